@@ -1,0 +1,43 @@
+// Top-level options of pellwick-cli.
+#include "cli/cli_main.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace pellwick::cli {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCliWith(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(CliMain, VersionPrintsTheProgramTitle) {
+    CliRun run = RunCliWith({"--version"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "Pellwick 1.0\n");
+}
+
+TEST(CliMain, HelpSucceedsAndNoArgumentsFails) {
+    EXPECT_EQ(RunCliWith({"--help"}).code, 0);
+    CliRun bare = RunCliWith({});
+    EXPECT_NE(bare.code, 0);
+    EXPECT_NE(bare.out.find("Usage:"), std::string::npos);
+}
+
+TEST(CliMain, UnknownCommandIsReported) {
+    CliRun run = RunCliWith({"frobnicate"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("unknown command: frobnicate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellwick::cli
