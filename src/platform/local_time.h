@@ -1,0 +1,20 @@
+// Wall-clock conversions: Unix times to local date-time values (days since 1899-12-30) and back.
+#pragma once
+
+namespace pellwick::platform {
+
+// Seconds by which local time is ahead of UTC right now (daylight saving included).
+long CurrentUtcOffsetSeconds();
+
+// A Unix time as a local date-time value, using the UTC offset in force now (not the one at that time),
+// so that every file time shifts together across a daylight-saving change.
+// 0 when the result falls outside the years 1800 to 3000.
+double UnixTimeToLocalDays(double unixSeconds);
+
+// The inverse of UnixTimeToLocalDays, with the same offset in force now.
+double LocalDaysToUnixTime(double localDays);
+
+// The current local wall-clock time as a date-time value, with milliseconds.
+double NowLocalDays();
+
+}  // namespace pellwick::platform
