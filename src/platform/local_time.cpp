@@ -11,7 +11,7 @@ namespace {
 constexpr double kUnixEpochInDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDayOf1800 = -36522.0;  // 1800-01-01
-constexpr double kFirstDayOf3001 = 401769.0;  // 3001-01-01
+constexpr double kFirstDayOf3001 = 402134.0;  // 3001-01-01
 
 }  // namespace
 
