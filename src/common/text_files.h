@@ -1,0 +1,29 @@
+// Reading and writing the program's text files: encodings, line splitting, retries, compressed forms.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellwick {
+
+// Loads the file's lines (byte-order mark detection, else Windows-1252); 11 tries; false after the last.
+bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path);
+// UTF-8 with byte-order mark, every line followed by CR LF, a last empty line not written; atomic.
+[[nodiscard]] bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
+// SaveLinesUtf8 with 11 tries; false after the last.
+bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path);
+// Creates the file with the UTF-8 byte-order mark when missing, then appends text + CR LF; errors ignored.
+void AppendUtf8Line(const std::string& path, std::string_view text);
+// Plain, zlib-compressed or volume text files; false when the file cannot be read or decoded.
+bool LoadTextFileAuto(std::vector<std::string>& lines, const std::string& path);
+
+// Bytes of a text file as UTF-8: UTF-8 / UTF-16 LE / UTF-16 BE by byte-order mark, else Windows-1252.
+std::string DecodeTextBytes(std::string_view bytes);
+std::string Utf16LeToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16Le(std::string_view text);
+std::string Windows1252ToUtf8(std::string_view bytes);
+// Lines split at CR LF, LF or CR; a final line break gives no empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace pellwick
