@@ -1,0 +1,35 @@
+// Listing one folder's entries with case-insensitive "*" / "?" patterns, fast enough for million-file trees.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pellwick::platform {
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;  // for a symbolic link: whether its target is a folder
+    bool isSymlink = false;
+    int64_t size = 0;                // of the link's target for a symbolic link; 0 for a broken link
+    double modifiedLocalDays = 0;    // local date-time value; 0 outside the years 1800 to 3000
+    uint64_t device = 0, inode = 0;  // identity of the entry itself, to notice folder loops
+};
+
+enum class ListDetail {
+    Full,          // every field
+    NamesAndKinds  // name, isDirectory and isSymlink only; skips the per-file stat where the folder allows
+};
+
+// True when the name matches the pattern: "*" any run of characters, "?" one character, ASCII letter
+// case ignored. An empty pattern, "*" and "*.*" match every name (also names without a dot).
+[[nodiscard]] bool MatchesWildcard(const std::string& name, const std::string& pattern);
+
+// The entries of the folder whose names match the pattern, in directory order, "." and ".." left out
+// (other names beginning with "." are listed). When the folder cannot be opened the list is empty and
+// *readable becomes false; an entry that vanishes while the folder is read is skipped.
+[[nodiscard]] std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
+                                                        bool* readable = nullptr,
+                                                        ListDetail detail = ListDetail::Full);
+
+}  // namespace pellwick::platform
