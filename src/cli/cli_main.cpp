@@ -1,24 +1,27 @@
 // Subcommand dispatch of pellwick-cli.
 #include "cli/cli_main.h"
 
+#include <sstream>
+
+#include "cli/terminal_ui.h"
 #include "common/version.h"
 
 namespace pellwick::cli {
 namespace {
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli [--help] [--version] <command> [options]\n"
+    out << "Usage: pellwick-cli [--yes] [--help] [--version] <command> [options]\n"
            "\n"
            "Keeps the local copy of a web site in step with the copy on the server.\n"
            "\n"
            "Options:\n"
            "  --help       show this text\n"
-           "  --version    show the program's version\n";
+           "  --version    show the program's version\n"
+           "  --yes, -y    answer every question with Yes or OK; without it, questions are asked\n"
+           "               on the terminal, and fail when standard input is not a terminal\n";
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         PrintHelp(out);
         return args.empty() ? 2 : 0;
@@ -29,6 +32,34 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     err << "pellwick-cli: unknown command: " << args[0] << "\n";
     return 2;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliTerminal& terminal) {
+    TerminalUiOptions options;
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        // Global options come before the command; what follows belongs to the command.
+        if (rest.empty() && (arg == "--yes" || arg == "-y")) {
+            options.presetAnswer = Answer::Yes;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    std::istringstream noInput;
+    std::istream& in = terminal.in ? *terminal.in : noInput;
+    options.interactive = terminal.in && terminal.inputIsTerminal;
+    options.progressLine = terminal.errorIsTerminal;
+
+    TerminalUi ui(in, out, err, options);
+    ScopedUi installed(ui);
+    const int code = RunCommand(rest, out, err);
+    if (code == 0 && ui.HadUnansweredQuestion()) {
+        return kExitUnansweredQuestion;
+    }
+    return code;
 }
 
 }  // namespace pellwick::cli
