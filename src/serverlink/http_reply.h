@@ -1,0 +1,39 @@
+// Reading a reply: its header block, the agent's compressed-body marker and the charset rule for text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pellwick {
+
+// The header block of the last reply, as the server sent it.
+struct TWinHTTPResponseHeader {
+    std::string ProtocolVersion;  // "HTTP/1.1"
+    int StatusCode = 0;
+    std::string StatusText;                                   // reason phrase, may hold blanks
+    std::vector<std::pair<std::string, std::string>> Fields;  // name, trimmed value; in reply order
+
+    // The first field of that name, letter case ignored; empty when absent.
+    std::string Value(std::string_view name) const;
+    std::string ContentType() const { return Value("Content-Type"); }
+};
+
+// Raw header lines separated by CR LF, the status line first.
+TWinHTTPResponseHeader ParseResponseHeader(std::string_view raw);
+
+// The agent marks compressed replies with these 8 bytes before a zlib stream.
+inline constexpr std::string_view kCompressedReplyMarker{"\x1F\x8B\x08\x00\x00\x00\x00\x00", 8};
+
+// The reply body with the compression undone: marker + zlib, else the whole body as gzip (a gzip stream
+// without flags and time stamp starts with the same bytes). Unmarked bodies come back unchanged;
+// empty when a marked body is neither.
+std::optional<std::string> UnpackReplyBody(std::string body);
+
+// The body as UTF-8 lines: "charset=utf-8" -> UTF-8, "charset=utf-16" -> UTF-16 LE, else Windows-1252.
+// The test is case-sensitive on purpose: servers that write "UTF-8" have always been read as ANSI.
+std::vector<std::string> DecodeReplyLines(std::string_view body, std::string_view contentType);
+
+}  // namespace pellwick
