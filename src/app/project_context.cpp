@@ -22,7 +22,10 @@ std::string RemoteRootUrlPathFrom(std::string_view remoteRootDirectory) {
         path += '\\';
     }
     path = ReplaceAll(path, "\\", "/");
-    path = ReplaceAll(path, "//", "/");
+    // Repeated, so that a doubled slash before the appended separator collapses too.
+    while (path.find("//") != std::string::npos) {
+        path = ReplaceAll(path, "//", "/");
+    }
     return Trim(path);
 }
 

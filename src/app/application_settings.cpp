@@ -1,0 +1,33 @@
+// Binding of the application settings' keys to their fields.
+#include "app/application_settings.h"
+
+namespace pellwick::app {
+
+void RegisterApplicationSettings(ApplicationSettings& s, PropertyRegistry& r) {
+    r.Add("edLastProjectName", BindEdit(s.lastProjectName));
+    r.Add("cbCompilePHPscripts", BindCheckBox(s.compilePhpScripts));
+    r.Add("cbCompileCSscripts", BindCheckBox(s.compileCsScripts));
+    r.Add("edPHPPath", BindEdit(s.phpPath));
+    r.Add("edCSCPath", BindEdit(s.cscPath));
+    r.Add("cbOpenLastProjectOnStartup", BindCheckBox(s.openLastProjectOnStartup));
+    r.Add("lvProjects", BindListView(s.projects));
+    r.Add("cbDebug", BindCheckBox(s.debug));
+    r.Add("rbSizeInBytes", BindRadioButton(s.sizeInBytes));
+    r.Add("rbSizeInKB", BindRadioButton(s.sizeInKB));
+    r.Add("edWinMergeLocation", BindEdit(s.diffToolPath));
+}
+
+std::vector<std::string> ApplicationPropertiesList() {
+    return {kApplicationSettingKeys.begin(), kApplicationSettingKeys.end()};
+}
+
+// Shared by the window and the command line, so both see the same projects.
+std::string ApplicationSettingsFn(std::string_view dataFolder) {
+    return std::string(dataFolder) + "pellwick.ini";
+}
+
+std::string PositionsFn(std::string_view dataFolder) {
+    return std::string(dataFolder) + "pellwick.positions.ini";
+}
+
+}  // namespace pellwick::app

@@ -1,0 +1,497 @@
+// The property store's file format, project binding and change handling.
+#include "app/property_store.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/property_format.h"
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "common/text_files.h"
+#include "common/ui.h"
+
+namespace pellwick::app {
+namespace {
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            joined += "\r\n";
+        }
+        joined += lines[i];
+    }
+    return joined;
+}
+
+// A value's lines as written: an empty value is one empty line.
+std::vector<std::string> ValueToLines(const std::string& value) {
+    if (value.empty()) {
+        return {std::string()};
+    }
+    return SplitLines(value);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string FileNameOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Each value line carries its key, so the order of keys does not count.
+std::string KeyTaggedSortedText(const std::vector<std::string>& lines) {
+    std::vector<std::string> tagged;
+    tagged.reserve(lines.size());
+    std::string header;
+    for (const auto& line : lines) {
+        if (!line.empty() && line.front() == '[') {
+            header = line;
+            tagged.push_back(line);
+        } else if (!line.empty()) {
+            tagged.push_back(header + line);
+        } else {
+            tagged.push_back(line);
+        }
+    }
+    std::sort(tagged.begin(), tagged.end());
+    return JoinCrLf(tagged);
+}
+
+bool IsValidProjectName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '~';
+    });
+}
+
+}  // namespace
+
+std::string NormaliseStoreExtension(std::string_view extension) {
+    if (extension.empty()) {
+        return ".ini";
+    }
+    if (extension.find('.') == std::string_view::npos) {
+        return "." + std::string(extension);
+    }
+    return std::string(extension);
+}
+
+std::string NormaliseStoreFilter(std::string_view filter, std::string_view extension) {
+    std::string normalised = filter.empty() ? std::string("Projects") : std::string(filter);
+    if (normalised.find('|') == std::string::npos) {
+        normalised += "|*.";
+        normalised += extension;
+        normalised = ReplaceAll(normalised, "..", ".");
+    }
+    return normalised;
+}
+
+PropertyStore::PropertyStore(PropertyRegistry& owner, PropertyStoreConfig config, PropertyStoreHooks hooks)
+    : owner_(owner), config_(std::move(config)), hooks_(std::move(hooks)) {
+    config_.projectExtension = NormaliseStoreExtension(config_.projectExtension);
+    config_.filter = NormaliseStoreFilter(config_.filter, config_.projectExtension);
+}
+
+std::string PropertyStore::ComparisonFn() {
+    return TempPath("intermediate.ini");
+}
+
+std::optional<PropertyStore::KeyParts> PropertyStore::SplitKey(const std::string& entry) {
+    const std::string trimmed = Trim(entry);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> parts = Explode(trimmed, ".", true);
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    return KeyParts{parts[0], parts[1]};
+}
+
+bool PropertyStore::IsSecret(std::string_view entry) const {
+    const std::string trimmed = Trim(entry);
+    return std::find(config_.secretKeys.begin(), config_.secretKeys.end(), trimmed) !=
+           config_.secretKeys.end();
+}
+
+std::string PropertyStore::NameFromPath(const std::string& path) const {
+    return ReplaceAll(FileNameOf(path), config_.projectExtension, "");
+}
+
+std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, const KeyParts& key,
+                                                   const std::string& entry) const {
+    const std::string& p = key.property;
+    const auto unknownProperty = [&p]() -> std::vector<std::string> {
+        CurrentUi().Information("Unknown property: " + p);
+        return {};
+    };
+    const auto unknownClass = [&key]() -> std::vector<std::string> {
+        CurrentUi().Information("Unknown class for object " + key.control);
+        return {};
+    };
+    if (p == "Text") {
+        if (!c.getText) {
+            return unknownProperty();
+        }
+        std::string text = c.getText();
+        if (IsSecret(entry) && !text.empty() && hooks_.protectSecret) {
+            text = hooks_.protectSecret(text);
+        }
+        return ValueToLines(Escape(text));
+    }
+    if (p == "ItemIndex") {
+        return c.getItemIndex ? ValueToLines(std::to_string(c.getItemIndex())) : unknownProperty();
+    }
+    if (p == "Checked") {
+        return c.getChecked ? ValueToLines(c.getChecked() ? "1" : "0") : unknownProperty();
+    }
+    if (p == "Value") {
+        return c.getValue ? ValueToLines(FormatPropertyNumber(c.getValue())) : unknownProperty();
+    }
+    if (p == "Items") {
+        if (c.controlClass == ControlClass::ListView && c.getItems) {
+            return ValueToLines(Escape(JoinCrLf(FormatListViewItems(c.getItems()))));
+        }
+        if ((c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox) &&
+            c.getLines) {
+            return ValueToLines(Escape(JoinCrLf(c.getLines())));
+        }
+        return unknownClass();
+    }
+    if (p == "Lines") {
+        if (c.controlClass == ControlClass::Memo && c.getLines) {
+            return ValueToLines(Escape(JoinCrLf(c.getLines())));
+        }
+        return unknownClass();
+    }
+    if (p == "Date") {
+        return c.getDate ? ValueToLines(FormatPropertyDate(c.getDate())) : unknownProperty();
+    }
+    if (p == "Width" || p == "Height" || p == "Left" || p == "Top") {
+        return c.getBound ? ValueToLines(std::to_string(c.getBound(p))) : unknownProperty();
+    }
+    if (p == "Columns") {
+        return c.getColumnWidths ? ValueToLines(FormatColumnWidths(c.getColumnWidths())) : unknownProperty();
+    }
+    return unknownProperty();
+}
+
+std::vector<std::string> PropertyStore::BuildPropertyLines() const {
+    std::vector<std::string> lines;
+    for (const auto& entry : config_.propertiesList) {
+        const auto key = SplitKey(entry);
+        if (!key) {
+            continue;
+        }
+        const ControlBinding* control = owner_.Find(key->control);
+        if (control == nullptr) {
+            CurrentUi().Information("Component " + key->control + " not found");
+            continue;
+        }
+        std::vector<std::string> value = ValueLines(*control, *key, entry);
+        if (value.empty()) {
+            continue;
+        }
+        lines.push_back("[" + entry + "]");
+        lines.insert(lines.end(), value.begin(), value.end());
+    }
+    return lines;
+}
+
+void PropertyStore::ApplyValue(const ControlBinding& c, const KeyParts& key, const std::string& entry,
+                               const std::string& value) {
+    const std::string& p = key.property;
+    const auto unknownProperty = [&p] { CurrentUi().Information("Unknown property: " + p); };
+    const auto unknownClass = [&key] { CurrentUi().Information("Unknown class for object " + key.control); };
+    if (p == "Text") {
+        if (!c.setText) {
+            return unknownProperty();
+        }
+        c.setText(IsSecret(entry) && hooks_.unprotectSecret ? hooks_.unprotectSecret(value) : value);
+    } else if (p == "ItemIndex") {
+        c.setItemIndex ? c.setItemIndex(ParseItemIndex(value)) : unknownProperty();
+    } else if (p == "Checked") {
+        c.setChecked ? c.setChecked(value == "1") : unknownProperty();
+    } else if (p == "Value") {
+        c.setValue ? c.setValue(ParsePropertyNumber(value)) : unknownProperty();
+    } else if (p == "Items") {
+        if (c.controlClass == ControlClass::ListView && c.setItems) {
+            c.setItems(ParseListViewItems(value));
+        } else if ((c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox) &&
+                   c.setLines) {
+            c.setLines(SplitLines(value));
+        } else {
+            unknownClass();
+        }
+    } else if (p == "Lines") {
+        if (c.controlClass == ControlClass::Memo && c.setLines) {
+            c.setLines(SplitLines(value));
+        } else {
+            unknownClass();
+        }
+    } else if (p == "Date") {
+        c.setDate ? c.setDate(ParsePropertyDate(value)) : unknownProperty();
+    } else if (p == "Width" || p == "Height" || p == "Left" || p == "Top") {
+        c.setBound ? c.setBound(p, ParseBound(value)) : unknownProperty();
+    } else if (p == "Columns") {
+        if (!c.getColumnWidths || !c.setColumnWidth) {
+            return unknownProperty();
+        }
+        const std::size_t columns = c.getColumnWidths().size();
+        const std::vector<std::string> widths = Explode(value, ",", true);
+        for (std::size_t i = 0; i < widths.size() && i < columns; ++i) {
+            const auto width = ParsePropertyInteger(widths[i]);
+            if (width && *width != 0) {
+                c.setColumnWidth(i, *width);
+            }
+        }
+    } else {
+        unknownProperty();
+    }
+}
+
+void PropertyStore::ApplyPropertyFile(const std::string& path) {
+    std::vector<std::string> loaded;
+    if (FileExists(path) && !LoadLinesWithRetry(loaded, path)) {
+        return;
+    }
+    std::vector<std::string> lines = loaded;
+    std::string text = JoinCrLf(loaded);
+    if (LowerCase(path).find(".sync") != std::string::npos) {
+        text = RenameLegacyKeys(text);
+        lines = SplitLines(text);
+    }
+    if (text.find("FormVersion=") != std::string::npos) {
+        CurrentUi().Information("Upgrade required. Please see use unit upgrade_jv");
+        lines = loaded;
+        text = JoinCrLf(loaded);
+    }
+    for (const auto& entry : config_.propertiesList) {
+        const auto key = SplitKey(entry);
+        if (!key) {
+            continue;
+        }
+        const ControlBinding* control = owner_.Find(key->control);
+        if (control == nullptr) {
+            CurrentUi().Information("Component " + key->control + " not found");
+            continue;
+        }
+        // Settings never saved keep the values the owner was built with.
+        if (singleProjectMode_ && text.find(entry) == std::string::npos) {
+            continue;
+        }
+        ApplyValue(*control, *key, entry, Unescape(FindPropertyValue(lines, entry)));
+    }
+}
+
+void PropertyStore::WritePropertyFile(const std::string& path) {
+    SaveLinesUtf8WithRetry(BuildPropertyLines(), path);
+    Modified = false;
+}
+
+bool PropertyStore::IsProjectChanged() {
+    if (projectName_.empty()) {
+        return false;
+    }
+    if (LowerCase(projectFn_).find("empty.ini") != std::string::npos) {
+        return false;
+    }
+    if (!FileExists(projectFn_) || Modified) {
+        return true;
+    }
+    const std::vector<std::string> current = BuildPropertyLines();
+    // The comparison file doubles as the diff tool's input, so it is written even though memory would do.
+    std::vector<std::string> written;
+    if (!SaveLinesUtf8WithRetry(current, ComparisonFn()) || !LoadLinesWithRetry(written, ComparisonFn())) {
+        written = current;
+    }
+    std::vector<std::string> onDisk;
+    if (!LoadLinesWithRetry(onDisk, projectFn_)) {
+        return true;
+    }
+    return KeyTaggedSortedText(onDisk) != KeyTaggedSortedText(written);
+}
+
+bool PropertyStore::ProjectCanClose() {
+    if (projectFn_.empty() || !IsProjectChanged()) {
+        return true;
+    }
+    if (ForceSaveChanges) {
+        SaveProject();
+        return true;
+    }
+    const Answer answer = CurrentUi().AskYesNoCancel(
+        "Project " + projectName_ +
+        " has changed. Save changes?\r\r(Press Shift-Cancel to examine differences in Winmerge)");
+    switch (answer) {
+        case Answer::Yes:
+            SaveProject();
+            return true;
+        case Answer::No:
+            Modified = false;
+            return true;
+        case Answer::Cancel:
+            if (hooks_.isShiftHeld && hooks_.isShiftHeld()) {
+                ShowChangesInDiffTool();
+            }
+            return false;
+    }
+    return false;
+}
+
+void PropertyStore::ShowChangesInDiffTool() {
+    const std::string comparisonFn = ComparisonFn();
+    SaveLinesUtf8WithRetry(BuildPropertyLines(), comparisonFn);
+    for (const std::string& path : {projectFn_, comparisonFn}) {
+        if (!FileExists(path)) {
+            CurrentUi().Information("file not found\r\r" + path);
+            return;
+        }
+    }
+    if (hooks_.startDiffTool) {
+        hooks_.startDiffTool(projectFn_, comparisonFn);
+    }
+}
+
+bool PropertyStore::LoadProject(const std::string& path) {
+    if (!ProjectCanClose()) {
+        return false;
+    }
+    SetProject(path);
+    return true;
+}
+
+void PropertyStore::SetProject(const std::string& requested) {
+    std::string path = requested;
+    const std::string fileName = FileNameOf(path);
+    if (fileName.find('.') == std::string::npos || fileName.back() == '.') {
+        path += config_.projectExtension;
+    }
+    path = DataPath(path);
+
+    const std::string name = NameFromPath(path);
+    if (!singleProjectMode_ && !ForceNomutex) {
+        if (!name.empty()) {
+            if (!mutex_.Acquire(name)) {
+                CurrentUi().Information("Project " + name + " is already open");
+                return;
+            }
+        } else {
+            // No project is open now, so none may stay locked.
+            mutex_.Release();
+        }
+    }
+    projectFn_ = path;
+    projectName_ = name;
+    lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
+    ApplyPropertyFile(projectFn_);
+    if (!FileExists(projectFn_)) {
+        Fire(hooks_.onSetProjectDefaultValues);
+    }
+    if (!singleProjectMode_ && hooks_.setOwnerTitle) {
+        hooks_.setOwnerTitle(config_.captionHeader.empty() ? "Project: " + projectName_
+                                                           : config_.captionHeader + ", " + projectName_);
+    }
+    if (!projectName_.empty()) {
+        Fire(hooks_.onProjectLoad);
+    }
+}
+
+void PropertyStore::SetSingleProject(const std::string& settingsFn) {
+    autoSaveEnabled_ = true;
+    singleProjectMode_ = true;
+    SetProject(settingsFn);
+}
+
+void PropertyStore::NewProject() {
+    if (!ProjectCanClose()) {
+        return;
+    }
+    // The question has been settled just now; closing must not ask it a second time.
+    CloseProject(true);
+    ApplyPropertyFile(DataPath("empty.ini"));
+    Modified = false;
+    std::string proposal;
+    for (;;) {
+        const auto answer = CurrentUi().InputBox("New project", "Enter new project name:", proposal);
+        if (!answer) {
+            return;
+        }
+        proposal = *answer;
+        if (proposal.find('.') != std::string::npos || !IsValidProjectName(proposal)) {
+            CurrentUi().Information("Please enter a valid project name, without an extension.");
+            continue;
+        }
+        const std::string path = DataFolder() + proposal + config_.projectExtension;
+        if (FileExists(path)) {
+            CurrentUi().Information("Project " + proposal + " already exists");
+            continue;
+        }
+        SetProject(path);
+        return;
+    }
+}
+
+void PropertyStore::SaveProject() {
+    if (projectFn_.empty()) {
+        SaveProjectAs();
+        return;
+    }
+    if (!autoSaveEnabled_) {
+        Fire(hooks_.onProjectBeforeSave);
+    }
+    WritePropertyFile(projectFn_);
+    lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
+    if (FileSizeOrZero(projectFn_) == 0) {
+        CurrentUi().Error("Saving to " + projectFn_ + " FAILED");
+    }
+    Fire(hooks_.onProjectSave);
+}
+
+void PropertyStore::SaveProjectAs() {
+    if (!hooks_.askSaveAsPath) {
+        return;
+    }
+    auto chosen = hooks_.askSaveAsPath(config_.filter, "*" + config_.projectExtension, DataFolder());
+    if (!chosen) {
+        return;
+    }
+    if (chosen->find(config_.projectExtension) == std::string::npos) {
+        *chosen += config_.projectExtension;
+    }
+    const std::string previous = projectFn_;
+    projectFn_ = *chosen;
+    if (!previous.empty() && FileExists(previous) && FileSizeOrZero(previous) == 0) {
+        DeleteIfExists(previous);
+    }
+    SaveProject();
+    SetProject(projectFn_);
+}
+
+bool PropertyStore::CloseProject(bool ignoreChanges) {
+    if (!ignoreChanges && !ProjectCanClose()) {
+        return false;
+    }
+    mutex_.Release();
+    Modified = false;
+    SetProject("");
+    Fire(hooks_.onProjectClose);
+    return true;
+}
+
+bool PropertyStore::OwnerCloseQuery() {
+    if (autoSaveEnabled_) {
+        Fire(hooks_.onProjectBeforeSave);
+        if (IsProjectChanged()) {
+            SaveProject();
+        }
+    }
+    return ProjectCanClose();
+}
+
+}  // namespace pellwick::app

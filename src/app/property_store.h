@@ -1,0 +1,133 @@
+// The property store: writes a fixed list of control properties to a sectioned text file and reads them back,
+// and keeps the current project file with its mutex, change test and close question.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/project_mutex.h"
+#include "app/property_registry.h"
+#include "common/date_time.h"
+
+namespace pellwick::app {
+
+class PropertyStore;
+
+struct PropertyStoreConfig {
+    // With its leading "."; an empty value becomes ".ini", a value without "." gets one.
+    std::string projectExtension = ".ini";
+    // Prefix of the owner's title while a project is set.
+    std::string captionHeader;
+    // File dialog filter; normalised on construction.
+    std::string filter;
+    // The keys, in file order.
+    std::vector<std::string> propertiesList;
+    // Keys whose values are written protected.
+    std::vector<std::string> secretKeys;
+    bool saveFormSize = true;
+};
+
+// What the store needs from its owner besides the controls. Every hook may be left empty.
+struct PropertyStoreHooks {
+    std::function<void(PropertyStore&)> onProjectLoad;
+    std::function<void(PropertyStore&)> onProjectSave;
+    std::function<void(PropertyStore&)> onProjectBeforeSave;
+    std::function<void(PropertyStore&)> onProjectClose;
+    std::function<void(PropertyStore&)> onSetProjectDefaultValues;
+    std::function<void(const std::string&)> setOwnerTitle;
+    // Whether Shift is held while the "has changed" question is answered.
+    std::function<bool()> isShiftHeld;
+    // Starts the external diff tool on the project file and the comparison file.
+    std::function<void(const std::string& projectFn, const std::string& comparisonFn)> startDiffTool;
+    // The save dialog: filter, proposed name, start folder; empty when cancelled.
+    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
+        askSaveAsPath;
+    // Secret values: text -> stored form, and back (a value without the stored form comes back unchanged).
+    std::function<std::string(const std::string&)> protectSecret;
+    std::function<std::string(const std::string&)> unprotectSecret;
+};
+
+class PropertyStore {
+  public:
+    PropertyStore(PropertyRegistry& owner, PropertyStoreConfig config, PropertyStoreHooks hooks);
+    PropertyStore(const PropertyStore&) = delete;
+    PropertyStore& operator=(const PropertyStore&) = delete;
+
+    // Configuration.
+    const std::string& ProjectExtension() const { return config_.projectExtension; }
+    const std::string& Filter() const { return config_.filter; }
+    const std::vector<std::string>& PropertiesList() const { return config_.propertiesList; }
+    bool SingleProjectMode() const { return singleProjectMode_; }
+    bool ForceSaveChanges = false;
+    bool ForceNomutex = false;
+    // Set by other code to force the "changed" answer; cleared by saving, closing and a new project.
+    bool Modified = false;
+
+    // State.
+    const std::string& ProjectName() const { return projectName_; }
+    const std::string& ProjectFn() const { return projectFn_; }
+    DateTime LastLoadedFileDt() const { return lastLoadedFileDt_; }
+    bool AutoSaveEnabled() const { return autoSaveEnabled_; }
+    const std::string& MutexName() const { return mutex_.Name(); }
+
+    // False when the current project may not be closed.
+    bool LoadProject(const std::string& path);
+    void SetProject(const std::string& path);
+    // Binds the store to the application settings file (single-project mode, automatic save on close).
+    void SetSingleProject(const std::string& settingsFn);
+    void NewProject();
+    void SaveProject();
+    void SaveSettings() { SaveProject(); }
+    void SaveProjectAs();
+    bool CloseProject(bool ignoreChanges);
+    [[nodiscard]] bool IsProjectChanged();
+    [[nodiscard]] bool ProjectCanClose();
+    // The owner is closing: saves when automatic saving is on and something changed; false when it may not
+    // close.
+    [[nodiscard]] bool OwnerCloseQuery();
+
+    // The file's lines from the current control values.
+    std::vector<std::string> BuildPropertyLines() const;
+    void ApplyPropertyFile(const std::string& path);
+    void WritePropertyFile(const std::string& path);
+    void ShowChangesInDiffTool();
+
+    // The comparison file used by IsProjectChanged.
+    static std::string ComparisonFn();
+
+  private:
+    struct KeyParts {
+        std::string control;
+        std::string property;
+    };
+    static std::optional<KeyParts> SplitKey(const std::string& entry);
+    bool IsSecret(std::string_view entry) const;
+    std::vector<std::string> ValueLines(const ControlBinding& control, const KeyParts& key,
+                                        const std::string& entry) const;
+    void ApplyValue(const ControlBinding& control, const KeyParts& key, const std::string& entry,
+                    const std::string& value);
+    std::string NameFromPath(const std::string& path) const;
+    void Fire(const std::function<void(PropertyStore&)>& event) {
+        if (event)
+            event(*this);
+    }
+
+    PropertyRegistry& owner_;
+    PropertyStoreConfig config_;
+    PropertyStoreHooks hooks_;
+    bool singleProjectMode_ = false;
+    bool autoSaveEnabled_ = false;
+    std::string projectName_;
+    std::string projectFn_;
+    DateTime lastLoadedFileDt_ = 0;
+    ProjectMutex mutex_;
+};
+
+// "Synch Projects (*.synch)" -> "Synch Projects (*.synch)|*.synch"; empty -> "Projects".
+std::string NormaliseStoreFilter(std::string_view filter, std::string_view extension);
+std::string NormaliseStoreExtension(std::string_view extension);
+
+}  // namespace pellwick::app

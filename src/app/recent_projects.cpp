@@ -1,0 +1,69 @@
+// The recent projects file and its menu.
+#include "app/recent_projects.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/text.h"
+#include "common/text_files.h"
+
+namespace pellwick::app {
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);
+}
+
+}  // namespace
+
+void AddRecentProject(const std::string& recentFn, const std::string& projectFn) {
+    std::vector<std::string> lines;
+    if (FileExists(recentFn) && !LoadLinesWithRetry(lines, recentFn)) {
+        return;
+    }
+    while (lines.size() > kRecentProjectsLimit - 1) {
+        lines.erase(lines.begin());
+    }
+    std::erase(lines, projectFn);
+    lines.push_back(projectFn);
+    SaveLinesUtf8WithRetry(lines, recentFn);
+}
+
+std::optional<std::vector<std::string>> BuildRecentProjectsMenu(const std::string& recentFn,
+                                                                std::string_view dataFolder) {
+    if (!FileExists(recentFn)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    static_cast<void>(LoadLinesWithRetry(lines, recentFn));
+    std::vector<std::string> captions;
+    for (const auto& line : lines) {
+        if (!FileExists(line)) {
+            continue;
+        }
+        std::string caption = line;
+        if (StartsWithIgnoringCase(caption, dataFolder)) {
+            caption.erase(0, dataFolder.size());
+        }
+        captions.insert(captions.begin(), ReplaceAll(caption, ".synch", ""));
+    }
+    return captions;
+}
+
+std::string RecentProjectPath(std::string_view caption, std::string_view dataFolder) {
+    std::string path = StripMenuAmpersands(StripMenuAmpersands(caption));
+    if (path.find(".synch") == std::string::npos) {
+        path += ".synch";
+    }
+    if (path.find('/') == std::string::npos) {
+        path = std::string(dataFolder) + path;
+    }
+    return path;
+}
+
+}  // namespace pellwick::app
