@@ -2,6 +2,7 @@
 // stopping.
 #include "serverlink/http_client.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,12 +16,14 @@
 #include "common/zlib_codec.h"
 #include "serverlink/form_body.h"
 #include "serverlink/loopback_http_server.h"
+#include "serverlink/loopback_tls_server.h"
 
 namespace pellwick {
 namespace {
 
 using testing::HttpReply;
 using testing::LoopbackHttpServer;
+using testing::LoopbackTlsServer;
 using namespace std::chrono_literals;
 
 const std::string kBoundaryLine = "-------------------------------7cf87224d2020a\r\n";
@@ -157,6 +160,19 @@ TEST(HttpClientWire, ReplacedFieldKeepsItsPlaceAndTheConnectionIsReused) {
     EXPECT_EQ(server.Accepts(), 1) << "the second request should reuse the kept-alive connection";
 }
 
+TEST(HttpClientWire, WithoutKeepConnectionEveryRequestClosesItsConnection) {
+    LoopbackHttpServer server({{AgentReply("one")}, {AgentReply("two")}});
+    TWinHttpX client;
+    client.InternetOptions.clear();
+    client.SetMultipartPost(true);
+    client.AddMultipartVar("mode", "x");
+    client.Post(server.Url());
+    client.Post(server.Url());
+    EXPECT_EQ(client.ResponseText(), "two");
+    EXPECT_EQ(server.Accepts(), 2);
+    EXPECT_EQ(ParseRequest(server.Requests().at(1)).Header("Connection"), "close");
+}
+
 TEST(HttpClientWire, NewHostOrPortOpensANewConnection) {
     LoopbackHttpServer first({{AgentReply("a")}});
     LoopbackHttpServer second({{AgentReply("b")}});
@@ -212,7 +228,9 @@ struct PieceCase {
     std::vector<std::pair<std::int64_t, std::int64_t>> events;
 };
 
-void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PieceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HttpClientPieces : public ::testing::TestWithParam<PieceCase> {};
 
@@ -326,7 +344,9 @@ std::vector<ReplyCase> ReplyCases() {
     };
 }
 
-void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HttpClientReplies : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -455,6 +475,39 @@ TEST(HttpClientStop, NextRequestAfterAStopRunsNormally) {
     stopper.join();
     client.Post(server.Url());
     EXPECT_EQ(client.ResponseText(), "next");
+}
+
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+TEST(HttpClientTls, ServerWithAnUntrustedCertificateIsRefused) {
+    LoopbackTlsServer server(HttpReply(200, "OK", "text/plain", "secret"));
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/agent.php";
+
+    // Control: a client that skips the certificate check does get through, so the server works.
+    std::string controlBody;
+    CURL* control = curl_easy_init();
+    ASSERT_NE(control, nullptr);
+    curl_easy_setopt(control, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(control, CURLOPT_PROXY, "");
+    curl_easy_setopt(control, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(control, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(control, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(control, CURLOPT_WRITEDATA, &controlBody);
+    EXPECT_EQ(curl_easy_perform(control), CURLE_OK);
+    curl_easy_cleanup(control);
+    EXPECT_EQ(controlBody, "secret");
+
+    TWinHttpX client;
+    client.SetMultipartPost(true);
+    client.AddMultipartVar("mode", "x");
+    const std::string text = ExceptionText([&] { client.Post(url); });
+    EXPECT_NE(text.find("certificate"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(" - URL:" + url)) << text;
+    EXPECT_TRUE(client.ResultSl().empty());
+    EXPECT_EQ(server.Handshakes(), 1) << "only the control connection completes its handshake";
 }
 
 TEST(HttpClientFields, FileFieldsTakeTheLastPathComponentAndBase64FieldsBreakLines) {
