@@ -40,7 +40,8 @@ void AppendHeader(HeaderList& list, const std::string& line) {
     if (grown == nullptr) {
         throw std::bad_alloc();
     }
-    list.release();
+    // The grown list keeps the old head (or is a new one when the list was empty).
+    (void)list.release();
     list.reset(grown);
 }
 
@@ -58,6 +59,7 @@ struct CrackedUrl {
 };
 
 CrackedUrl CrackUrl(std::string_view text) {
+    EnsureCurlInitialised();
     CrackedUrl cracked;
     cracked.url =
         text.find("://") == std::string_view::npos ? "http://" + std::string(text) : std::string(text);
