@@ -1,0 +1,124 @@
+// The reply check: custom errors, error and warning text, web-server error pages, the agent version.
+#include "serverlink/server_reply.h"
+
+#include <array>
+#include <optional>
+
+#include "common/folders.h"
+#include "common/text.h"
+#include "common/text_files.h"
+#include "common/ui.h"
+#include "serverlink/script_version.h"
+#include "serverlink/section_reader.h"
+
+namespace pellwick {
+namespace {
+
+thread_local std::string lastServerError;
+
+constexpr std::size_t kReasonLength = 500;
+
+// The markers are ASCII, so ASCII lower case keeps every position; file contents may be any bytes.
+std::string AsciiLowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// Up to `count` UTF-8 characters from `from`, never cutting a character.
+std::string CharactersFrom(const std::string& text, std::size_t from, std::size_t count) {
+    std::size_t end = from;
+    for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+    }
+    return text.substr(from, end - from);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text += "\r\n";
+        }
+        text += lines[i];
+    }
+    return text;
+}
+
+bool Fail(const std::string& reason, bool keep, bool silent) {
+    if (keep) {
+        lastServerError = reason;
+    }
+    if (!silent) {
+        CurrentUi().Error(reason);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CheckServerReply(const std::vector<std::string>& lines, std::string_view url, bool silent) {
+    SaveLinesUtf8WithRetry(lines, DataPath(kLastReplyFileName));
+    lastServerError.clear();
+
+    const std::string customError = ReadSectionText(lines, "custom error");
+    if (!customError.empty()) {
+        return Fail(customError, true, silent);
+    }
+
+    const std::string text = ReplaceAll(AsciiLowerCase(JoinLines(lines)), "<br>", "\r\n");
+    const std::size_t contents = text.find("file contents");
+    const auto beforeContents = [&](std::size_t position) {
+        return contents == std::string::npos || position < contents;
+    };
+    constexpr std::array<std::string_view, 5> kMarkers = {"warning:", "error:", "<b>parse error</b>",
+                                                          "<b>warning", "<b>fatal error"};
+    for (const std::string_view marker : kMarkers) {
+        const std::size_t position = text.find(marker);
+        if (position == std::string::npos) {
+            continue;
+        }
+        if (beforeContents(position)) {
+            return Fail(LowerCase(CharactersFrom(text, position, kReasonLength)), true, silent);
+        }
+        break;
+    }
+
+    const std::size_t title = text.find("<title>");
+    if (title != std::string::npos && beforeContents(title)) {
+        const std::size_t start = title + std::string_view("<title>").size();
+        const std::size_t end = text.find("</title>", start);
+        return Fail(text.substr(start, end == std::string::npos ? std::string::npos : end - start), false,
+                    silent);
+    }
+
+    const std::optional<int> build = ScriptBuildNumber(ReadSectionText(lines, "script version"));
+    if (!build) {
+        return Fail(
+            "Invalid script version on server or script not accessible.\r\rPlease make sure the "
+            "application location " +
+                std::string(url) + " is valid",
+            false, silent);
+    }
+    if (*build < kMinimumScriptBuild) {
+        return Fail(
+            "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into the "
+            "newer version\r\nCurrent script version: " +
+                std::to_string(*build) + "\r\nMinimum required: " + std::to_string(kMinimumScriptBuild),
+            false, silent);
+    }
+    return true;
+}
+
+std::string LastServerError() {
+    return lastServerError;
+}
+
+}  // namespace pellwick

@@ -1,0 +1,492 @@
+// The server agent on real web servers (php -S, nginx + php-fpm), driven through the program's client.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "common/folders.h"
+#include "common/text.h"
+#include "common/zlib_codec.h"
+#include "serverlink/agent_request.h"
+#include "serverlink/agent_script.h"
+#include "serverlink/file_stat.h"
+#include "serverlink/http_client.h"
+#include "serverlink/section_reader.h"
+#include "serverlink/server_reply.h"
+#include "support/agent_server.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick::testing {
+void PrintTo(WebServerKind kind, std::ostream* os) { *os << WebServerName(kind); }
+}  // namespace pellwick::testing
+
+namespace pellwick {
+namespace {
+
+using testing::AgentServer;
+using testing::FtpServer;
+using testing::RecordingUi;
+using testing::TempFolder;
+using testing::WebServerKind;
+
+// The login as a project stores it, with characters that need escaping in the script's settings block.
+const AgentLogin kLogin{"site'owner", "ENC-0A1B\\2C"};
+
+struct Reply {
+    std::vector<std::string> lines;
+    std::string bytes;
+};
+
+// The servers run PHP with date.timezone UTC, so the agent's clock texts are UTC.
+std::time_t UtcEpoch(int year, int month, int day, int hour, int minute, int second) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return timegm(&parts);
+}
+
+DateTime UtcDate(std::time_t t) {
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    return EncodeDateTime(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+                          parts.tm_sec);
+}
+
+void SetModified(const std::string& path, std::time_t t) {
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+// What follows the fifth CR (and its LF) of a download reply: the chunk's bytes.
+std::string ChunkBytes(const std::string& reply) {
+    std::size_t position = 0;
+    for (int cr = 0; cr < 5; ++cr) {
+        position = reply.find('\r', position);
+        if (position == std::string::npos) {
+            return "<no chunk>";
+        }
+        ++position;
+    }
+    return reply.substr(position + 1);
+}
+
+std::string PseudoRandomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+class AgentTest : public ::testing::TestWithParam<WebServerKind> {
+  protected:
+    void SetUp() override {
+        SetDataFolderOverride(data_.Path());
+        server_ = std::make_unique<AgentServer>(
+            GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), kLogin.username, kLogin.password));
+        root_ = server_->WebRoot();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << server_->Logs();
+        }
+    }
+
+    Reply Send(const AgentRequest& request) const { return SendTo(*server_, request); }
+
+    static Reply SendTo(const AgentServer& server, const AgentRequest& request) {
+        TWinHttpX client;
+        AddRequestFields(client, request);
+        client.Post(server.Url());
+        return {client.ResultSl(), client.ResultMs()};
+    }
+
+    bool Check(const Reply& reply) const { return CheckServerReply(reply.lines, server_->Url(), true); }
+
+    std::string Write(const std::string& relative, const std::string& bytes, std::time_t modified = 0) const {
+        const std::string path = root_ + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        if (modified != 0) {
+            SetModified(path, modified);
+        }
+        return path;
+    }
+
+    std::string Read(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    UploadRequestFields Upload(const std::string& savePath, const std::string& name,
+                               const std::string& bytes) const {
+        UploadRequestFields fields;
+        fields.compressedBytes = DeflateZlibFastest(bytes);
+        fields.fileName = name;
+        fields.fileSize = static_cast<std::int64_t>(bytes.size());
+        fields.savePath = savePath;
+        fields.localFileTime = EncodeDateTime(2024, 2, 3, 4, 5, 6);
+        fields.localSystemTime = UtcDate(std::time(nullptr));
+        fields.login = kLogin;
+        return fields;
+    }
+
+    TempFolder data_;
+    RecordingUi ui_;
+    ScopedUi scopedUi_{ui_};
+    std::unique_ptr<AgentServer> server_;
+    std::string root_;
+};
+
+TEST_P(AgentTest, RequestWithoutModeGetsTheVersionAlone) {
+    const Reply reply = Send(VersionRequest(kLogin));
+    EXPECT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_EQ(reply.lines, (std::vector<std::string>{"[script version]", "1.0.0.26"}));
+}
+
+TEST_P(AgentTest, WrongLoginIsRefused) {
+    for (const AgentLogin& login :
+         {AgentLogin{"site'owner", "ENC-0A1B"}, AgentLogin{"siteowner", kLogin.password}}) {
+        const Reply reply = Send(SnapshotRequest(root_, 0, login));
+        EXPECT_FALSE(Check(reply));
+        EXPECT_EQ(LastServerError(), "error: login failed: wrong user name or password");
+        EXPECT_EQ(std::find(reply.lines.begin(), reply.lines.end(), "[snapshot]"), reply.lines.end());
+    }
+}
+
+TEST_P(AgentTest, AgentWithoutConfiguredLoginRefusesEveryRequest) {
+    const AgentServer unconfigured(GetParam(), EmbeddedAgentScript());
+    for (const AgentRequest& request :
+         {VersionRequest({"", ""}), VersionRequest(kLogin), ScriptRootPathRequest({"", ""})}) {
+        const Reply reply = SendTo(unconfigured, request);
+        EXPECT_FALSE(CheckServerReply(reply.lines, unconfigured.Url(), true));
+        EXPECT_EQ(LastServerError(),
+                  "error: the login of this script is not configured: set its user name and password in the "
+                  "settings at the top of the script");
+    }
+}
+
+TEST_P(AgentTest, VerifyPathResolvesAgainstTheAgentFolder) {
+    const std::string base = server_->BaseFolder();
+    std::filesystem::create_directories(base + "side");
+    struct {
+        std::string sent;
+        std::string verified;
+    } const cases[] = {{"", root_},
+                       {"../side", base + "side/"},
+                       {root_ + "..\\side\\", root_ + "../side/"},
+                       {"../../", std::filesystem::path(base).parent_path().parent_path().string() + "/"}};
+    for (const auto& c : cases) {
+        const Reply reply = Send(VerifyPathRequest(kLogin, c.sent));
+        ASSERT_TRUE(Check(reply)) << c.sent << ": " << LastServerError();
+        EXPECT_EQ(ReadSectionText(reply.lines, "message"), "location verified: " + c.verified) << c.sent;
+    }
+    const Reply missing = Send(VerifyPathRequest(kLogin, "../nothere"));
+    EXPECT_FALSE(Check(missing));
+    EXPECT_EQ(LastServerError(), LowerCase("error: path does not exist: " + base + "nothere/"));
+}
+
+TEST_P(AgentTest, ScriptRootPathIsTheAgentFolder) {
+    const Reply reply = Send(ScriptRootPathRequest(kLogin));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_EQ(ReadSectionText(reply.lines, "script_rootpath") + "/", root_);
+}
+
+TEST_P(AgentTest, ServerTimeComesFromAFreshFile) {
+    const std::time_t before = std::time(nullptr);
+    const Reply reply = Send(ServerTimeRequest(kLogin, ""));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    const std::optional<DateTime> serverTime = ParseDateTime(ReadSectionText(reply.lines, "server time"));
+    ASSERT_TRUE(serverTime);
+    EXPECT_GE(*serverTime, UtcDate(before - 1));
+    EXPECT_LE(*serverTime, UtcDate(std::time(nullptr) + 1));
+    EXPECT_FALSE(Exists(root_ + "test_timezone.tmp"));
+}
+
+class AgentTreeTest : public AgentTest {
+  protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        site_ = root_ + "site";
+        for (const char* file :
+             {"site/index.php", "site/.htaccess", "site/--draft.txt", "site/--old/keep.txt",
+              "site/uploaded_images/a.jpg", "site/my_uploaded_images.txt", "site/jpg_icons/i.png",
+              "site/b/two.txt", "site/A/one.txt", "site/c/deep/three.txt", "site/c/.git/config"}) {
+            Write(file, "12345", kStamp);
+        }
+    }
+
+    static constexpr std::time_t kStamp = 1588341600;  // 2020-05-01 14:00:00 UTC
+    std::string site_;
+};
+
+TEST_P(AgentTreeTest, SnapshotSkipsHiddenAndExcludedNamesAndSortsFolders) {
+    ASSERT_EQ(UtcEpoch(2020, 5, 1, 14, 0, 0), kStamp);
+    const Reply reply = Send(SnapshotRequest(site_, 2, kLogin));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    const std::string line = "|5|2020-05-01 12:00:00|2020-05-01 12:00:00|0";
+    EXPECT_EQ(
+        ReadSection(reply.lines, "snapshot"),
+        (std::vector<std::string>{"|files.v2|", "|" + site_ + "/", "index.php" + line, "|" + site_ + "/A/",
+                                  "one.txt" + line, "|" + site_ + "/b/", "two.txt" + line,
+                                  "|" + site_ + "/c/", "|" + site_ + "/c/deep/", "three.txt" + line}));
+
+    const Reply halfHour = Send(SnapshotRequest(site_ + "/c/deep", -0.5, kLogin));
+    ASSERT_TRUE(Check(halfHour)) << LastServerError();
+    EXPECT_EQ(ReadSection(halfHour.lines, "snapshot").back(),
+              "three.txt|5|2020-05-01 14:30:00|2020-05-01 14:30:00|0");
+}
+
+TEST_P(AgentTreeTest, SnapshotOfAMissingFolderNamesTheAgentFolder) {
+    const Reply reply = Send(SnapshotRequest(root_ + "gone", 0, kLogin));
+    EXPECT_FALSE(Check(reply));
+    EXPECT_EQ(LastServerError(),
+              LowerCase("error: directory " + root_ +
+                        "gone/ not found. \r\nroot directory: " + root_.substr(0, root_.size() - 1)));
+}
+
+TEST_P(AgentTreeTest, ListingHasEveryFileWithoutOffsetFoldersSorted) {
+    const Reply reply = Send(ListingRequest(site_, kLogin));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    std::vector<std::string> lines = ReadSection(reply.lines, "directory listing");
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string stat = "|5|2020-05-01 14:00:00";
+    std::sort(lines.begin(), lines.begin() + 3);  // files of one folder come in directory order
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         site_ + "/--draft.txt" + stat, site_ + "/index.php" + stat,
+                         site_ + "/my_uploaded_images.txt" + stat, site_ + "/--old/keep.txt" + stat,
+                         site_ + "/A/one.txt" + stat, site_ + "/b/two.txt" + stat,
+                         site_ + "/c/deep/three.txt" + stat, site_ + "/jpg_icons/i.png" + stat,
+                         site_ + "/uploaded_images/a.jpg" + stat}))
+        << "count checked above";
+}
+
+TEST_P(AgentTreeTest, FileStatOfPresentAndMissingFiles) {
+    const Reply present = Send(FileStatRequest(site_ + "/index.php", kLogin));
+    ASSERT_TRUE(Check(present)) << LastServerError();
+    EXPECT_EQ(ReadSectionText(present.lines, "file details"), site_ + "/index.php|5|2020-05-01 14:00:00");
+    const Reply missing = Send(FileStatRequest(site_ + "/none.php", kLogin));
+    ASSERT_TRUE(Check(missing)) << LastServerError();
+    EXPECT_EQ(ReadSectionText(missing.lines, "file details"), "");
+}
+
+TEST_P(AgentTest, UploadOfANewFileCreatesItsFolders) {
+    const std::string savePath = root_ + "new/deeper/";
+    const std::string bytes = PseudoRandomBytes(5000);
+    const Reply reply = Send(UploadRequest(Upload(savePath, "Logo.PNG", bytes)));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_EQ(Read(savePath + "Logo.PNG"), bytes);
+    const std::vector<std::string> stats = ReadSection(reply.lines, "file upload stats");
+    EXPECT_NE(std::find(stats.begin(), stats.end(), "web saved OK"), stats.end());
+    const std::optional<TFileStat> stat = ParseFileStat(ReadSectionText(reply.lines, "file details"));
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->path, savePath + "Logo.PNG");
+    EXPECT_EQ(stat->size, 5000);
+}
+
+TEST_P(AgentTest, ChunkedUploadAssemblesThePartFile) {
+    const std::string savePath = root_ + "big/";
+    const std::string bytes = PseudoRandomBytes(250000);
+    const std::int64_t chunk = 100000;
+    const std::string target = savePath + "data.bin";
+    for (std::int64_t from = 0; from < 250000; from += chunk) {
+        UploadRequestFields fields = Upload(savePath, "data.bin", "");
+        fields.compressedBytes = DeflateZlibFastest(bytes.substr(static_cast<std::size_t>(from), chunk));
+        fields.fileSize = 250000;
+        fields.chunk = UploadChunk{from + 1, from + chunk >= 250000};
+        const Reply reply = Send(UploadRequest(fields));
+        ASSERT_TRUE(Check(reply)) << LastServerError();
+        if (!fields.chunk->lastChunk) {
+            EXPECT_NE(std::find(reply.lines.begin(), reply.lines.end(), "msg: waiting for next chunk"),
+                      reply.lines.end());
+            EXPECT_EQ(ReadSectionText(reply.lines, "file details"), "");
+            EXPECT_FALSE(Exists(target));
+            EXPECT_TRUE(Exists(target + ".PART_2024-02-03_04_05_06"));
+        } else {
+            EXPECT_EQ(ParseFileStat(ReadSectionText(reply.lines, "file details"))->size, 250000);
+        }
+    }
+    EXPECT_EQ(Read(target), bytes);
+    EXPECT_FALSE(Exists(target + ".PART"));
+    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_04_05_06"));
+}
+
+TEST_P(AgentTest, PartOfAnotherLocalVersionIsDiscarded) {
+    const std::string savePath = root_ + "big/";
+    const std::string target = savePath + "data.bin";
+    UploadRequestFields first = Upload(savePath, "data.bin", "old version, first chunk");
+    first.chunk = UploadChunk{1, false};
+    ASSERT_TRUE(Check(Send(UploadRequest(first)))) << LastServerError();
+    ASSERT_TRUE(Exists(target + ".PART"));
+
+    UploadRequestFields second = Upload(savePath, "data.bin", "new second chunk");
+    second.localFileTime = EncodeDateTime(2024, 2, 3, 9, 0, 0);
+    second.chunk = UploadChunk{25, true};
+    const Reply reply = Send(UploadRequest(second));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_EQ(Read(target), "new second chunk");
+    EXPECT_FALSE(Exists(target + ".PART"));
+    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_04_05_06"));
+    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_09_00_00"));
+}
+
+TEST_P(AgentTest, ConflictRuleOneComparesTimesAcrossTimeZones) {
+    // The server clock is three hours ahead of the local one: 10:00 local counts as 13:00 on the server.
+    const std::string target = Write("page.php", "server copy");
+    UploadRequestFields fields = Upload(root_, "page.php", "local copy");
+    fields.localFileTime = EncodeDateTime(2020, 5, 1, 10, 0, 0);
+    fields.localSystemTime = UtcDate(std::time(nullptr) - 3 * 3600);
+
+    SetModified(target, UtcEpoch(2020, 5, 1, 13, 1, 0));
+    const Reply newer = Send(UploadRequest(fields));
+    EXPECT_FALSE(Check(newer));
+    EXPECT_EQ(
+        ReadSectionText(newer.lines, "custom error"),
+        "Conflict Detected. Could not upload file. (1)\r\n-\r\nDetails: server filetime is more recent than "
+        "local filetime (timezone aware)\r\n--   \r\nServer file time: \r\n   2020-05-01 13:01:00\r\nLocal "
+        "file time: (timezone difference: 3)\r\n   2020-05-01 13:00:00");
+    EXPECT_EQ(Read(target), "server copy");
+
+    SetModified(target, UtcEpoch(2020, 5, 1, 12, 59, 0));
+    EXPECT_TRUE(Check(Send(UploadRequest(fields)))) << LastServerError();
+    EXPECT_EQ(Read(target), "local copy");
+}
+
+TEST_P(AgentTest, ConflictRuleTwoComparesTheExpectedStat) {
+    const std::string target = Write("page.php", "server copy", UtcEpoch(2020, 5, 1, 13, 0, 0));
+    const std::string current = target + "|11|2020-05-01 13:00:00";
+    UploadRequestFields fields = Upload(root_, "page.php", "local copy");
+    fields.lastFilestat = target + "|11|2020-05-01 12:00:00";
+
+    const Reply changed = Send(UploadRequest(fields));
+    EXPECT_FALSE(Check(changed));
+    EXPECT_EQ(ReadSectionText(changed.lines, "custom error"),
+              "Conflict Detected. Could not upload file. (2)\r\n-\r\nDetails: server file has been modified "
+              "since it "
+              "was last uploaded\r\n--\r\nExpected file details:\r\n   " +
+                  fields.lastFilestat + "\r\nCurrent file details:\r\n   " + current);
+    EXPECT_EQ(Read(target), "server copy");
+
+    fields.lastFilestat = current;
+    EXPECT_TRUE(Check(Send(UploadRequest(fields)))) << LastServerError();
+    EXPECT_EQ(Read(target), "local copy");
+}
+
+TEST_P(AgentTest, ForcedUploadSkipsBothRules) {
+    const std::string target = Write("page.php", "server copy", std::time(nullptr) + 3600);
+    UploadRequestFields fields = Upload(root_, "page.php", "forced copy");
+    fields.localFileTime = EncodeDateTime(2000, 1, 1, 0, 0, 0);
+    fields.force = true;
+    ASSERT_TRUE(Check(Send(UploadRequest(fields)))) << LastServerError();
+    EXPECT_EQ(Read(target), "forced copy");
+}
+
+TEST_P(AgentTest, DownloadComesInChunksFromTheLocalSize) {
+    const std::string bytes = PseudoRandomBytes(600000);
+    const std::string path = Write("files/archive.bin", bytes, UtcEpoch(2021, 7, 8, 9, 10, 11));
+    std::string received;
+    std::string firstStat;
+    int requests = 0;
+    while (received.size() < bytes.size() && requests < 5) {
+        const Reply reply =
+            Send(DownloadRequest(path, kLogin, firstStat, static_cast<std::int64_t>(received.size())));
+        ++requests;
+        ASSERT_TRUE(Check(reply)) << LastServerError();
+        if (firstStat.empty()) {
+            firstStat = ReadSectionText(reply.lines, "file_stats");
+        }
+        received += ChunkBytes(reply.bytes);
+    }
+    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(firstStat, path + "|600000|2021-07-08 09:10:11");
+    EXPECT_TRUE(received == bytes) << "received " << received.size() << " bytes";
+}
+
+TEST_P(AgentTest, DownloadStopsWhenTheFileChangedMeanwhile) {
+    const std::string path =
+        Write("files/log.txt", std::string(300000, 'a'), UtcEpoch(2021, 7, 8, 9, 10, 11));
+    const Reply first = Send(DownloadRequest(path, kLogin, "", 0));
+    ASSERT_TRUE(Check(first)) << LastServerError();
+    const std::string stat = ReadSectionText(first.lines, "file_stats");
+    Write("files/log.txt", std::string(300001, 'b'), UtcEpoch(2021, 7, 8, 9, 10, 11));
+    const Reply second = Send(DownloadRequest(path, kLogin, stat, 262144));
+    EXPECT_FALSE(Check(second));
+    EXPECT_EQ(LastServerError(),
+              LowerCase("error: remote file has been modified while downloading\r\nexpecting stat:" + stat +
+                        "\r\ncurrent stat: " + path + "|300001|2021-07-08 09:10:11 "));
+}
+
+TEST_P(AgentTest, DeleteAndRename) {
+    const std::string path = Write("old.txt", "x");
+    ASSERT_TRUE(Check(Send(RenameRequest(path, "new.txt", kLogin)))) << LastServerError();
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(Read(root_ + "new.txt"), "x");
+
+    const Reply renameMissing = Send(RenameRequest(path, "other.txt", kLogin));
+    EXPECT_FALSE(Check(renameMissing));
+    EXPECT_EQ(LastServerError(), LowerCase("error: file not found " + path));
+
+    ASSERT_TRUE(Check(Send(DeleteRequest(root_ + "new.txt", kLogin)))) << LastServerError();
+    EXPECT_FALSE(Exists(root_ + "new.txt"));
+
+    const Reply deleteMissing = Send(DeleteRequest(root_ + "new.txt", kLogin));
+    EXPECT_FALSE(Check(deleteMissing));
+    EXPECT_NE(LastServerError().find("unlink("), std::string::npos) << LastServerError();
+}
+
+TEST_P(AgentTest, StreamWrappersAreNotFilePaths) {
+    for (const char* path : {"phar://x/y.phar", "http://127.0.0.1/", "data:text/plain,hello"}) {
+        EXPECT_FALSE(Check(Send(DownloadRequest(path, kLogin, "", 0))));
+        EXPECT_EQ(LastServerError(), std::string("error: not a file path: ") + path);
+    }
+}
+
+TEST_P(AgentTest, FtpImpersonationHandsTheFileToTheFtpServer) {
+    // The FTP account sees the folder above the web root; the agent's temp folder sits beside the web root.
+    const std::string base = server_->BaseFolder();
+    std::filesystem::create_directories(base + "ftptmp");
+    const FtpServer ftp(base, "ftpuser", "ftp-secret");
+    UploadRequestFields fields = Upload(root_ + "sub/", "handed.txt", "through ftp");
+    fields.tempFolder = "../ftptmp";
+    fields.ftp = FtpImpersonation{"127.0.0.1", ftp.Port(), "ftpuser", "ftp-secret", true, "/www/"};
+    const Reply reply = Send(UploadRequest(fields));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_EQ(Read(root_ + "sub/handed.txt"), "through ftp");
+    EXPECT_EQ(Read(base + "ftptmp/temp_ftp_handed.txt"), "through ftp");
+    EXPECT_EQ(ParseFileStat(ReadSectionText(reply.lines, "file details"))->size, 11);
+
+    fields.ftp->userPassword = "wrong";
+    fields.force = true;
+    EXPECT_FALSE(Check(Send(UploadRequest(fields))));
+    EXPECT_EQ(LastServerError(), "error: ftp login failed for user ftpuser");
+}
+
+std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
+    return testing::WebServerName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AgentTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, AgentTreeTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+
+}  // namespace
+}  // namespace pellwick

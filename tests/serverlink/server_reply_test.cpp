@@ -1,0 +1,243 @@
+// The reply check, the section reader, the agent version rule and the file-stat string.
+#include "serverlink/server_reply.h"
+
+#include <gtest/gtest.h>
+
+#include "common/folders.h"
+#include "serverlink/file_stat.h"
+#include "serverlink/script_version.h"
+#include "serverlink/section_reader.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick {
+namespace {
+
+using testing::RecordingUi;
+using testing::TempFolder;
+
+constexpr const char* kUrl = "http://example.test/pellwick_482915736.php";
+
+struct ReplyCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool passes;
+    std::string shown;      // the error box text; empty when nothing is shown
+    std::string lastError;  // LastServerError after the check
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckServerReplyTest : public ::testing::TestWithParam<ReplyCase> {
+  protected:
+    void SetUp() override { SetDataFolderOverride(data_.Path()); }
+
+    TempFolder data_;
+    RecordingUi ui_;
+    ScopedUi scopedUi_{ui_};
+};
+
+TEST_P(CheckServerReplyTest, DecidesAndShowsTheReason) {
+    const ReplyCase& c = GetParam();
+    EXPECT_EQ(CheckServerReply(c.lines, kUrl, false), c.passes);
+    const std::vector<std::string> shown = ui_.Texts("error");
+    if (c.shown.empty()) {
+        EXPECT_TRUE(shown.empty()) << shown.front();
+    } else {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front(), c.shown);
+    }
+    EXPECT_EQ(LastServerError(), c.lastError);
+}
+
+const std::string kConflict =
+    "Conflict Detected. Could not upload file. (2)\r\n-\r\nDetails: server file has been modified since it "
+    "was "
+    "last uploaded";
+const std::string kLongError = "error: " + std::string(600, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CheckServerReplyTest,
+    ::testing::Values(
+        ReplyCase{"CurrentAgent", {"[script version]", "1.0.0.26"}, true, "", ""},
+        ReplyCase{"Build25Passes", {"[script version]", "1.0.0.25", "[message]", "ok"}, true, "", ""},
+        ReplyCase{"CustomError",
+                  {"[script version]", "1.0.0.26", "[file upload stats]", "saving as: /s/a.txt",
+                   "[custom error]", "Conflict Detected. Could not upload file. (2)", "-",
+                   "Details: server file has been modified since it was last uploaded"},
+                  false,
+                  kConflict,
+                  kConflict},
+        ReplyCase{"ErrorLine",
+                  {"[script version]", "1.0.0.26", "Error: Login failed: wrong user name or password"},
+                  false,
+                  "error: login failed: wrong user name or password",
+                  "error: login failed: wrong user name or password"},
+        ReplyCase{"WarningWinsOverEarlierError",
+                  {"[script version]", "1.0.0.26", "error: first", "Warning: second"},
+                  false,
+                  "warning: second",
+                  "warning: second"},
+        ReplyCase{"ReasonIsCutAt500Characters",
+                  {"[script version]", "1.0.0.26", kLongError},
+                  false,
+                  kLongError.substr(0, 500),
+                  kLongError.substr(0, 500)},
+        ReplyCase{"BrBecomesLineBreak",
+                  {"[script version]", "1.0.0.26", "error: one<BR>two"},
+                  false,
+                  "error: one\r\ntwo",
+                  "error: one\r\ntwo"},
+        ReplyCase{"PhpHtmlWarning",
+                  {"[script version]", "1.0.0.26", "<br />",
+                   "<b>Warning</b>:  unlink(/s/a.txt): No such file or directory in <b>/s/p.php</b> on line "
+                   "<b>9</b><br />"},
+                  false,
+                  "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
+                  "<b>9</b><br />",
+                  "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
+                  "<b>9</b><br />"},
+        ReplyCase{"MarkerInsideFileContents",
+                  {"[script version]", "1.0.0.26", "[file_stats]", "/s/log.txt|30|2024-01-02 03:04:05",
+                   "[file contents]", "error: this line belongs to the file", "<title>also the file</title>"},
+                  true,
+                  "",
+                  ""},
+        ReplyCase{"ErrorBeforeFileContents",
+                  {"[script version]", "1.0.0.26", "error: no chunk_size", "[file contents]"},
+                  false,
+                  "error: no chunk_size\r\n[file contents]",
+                  "error: no chunk_size\r\n[file contents]"},
+        ReplyCase{
+            "ErrorPageTitle",
+            {"<html><head><title>404 Not Found</title></head>", "<body><h1>Not Found</h1></body></html>"},
+            false,
+            "404 not found",
+            ""},
+        ReplyCase{
+            "MissingVersion",
+            {"<html><body>Welcome</body></html>"},
+            false,
+            "Invalid script version on server or script not accessible.\r\rPlease make sure the application "
+            "location http://example.test/pellwick_482915736.php is valid",
+            ""},
+        ReplyCase{
+            "ThreePartVersion",
+            {"[script version]", "1.0.26"},
+            false,
+            "Invalid script version on server or script not accessible.\r\rPlease make sure the application "
+            "location http://example.test/pellwick_482915736.php is valid",
+            ""},
+        ReplyCase{"Build24TooOld",
+                  {"[script version]", "1.0.0.24"},
+                  false,
+                  "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
+                  "the newer "
+                  "version\r\nCurrent script version: 24\r\nMinimum required: 25",
+                  ""},
+        ReplyCase{"OnlyTheFourthPartCounts",
+                  {"[script version]", "2.0.0.3"},
+                  false,
+                  "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
+                  "the newer "
+                  "version\r\nCurrent script version: 3\r\nMinimum required: 25",
+                  ""},
+        ReplyCase{"BuildNotANumber",
+                  {"[script version]", "1.0.0.beta"},
+                  false,
+                  "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
+                  "the newer "
+                  "version\r\nCurrent script version: 0\r\nMinimum required: 25",
+                  ""}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+class CheckServerReplyFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetDataFolderOverride(data_.Path()); }
+
+    TempFolder data_;
+    RecordingUi ui_;
+    ScopedUi scopedUi_{ui_};
+};
+
+TEST_F(CheckServerReplyFileTest, SilentCheckKeepsTheReasonAndShowsNothing) {
+    EXPECT_FALSE(CheckServerReply({"[script version]", "1.0.0.26", "error: no filename"}, kUrl, true));
+    EXPECT_EQ(LastServerError(), "error: no filename");
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(CheckServerReplyFileTest, NextCheckClearsTheLastError) {
+    EXPECT_FALSE(CheckServerReply({"[script version]", "1.0.0.26", "error: no filename"}, kUrl, true));
+    EXPECT_TRUE(CheckServerReply({"[script version]", "1.0.0.26"}, kUrl, true));
+    EXPECT_EQ(LastServerError(), "");
+}
+
+TEST_F(CheckServerReplyFileTest, LastReplyHoldsTheReplyAsUtf8Lines) {
+    EXPECT_TRUE(CheckServerReply({"[script version]", "1.0.0.26", "[message]", "gr\xC3\xBC\xC3\x9F", ""},
+                                 kUrl, true));
+    EXPECT_EQ(data_.ReadFile("LastReply.html"),
+              "\xEF\xBB\xBF[script version]\r\n1.0.0.26\r\n[message]\r\ngr\xC3\xBC\xC3\x9F\r\n");
+    EXPECT_FALSE(CheckServerReply({"<title>Gone</title>"}, kUrl, true));
+    EXPECT_EQ(data_.ReadFile("LastReply.html"), "\xEF\xBB\xBF<title>Gone</title>\r\n");
+}
+
+const std::vector<std::string> kReply = {"[script version]",
+                                         "1.0.0.26",
+                                         "[file upload stats]",
+                                         "saving as: /s/a.txt",
+                                         "",
+                                         "  ",
+                                         "web saved OK",
+                                         "[file details]",
+                                         "/s/a.txt|5|2024-01-02 03:04:05",
+                                         "[Other]",
+                                         "x"};
+
+TEST(SectionReaderTest, ReadsOneSectionWithoutBlankLines) {
+    EXPECT_EQ(ReadSectionText(kReply, "file details"), "/s/a.txt|5|2024-01-02 03:04:05");
+    EXPECT_EQ(ReadSectionText(kReply, "[file upload stats]"), "saving as: /s/a.txt\r\nweb saved OK");
+    EXPECT_EQ(ReadSection(kReply, "file upload stats"),
+              (std::vector<std::string>{"saving as: /s/a.txt", "web saved OK"}));
+}
+
+TEST(SectionReaderTest, AbsentOrDifferentlyCasedSectionIsEmpty) {
+    EXPECT_EQ(ReadSectionText(kReply, "custom error"), "");
+    EXPECT_EQ(ReadSectionText(kReply, "other"), "");
+    EXPECT_TRUE(ReadSection(kReply, "remote_fn").empty());
+}
+
+TEST(SectionReaderTest, ARepeatedHeaderGoesOnCollecting) {
+    const std::vector<std::string> lines = {"[a]", "1", "[a]", "2", "[b]", "3", "[a]", "4"};
+    EXPECT_EQ(ReadSectionText(lines, "a"), "1\r\n2");
+}
+
+TEST(ScriptVersionTest, BuildNumberRule) {
+    EXPECT_EQ(ScriptBuildNumber("1.0.0.26"), 26);
+    EXPECT_EQ(ScriptBuildNumber("1.0.0.x"), 0);
+    EXPECT_EQ(ScriptBuildNumber("1.0.26"), std::nullopt);
+    EXPECT_EQ(ScriptBuildNumber(""), std::nullopt);
+    EXPECT_TRUE(IsSupportedScriptVersion(kAgentScriptVersion));
+    EXPECT_TRUE(IsSupportedScriptVersion("0.0.0.25"));
+    EXPECT_FALSE(IsSupportedScriptVersion("9.9.9.24"));
+}
+
+TEST(FileStatTest, FormatsAndReadsTheAgentForm) {
+    const DateTime modified = EncodeDateTime(2024, 1, 2, 3, 4, 5);
+    EXPECT_EQ(FormatFileStat("/s/a b.txt", 1234567890123, modified),
+              "/s/a b.txt|1234567890123|2024-01-02 03:04:05");
+    const std::optional<TFileStat> stat = ParseFileStat(" /s/a b.txt | 1234567890123 | 2024-01-02T03:04:05 ");
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->path, "/s/a b.txt");
+    EXPECT_EQ(stat->size, 1234567890123);
+    EXPECT_TRUE(SameDateTime(stat->modified, modified));
+}
+
+TEST(FileStatTest, RejectsWhatIsNotAStat) {
+    EXPECT_FALSE(ParseFileStat(""));
+    EXPECT_FALSE(ParseFileStat("/s/a.txt|12"));
+    EXPECT_FALSE(ParseFileStat("/s/a.txt|12x|2024-01-02 03:04:05"));
+    EXPECT_FALSE(ParseFileStat("/s/a.txt|12|yesterday"));
+}
+
+}  // namespace
+}  // namespace pellwick

@@ -1,0 +1,360 @@
+// Starting and stopping php -S, nginx + php-fpm and pyftpdlib for the agent tests.
+#include "support/agent_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace pellwick::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kStartAttempts = 200;  // 100 ms apart: 20 s for a slow CI machine
+constexpr auto kStartPause = 100ms;
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FindProgram(const std::string& pattern) {
+    glob_t found{};
+    std::string program;
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
+        program = found.gl_pathv[found.gl_pathc - 1];
+    }
+    globfree(&found);
+    if (program.empty()) {
+        throw std::runtime_error("not installed: " + pattern + " (scripts/install-deps.sh installs it)");
+    }
+    return program;
+}
+
+// One GET of the path; the reply's bytes, empty when nothing answered.
+std::string HttpGet(int port, const std::string& path) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    if (socketFd < 0) {
+        return {};
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{2, 0};
+    setsockopt(socketFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string reply;
+    if (connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            ssize_t got = 0;
+            while ((got = recv(socketFd, buffer, sizeof buffer, 0)) > 0) {
+                reply.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    close(socketFd);
+    return reply;
+}
+
+bool PortAccepts(int port) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(socketFd);
+    return accepted;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                           const std::string& logFile) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int logFd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (logFd < 0) {
+        throw std::runtime_error("cannot open " + logFile);
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Its own process group, so Stop reaches the workers a server starts.
+        setpgid(0, 0);
+        dup2(logFd, STDOUT_FILENO);
+        dup2(logFd, STDERR_FILENO);
+        const int nullFd = open("/dev/null", O_RDONLY);
+        dup2(nullFd, STDIN_FILENO);
+        if (chdir(workingFolder.c_str()) == 0) {
+            execv(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    close(logFd);
+    if (pid_ < 0) {
+        throw std::runtime_error("fork failed for " + arguments[0]);
+    }
+    setpgid(pid_, pid_);
+}
+
+ChildProcess::~ChildProcess() {
+    Stop();
+}
+
+bool ChildProcess::Running() {
+    if (pid_ <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::Stop() {
+    if (pid_ <= 0) {
+        return;
+    }
+    const pid_t pid = pid_;
+    pid_ = -1;
+    kill(-pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int attempt = 0; attempt < 50 && !ended; ++attempt) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    // Whatever is left of the group (workers of a server) goes too.
+    kill(-pid, SIGKILL);
+    if (!ended) {
+        waitpid(pid, &status, 0);
+    }
+}
+
+std::string WebServerName(WebServerKind kind) {
+    return kind == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
+}
+
+int FreeLoopbackPort() {
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(socketFd);
+        throw std::runtime_error("no free loopback port");
+    }
+    close(socketFd);
+    return ntohs(address.sin_port);
+}
+
+AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, std::string_view securityCode)
+    : webRoot_(folder_.Path() + "www/"), scriptName_("pellwick_" + std::string(securityCode) + ".php") {
+    std::filesystem::create_directories(webRoot_);
+    std::filesystem::create_directories(folder_.Path() + "server");
+    WriteText(webRoot_ + scriptName_, std::string(scriptText));
+    const int port = FreeLoopbackPort();
+    url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + scriptName_;
+    if (kind == WebServerKind::PhpBuiltIn) {
+        StartPhpBuiltIn(port);
+    } else {
+        StartNginxPhpFpm(port);
+    }
+    WaitUntilAnswering(port);
+}
+
+AgentServer::~AgentServer() {
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+        (*it)->Stop();
+    }
+}
+
+std::string AgentServer::Logs() const {
+    std::string logs;
+    for (const std::string& file : logFiles_) {
+        logs += "--- " + file + "\n" + ReadText(file) + "\n";
+    }
+    return logs;
+}
+
+void AgentServer::StartPhpBuiltIn(int port) {
+    const std::string log = folder_.Path() + "server/php.log";
+    logFiles_.push_back(log);
+    processes_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{FindProgram("/usr/bin/php"), "-d", "date.timezone=UTC", "-S",
+                                 "127.0.0.1:" + std::to_string(port), "-t", webRoot_},
+        webRoot_, log));
+}
+
+void AgentServer::StartNginxPhpFpm(int port) {
+    const std::string server = folder_.Path() + "server/";
+    const std::string socket = server + "fpm.sock";
+    const bool root = geteuid() == 0;
+    std::string fpm =
+        "[global]\n"
+        "pid = " +
+        server +
+        "fpm.pid\n"
+        "error_log = " +
+        server +
+        "fpm.log\n"
+        "daemonize = no\n"
+        "[agent]\n"
+        "listen = " +
+        socket +
+        "\n"
+        "pm = static\n"
+        "pm.max_children = 2\n"
+        "catch_workers_output = yes\n"
+        "php_admin_value[date.timezone] = UTC\n";
+    if (root) {
+        fpm += "user = root\ngroup = root\n";
+    }
+    WriteText(server + "php-fpm.conf", fpm);
+    const std::string nginx =
+        "daemon off;\n"
+        "master_process off;\n"
+        "pid " +
+        server +
+        "nginx.pid;\n"
+        "error_log " +
+        server +
+        "nginx-error.log;\n"
+        "events { worker_connections 64; }\n"
+        "http {\n"
+        "  access_log off;\n"
+        "  client_max_body_size 64m;\n"
+        "  client_body_temp_path " +
+        server +
+        "body;\n"
+        "  fastcgi_temp_path " +
+        server +
+        "fastcgi;\n"
+        "  proxy_temp_path " +
+        server +
+        "proxy;\n"
+        "  uwsgi_temp_path " +
+        server +
+        "uwsgi;\n"
+        "  scgi_temp_path " +
+        server +
+        "scgi;\n"
+        "  server {\n"
+        "    listen 127.0.0.1:" +
+        std::to_string(port) +
+        ";\n"
+        "    root " +
+        webRoot_ +
+        ";\n"
+        "    location ~ \\.php$ {\n"
+        "      fastcgi_pass unix:" +
+        socket +
+        ";\n"
+        "      fastcgi_param SCRIPT_FILENAME $document_root$fastcgi_script_name;\n"
+        "      fastcgi_param SCRIPT_NAME $fastcgi_script_name;\n"
+        "      fastcgi_param REQUEST_METHOD $request_method;\n"
+        "      fastcgi_param QUERY_STRING $query_string;\n"
+        "      fastcgi_param CONTENT_TYPE $content_type;\n"
+        "      fastcgi_param CONTENT_LENGTH $content_length;\n"
+        "      fastcgi_param REQUEST_URI $request_uri;\n"
+        "      fastcgi_param DOCUMENT_ROOT $document_root;\n"
+        "      fastcgi_param SERVER_PROTOCOL $server_protocol;\n"
+        "      fastcgi_param GATEWAY_INTERFACE CGI/1.1;\n"
+        "      fastcgi_param REMOTE_ADDR $remote_addr;\n"
+        "      fastcgi_param SERVER_ADDR $server_addr;\n"
+        "      fastcgi_param SERVER_PORT $server_port;\n"
+        "      fastcgi_param SERVER_NAME 127.0.0.1;\n"
+        "      fastcgi_param REDIRECT_STATUS 200;\n"
+        "    }\n"
+        "  }\n"
+        "}\n";
+    WriteText(server + "nginx.conf", nginx);
+
+    logFiles_.push_back(server + "fpm.log");
+    logFiles_.push_back(server + "fpm-output.log");
+    std::vector<std::string> fpmArguments{FindProgram("/usr/sbin/php-fpm*"), "-F", "-y",
+                                          server + "php-fpm.conf"};
+    if (root) {
+        fpmArguments.push_back("-R");
+    }
+    processes_.push_back(std::make_unique<ChildProcess>(fpmArguments, server, server + "fpm-output.log"));
+
+    logFiles_.push_back(server + "nginx-error.log");
+    logFiles_.push_back(server + "nginx-output.log");
+    processes_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{FindProgram("/usr/sbin/nginx"), "-p", server, "-e",
+                                 server + "nginx-error.log", "-c", server + "nginx.conf"},
+        server, server + "nginx-output.log"));
+}
+
+void AgentServer::WaitUntilAnswering(int port) {
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        for (const auto& process : processes_) {
+            if (!process->Running()) {
+                throw std::runtime_error("the web server ended at start\n" + Logs());
+            }
+        }
+        if (HttpGet(port, "/" + scriptName_).find("[script version]") != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(kStartPause);
+    }
+    throw std::runtime_error("the agent did not answer on port " + std::to_string(port) + "\n" + Logs());
+}
+
+FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password)
+    : port_(FreeLoopbackPort()) {
+    const std::string log = logFolder_.Path() + "ftp.log";
+    // The system python: pyftpdlib comes from the Debian package, not from a user's python installation.
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                 std::to_string(port_), "-u", user, "-P", password, "-d", root, "-w"},
+        logFolder_.Path(), log);
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        if (!process_->Running()) {
+            throw std::runtime_error("the FTP server ended at start\n" + ReadText(log));
+        }
+        if (PortAccepts(port_)) {
+            return;
+        }
+        std::this_thread::sleep_for(kStartPause);
+    }
+    throw std::runtime_error("the FTP server did not answer\n" + ReadText(log));
+}
+
+}  // namespace pellwick::testing

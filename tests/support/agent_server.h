@@ -1,0 +1,79 @@
+// Real web servers on loopback for agent tests: php's built-in server or nginx + php-fpm, and an FTP server.
+#pragma once
+
+#include <sys/types.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace pellwick::testing {
+
+// A started program, ended (SIGTERM, then SIGKILL after a bounded wait) and reaped by the destructor.
+class ChildProcess {
+  public:
+    // Output and errors go to logFile; the program runs in workingFolder.
+    ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                 const std::string& logFile);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Running();
+    void Stop();
+
+  private:
+    pid_t pid_ = -1;
+};
+
+enum class WebServerKind { PhpBuiltIn, NginxPhpFpm };
+std::string WebServerName(WebServerKind kind);
+
+// A loopback port that was free a moment ago.
+int FreeLoopbackPort();
+
+// A web root in a temporary folder holding the given script as pellwick_<code>.php, served on 127.0.0.1.
+// PHP runs with date.timezone UTC. The constructor throws std::runtime_error when the server does not answer.
+class AgentServer {
+  public:
+    AgentServer(WebServerKind kind, std::string_view scriptText, std::string_view securityCode = "482915736");
+    ~AgentServer();
+    AgentServer(const AgentServer&) = delete;
+    AgentServer& operator=(const AgentServer&) = delete;
+
+    // The folder that holds the web root (and nothing the server serves); ends in "/".
+    const std::string& BaseFolder() const { return folder_.Path(); }
+    // The agent's folder, "<base>www/"; ends in "/".
+    const std::string& WebRoot() const { return webRoot_; }
+    const std::string& Url() const { return url_; }
+    // The server's own log files, for failure messages.
+    std::string Logs() const;
+
+  private:
+    void StartPhpBuiltIn(int port);
+    void StartNginxPhpFpm(int port);
+    void WaitUntilAnswering(int port);
+
+    TempFolder folder_;
+    std::string webRoot_;
+    std::string scriptName_;
+    std::string url_;
+    std::vector<std::string> logFiles_;
+    std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+// pyftpdlib on 127.0.0.1 with one user who may write below root.
+class FtpServer {
+  public:
+    FtpServer(const std::string& root, const std::string& user, const std::string& password);
+    int Port() const { return port_; }
+
+  private:
+    TempFolder logFolder_;
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace pellwick::testing
