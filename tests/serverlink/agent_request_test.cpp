@@ -53,7 +53,9 @@ struct OrderCase {
     std::vector<std::string> fields;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RequestFieldOrderTest : public ::testing::TestWithParam<OrderCase> {};
 

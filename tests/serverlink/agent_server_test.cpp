@@ -24,7 +24,9 @@
 #include "support/temp_folder.h"
 
 namespace pellwick::testing {
-void PrintTo(WebServerKind kind, std::ostream* os) { *os << WebServerName(kind); }
+void PrintTo(WebServerKind kind, std::ostream* os) {
+    *os << WebServerName(kind);
+}
 }  // namespace pellwick::testing
 
 namespace pellwick {

@@ -26,7 +26,9 @@ struct ReplyCase {
     std::string lastError;  // LastServerError after the check
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CheckServerReplyTest : public ::testing::TestWithParam<ReplyCase> {
   protected:
