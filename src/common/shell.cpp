@@ -1,0 +1,105 @@
+// The shell services over the platform's process start and shortcut resolution.
+#include "common/shell.h"
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "common/text.h"
+#include "common/ui.h"
+#include "platform/process.h"
+#include "platform/shell_open.h"
+
+namespace pellwick {
+namespace {
+
+std::mutex toolsMutex;
+ShellTools& Tools() {
+    static ShellTools tools;
+    return tools;
+}
+
+std::string WithoutSurroundingQuotes(const std::string& path) {
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        return path.substr(1, path.size() - 2);
+    return path;
+}
+
+// The tool not starting is reported like the system would report a failed start.
+bool Start(const std::vector<std::string>& argv, const std::string& folder) {
+    try {
+        platform::StartDetached(argv, folder);
+        return true;
+    } catch (const platform::CommandStartError& e) {
+        CurrentUi().Error(std::string(e.what()) + "\n" + e.Program() + ": " + e.Reason());
+        return false;
+    }
+}
+
+std::string ParentFolder(const std::string& path) {
+    return std::filesystem::absolute(std::filesystem::path(path)).parent_path().string();
+}
+
+}  // namespace
+
+ShellTools CurrentShellTools() {
+    std::lock_guard lock(toolsMutex);
+    return Tools();
+}
+
+void SetShellTools(const ShellTools& tools) {
+    std::lock_guard lock(toolsMutex);
+    Tools() = tools;
+}
+
+int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder) {
+    std::string resolvedTarget = target;
+    std::string workingFolder = folder;
+    if (parameters.empty()) {
+        if (auto shortcut = platform::ResolveShortcut(target)) {
+            const std::string& path = shortcut->targetPath;
+            if (platform::IsExistingFolder(path)) {
+                resolvedTarget = path;
+            } else if (path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
+                CurrentUi().Information("Could not find target file: " + path);
+                return -1;
+            } else if (shortcut->kind == platform::ShortcutKind::DesktopLink) {
+                resolvedTarget = path;
+            }
+        }
+    }
+    if (platform::IsExistingFile(resolvedTarget) && workingFolder.empty()) {
+        workingFolder = ParentFolder(resolvedTarget);
+    }
+    if (platform::IsExistingFolder(resolvedTarget)) {
+        OpenFolder(resolvedTarget);
+        return 0;
+    }
+    if (!workingFolder.empty() && !platform::IsExistingFolder(workingFolder))
+        workingFolder.clear();
+    std::vector<std::string> argv;
+    if (parameters.empty()) {
+        argv = {CurrentShellTools().openTool, resolvedTarget};
+    } else {
+        argv.push_back(resolvedTarget);
+        for (auto& word : SplitQuoted(parameters, ' '))
+            argv.push_back(std::move(word));
+    }
+    return Start(argv, workingFolder) ? kShellOpenStarted : kShellOpenNotStarted;
+}
+
+bool OpenFolder(const std::string& path) {
+    return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "");
+}
+
+void LocateInExplorer(const std::string& path) {
+    std::string plain = WithoutSurroundingQuotes(path);
+    if (platform::IsExistingFile(plain)) {
+        if (!platform::ShowItemInFileManager(CurrentShellTools().dbusSendTool, plain))
+            OpenFolder(ParentFolder(plain));
+    } else if (platform::IsExistingFolder(plain)) {
+        OpenFolder(plain);
+    }
+}
+
+}  // namespace pellwick

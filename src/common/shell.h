@@ -1,0 +1,37 @@
+// Opening documents, programs and folders with the desktop's tools, and showing a file in the file manager.
+#pragma once
+
+#include <string>
+
+namespace pellwick {
+
+// The outside programs these services start; settings with these defaults.
+struct ShellTools {
+    std::string openTool = "xdg-open";       // opens a document or folder with the user's default program
+    std::string dbusSendTool = "dbus-send";  // asks the file manager to show a file selected
+};
+
+ShellTools CurrentShellTools();
+void SetShellTools(const ShellTools& tools);
+
+// Results of OpenWithShell besides 0 (a folder was opened) and -1 (broken shortcut). As with the shell
+// call the callers were written for, a value above 32 means the program was started.
+inline constexpr int kShellOpenStarted = 42;
+inline constexpr int kShellOpenNotStarted = 2;
+
+// Opens a document, program or folder. Without parameters a symbolic link or ".desktop" shortcut is
+// resolved first; a shortcut whose target path is missing shows "Could not find target file: " + path and
+// gives -1. An existing folder is opened with OpenFolder (0). Otherwise, without parameters the open tool
+// opens the target; with parameters the target is started as a program with them (split at blanks,
+// double quotes grouping), in the folder (the file's folder when none is given).
+int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder);
+
+// Surrounding double quotes removed, then the folder is opened with the open tool. False (after an error
+// box) when the tool cannot be started.
+bool OpenFolder(const std::string& path);
+
+// Surrounding double quotes removed; an existing file is shown selected in the file manager (its folder
+// opened when no file manager answers); an existing folder is opened; anything else is ignored.
+void LocateInExplorer(const std::string& path);
+
+}  // namespace pellwick

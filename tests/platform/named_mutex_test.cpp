@@ -1,0 +1,107 @@
+// Named mutexes: the naming rule, the "already created" message, release, and a holder in another process.
+#include "common/named_mutex.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick {
+namespace {
+
+class NamedMutexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        hadOld_ = old != nullptr;
+        if (hadOld_)
+            old_ = old;
+        setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadOld_) {
+            setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    testing::TempFolder folder_;
+    testing::RecordingUi ui_;
+    ScopedUi scope_{ui_};
+
+  private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST(MutexNameFor, NamingRule) {
+    struct Case {
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PellwickDownloading", "Global\\pellwickdownloading"},
+        {"Global\\MySite", "Global\\mysite"},
+        {"global\\MySite", "Global\\global\\mysite"},  // the test for the prefix respects letter case
+        {"xGlobal\\Site", "Gglobal\\site"},            // contains it: only lower-cased, first character "G"
+        {"Ärger Projekt", "Global\\ärger projekt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MutexNameFor(c.given), c.expected) << c.given;
+}
+
+TEST_F(NamedMutexTest, SecondCreateSaysAlreadyCreatedAndReleaseFreesIt) {
+    EXPECT_FALSE(MutexExists("SiteOne"));
+    EXPECT_TRUE(CreateNamedMutex("SiteOne"));
+    EXPECT_TRUE(MutexExists("SiteOne"));
+    EXPECT_TRUE(MutexExists("Global\\siteone"));  // the same mutex under the rule
+    EXPECT_TRUE(ui_.Events().empty());
+
+    EXPECT_FALSE(CreateNamedMutex("SiteOne"));
+    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Mutex already created: Global\\siteone"});
+
+    EXPECT_TRUE(ReleaseNamedMutex("SiteOne"));
+    EXPECT_FALSE(ReleaseNamedMutex("SiteOne"));
+    EXPECT_FALSE(MutexExists("SiteOne"));
+    EXPECT_TRUE(CreateNamedMutex("SiteOne"));
+    EXPECT_TRUE(ReleaseNamedMutex("SiteOne"));
+}
+
+TEST_F(NamedMutexTest, MutexOfAnotherProcessIsSeenAndRefused) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        char state = CreateNamedMutex("PellwickDownloading") ? 'y' : 'n';
+        if (write(ready[1], &state, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(state, 'y');
+
+    EXPECT_TRUE(MutexExists("PellwickDownloading"));
+    EXPECT_FALSE(CreateNamedMutex("PellwickDownloading"));
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"Mutex already created: Global\\pellwickdownloading"});
+
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_FALSE(MutexExists("PellwickDownloading"));
+    EXPECT_TRUE(CreateNamedMutex("PellwickDownloading"));
+    EXPECT_TRUE(ReleaseNamedMutex("PellwickDownloading"));
+}
+
+}  // namespace
+}  // namespace pellwick

@@ -1,0 +1,173 @@
+// Shell services, with recording scripts standing in for xdg-open and dbus-send.
+#include "common/shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick {
+namespace {
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = CurrentShellTools();
+        ShellTools tools;
+        tools.openTool = MakeRecorder("open-tool", "open.record", 0);
+        tools.dbusSendTool = folder_.Path() + "no-such-dbus-send";
+        SetShellTools(tools);
+    }
+    void TearDown() override { SetShellTools(saved_); }
+
+    // A script that writes its working folder and arguments, one a line, to the record file, then exits.
+    std::string MakeRecorder(const std::string& name, const std::string& record, int exitCode) {
+        std::string out = folder_.Path() + record;
+        std::string script = folder_.WriteFile(name, "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > '" + out +
+                                                         ".tmp' && mv '" + out + ".tmp' '" + out +
+                                                         "'\nexit " + std::to_string(exitCode) + "\n");
+        chmod(script.c_str(), 0755);
+        return script;
+    }
+
+    // The recorded lines (working folder first), waiting a bounded time for the detached script.
+    std::vector<std::string> Recorded(const std::string& record) {
+        std::string path = folder_.Path() + record;
+        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<std::string> lines;
+        if (!std::filesystem::exists(path))
+            return lines;
+        std::string text = folder_.ReadFile(record);
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        std::filesystem::remove(path);
+        return lines;
+    }
+
+    std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
+
+    testing::TempFolder folder_;
+    testing::RecordingUi ui_;
+    ScopedUi scope_{ui_};
+    ShellTools saved_;
+};
+
+TEST_F(ShellTest, ADocumentIsOpenedByTheOpenToolInItsOwnFolder) {
+    std::string file = folder_.WriteFile("site/page one.html", "<html>");
+    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenStarted);
+    EXPECT_EQ(Recorded("open.record"), (std::vector<std::string>{Canonical(folder_.Path() + "site"), file}));
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
+    std::filesystem::create_directories(folder_.Path() + "site");
+    EXPECT_EQ(OpenWithShell(folder_.Path() + "site", "", ""), 0);
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], folder_.Path() + "site");
+}
+
+TEST_F(ShellTest, ParametersStartTheTargetAsAProgramWithQuotedWordsKept) {
+    std::string program = MakeRecorder("tool", "tool.record", 0);
+    std::filesystem::create_directories(folder_.Path() + "work");
+    EXPECT_EQ(OpenWithShell(program, "\"left file.txt\" right.txt", folder_.Path() + "work"),
+              kShellOpenStarted);
+    EXPECT_EQ(Recorded("tool.record"),
+              (std::vector<std::string>{Canonical(folder_.Path() + "work"), "left file.txt", "right.txt"}));
+}
+
+TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
+    std::string missing = folder_.Path() + "gone/file.txt";
+    ASSERT_EQ(symlink(missing.c_str(), (folder_.Path() + "link").c_str()), 0);
+    std::string desktop =
+        folder_.WriteFile("Site.desktop", "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + folder_.Path() +
+                                              "gone/other%20file.txt\n");
+    EXPECT_EQ(OpenWithShell(folder_.Path() + "link", "", ""), -1);
+    EXPECT_EQ(OpenWithShell(desktop, "", ""), -1);
+    EXPECT_EQ(
+        ui_.Texts("information"),
+        (std::vector<std::string>{"Could not find target file: " + missing,
+                                  "Could not find target file: " + folder_.Path() + "gone/other file.txt"}));
+}
+
+TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
+    std::filesystem::create_directories(folder_.Path() + "real folder");
+    ASSERT_EQ(symlink("real folder", (folder_.Path() + "folder-link").c_str()), 0);
+    EXPECT_EQ(OpenWithShell(folder_.Path() + "folder-link", "", ""), 0);
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], folder_.Path() + "real folder");
+
+    std::string target = folder_.WriteFile("notes.txt", "n");
+    std::string desktop = folder_.WriteFile(
+        "Notes.DESKTOP", "[Desktop Entry]\nType=Link\nURL=file://" + folder_.Path() + "notes.txt\n");
+    EXPECT_EQ(OpenWithShell(desktop, "", ""), kShellOpenStarted);
+    lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], target);
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(ShellTest, AMissingOpenToolIsReportedAndGivesTheFailureCode) {
+    ShellTools tools = CurrentShellTools();
+    tools.openTool = folder_.Path() + "no-such-xdg-open";
+    SetShellTools(tools);
+    std::string file = folder_.WriteFile("a.txt", "a");
+    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenNotStarted);
+    ASSERT_EQ(ui_.Texts("error").size(), 1u);
+    EXPECT_EQ(ui_.Texts("error")[0].rfind("Could not execute command line!\n" + tools.openTool + ": ", 0),
+              0u);
+}
+
+TEST_F(ShellTest, OpenFolderDropsSurroundingQuotes) {
+    EXPECT_TRUE(OpenFolder("\"" + folder_.Path() + "\""));
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], folder_.Path());
+}
+
+TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
+    ShellTools tools = CurrentShellTools();
+    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
+    SetShellTools(tools);
+    std::string file = folder_.WriteFile("my site/a,b.php", "<?php");
+    LocateInExplorer("\"" + file + "\"");
+    auto lines = Recorded("dbus.record");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6], "org.freedesktop.FileManager1.ShowItems");
+    EXPECT_EQ(lines[7], "array:string:file://" + folder_.Path() + "my%20site/a%2Cb.php");
+}
+
+TEST_F(ShellTest, LocateOpensTheFileFolderWhenNoFileManagerAnswers) {
+    ShellTools tools = CurrentShellTools();
+    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
+    SetShellTools(tools);
+    std::string file = folder_.WriteFile("site/index.php", "<?php");
+    LocateInExplorer(file);
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], folder_.Path() + "site");
+}
+
+TEST_F(ShellTest, LocateOpensAFolderAndIgnoresWhatDoesNotExist) {
+    LocateInExplorer(folder_.Path() + "missing.txt");
+    std::filesystem::create_directories(folder_.Path() + "site");
+    LocateInExplorer(folder_.Path() + "site");
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], folder_.Path() + "site");
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+}  // namespace
+}  // namespace pellwick
