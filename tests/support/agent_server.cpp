@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 
 constexpr int kStartAttempts = 200;  // 100 ms apart: 20 s for a slow CI machine
 constexpr auto kStartPause = 100ms;
+constexpr int kPortAttempts = 3;
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -188,20 +189,35 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, std::s
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
     WriteText(webRoot_ + scriptName_, std::string(scriptText));
-    const int port = FreeLoopbackPort();
-    url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + scriptName_;
-    if (kind == WebServerKind::PhpBuiltIn) {
-        StartPhpBuiltIn(port);
-    } else {
-        StartNginxPhpFpm(port);
+    // Another program may take the free port before the server binds it; the server then ends at once.
+    for (int attempt = 1;; ++attempt) {
+        const int port = FreeLoopbackPort();
+        url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + scriptName_;
+        if (kind == WebServerKind::PhpBuiltIn) {
+            StartPhpBuiltIn(port);
+        } else {
+            StartNginxPhpFpm(port);
+        }
+        if (WaitUntilAnswering(port)) {
+            return;
+        }
+        if (attempt == kPortAttempts) {
+            throw std::runtime_error("the web server ended at start\n" + Logs());
+        }
+        StopProcesses();
     }
-    WaitUntilAnswering(port);
 }
 
 AgentServer::~AgentServer() {
+    StopProcesses();
+}
+
+void AgentServer::StopProcesses() {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
         (*it)->Stop();
     }
+    processes_.clear();
+    logFiles_.clear();
 }
 
 std::string AgentServer::Logs() const {
@@ -322,39 +338,41 @@ void AgentServer::StartNginxPhpFpm(int port) {
         server, server + "nginx-output.log"));
 }
 
-void AgentServer::WaitUntilAnswering(int port) {
+bool AgentServer::WaitUntilAnswering(int port) {
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
         for (const auto& process : processes_) {
             if (!process->Running()) {
-                throw std::runtime_error("the web server ended at start\n" + Logs());
+                return false;
             }
         }
         if (HttpGet(port, "/" + scriptName_).find("[script version]") != std::string::npos) {
-            return;
+            return true;
         }
         std::this_thread::sleep_for(kStartPause);
     }
     throw std::runtime_error("the agent did not answer on port " + std::to_string(port) + "\n" + Logs());
 }
 
-FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password)
-    : port_(FreeLoopbackPort()) {
+FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password) {
     const std::string log = logFolder_.Path() + "ftp.log";
-    // The system python: pyftpdlib comes from the Debian package, not from a user's python installation.
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                 std::to_string(port_), "-u", user, "-P", password, "-d", root, "-w"},
-        logFolder_.Path(), log);
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        if (!process_->Running()) {
-            throw std::runtime_error("the FTP server ended at start\n" + ReadText(log));
+    for (int portAttempt = 1; portAttempt <= kPortAttempts; ++portAttempt) {
+        port_ = FreeLoopbackPort();
+        // The system python: pyftpdlib comes from the Debian package, not from a user's python installation.
+        process_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                     std::to_string(port_), "-u", user, "-P", password, "-d", root, "-w"},
+            logFolder_.Path(), log);
+        for (int attempt = 0; attempt < kStartAttempts && process_->Running(); ++attempt) {
+            if (PortAccepts(port_)) {
+                return;
+            }
+            std::this_thread::sleep_for(kStartPause);
         }
-        if (PortAccepts(port_)) {
-            return;
+        if (process_->Running()) {
+            throw std::runtime_error("the FTP server did not answer\n" + ReadText(log));
         }
-        std::this_thread::sleep_for(kStartPause);
     }
-    throw std::runtime_error("the FTP server did not answer\n" + ReadText(log));
+    throw std::runtime_error("the FTP server ended at start\n" + ReadText(log));
 }
 
 }  // namespace pellwick::testing

@@ -54,7 +54,9 @@ class AgentServer {
   private:
     void StartPhpBuiltIn(int port);
     void StartNginxPhpFpm(int port);
-    void WaitUntilAnswering(int port);
+    // False when a server process ended before the agent answered.
+    bool WaitUntilAnswering(int port);
+    void StopProcesses();
 
     TempFolder folder_;
     std::string webRoot_;
