@@ -109,17 +109,18 @@ void ProjectList::RemoveProject(std::string_view name) {
 }
 
 void ProjectList::CollectFromDisk() {
-    for (const std::string& file : ListFiles(dataFolder_, "*" + std::string(kProjectExtension))) {
-        const std::string name = file.substr(0, file.size() - kProjectExtension.size());
-        if (!Contains(name)) {
-            AddProject(name);
-        }
-    }
+    // Captions lose ".synch" first, so a caption stored with it does not get a second row.
     for (auto& row : all_) {
         row.caption = ReplaceAll(row.caption, kProjectExtension, "");
     }
     for (auto& row : visible_) {
         row.caption = ReplaceAll(row.caption, kProjectExtension, "");
+    }
+    for (const std::string& file : ListFiles(dataFolder_, "*" + std::string(kProjectExtension))) {
+        const std::string name = file.substr(0, file.size() - kProjectExtension.size());
+        if (!Contains(name)) {
+            AddProject(name);
+        }
     }
 }
 

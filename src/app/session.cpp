@@ -1,0 +1,272 @@
+// The project load, save and close handlers and the commands that reach them.
+#include "app/session.h"
+
+#include <filesystem>
+
+#include "app/project_secrets.h"
+#include "app/recent_projects.h"
+#include "common/text.h"
+#include "common/ui.h"
+
+namespace pellwick::app {
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+template <typename Hook, typename... Args>
+void Call(const Hook& hook, Args&&... args) {
+    if (hook) {
+        hook(std::forward<Args>(args)...);
+    }
+}
+
+}  // namespace
+
+Session::Session(SessionOptions options, SessionHooks hooks)
+    : options_(std::move(options)),
+      hooks_(std::move(hooks)),
+      recentFn_(options_.dataFolder + std::string(kRecentProjectsFileName)),
+      projects_(appSettings_.projects, options_.dataFolder) {
+    isCommandLineTask = options_.isCommandLineTask;
+    RegisterApplicationSettings(appSettings_, appRegistry_);
+    PropertyStoreConfig appConfig;
+    appConfig.projectExtension = ".ini";
+    appConfig.propertiesList = ApplicationPropertiesList();
+    appConfig.saveFormSize = true;
+    appStore_ = std::make_unique<PropertyStore>(appRegistry_, std::move(appConfig), PropertyStoreHooks{});
+
+    RegisterProjectSettings(settings_, projectRegistry_);
+    PropertyStoreConfig projectConfig;
+    projectConfig.projectExtension = std::string(kProjectExtension);
+    projectConfig.captionHeader = "Pellwick";
+    projectConfig.filter = "Synch Projects (*.synch)";
+    projectConfig.propertiesList = ProjectPropertiesList();
+    projectConfig.secretKeys.assign(kProjectSecretKeys.begin(), kProjectSecretKeys.end());
+    projectConfig.saveFormSize = false;
+    PropertyStoreHooks projectHooks;
+    projectHooks.onProjectLoad = [this](PropertyStore&) { ProjectLoad(); };
+    projectHooks.onProjectSave = [this](PropertyStore&) { ProjectSave(); };
+    projectHooks.onProjectClose = [this](PropertyStore&) { ProjectClose(); };
+    projectHooks.onSetProjectDefaultValues = [this](PropertyStore&) {
+        ProjectSettingsSetProjectDefaultValues(settings_);
+    };
+    projectHooks.setOwnerTitle = [this](const std::string& title) { SetTitle(title); };
+    projectHooks.isShiftHeld = hooks_.isShiftHeld;
+    projectHooks.startDiffTool = hooks_.startDiffTool;
+    projectHooks.askSaveAsPath = hooks_.askSaveAsPath;
+    UseProjectSecrets(projectHooks);
+    projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, std::move(projectConfig), projectHooks);
+    projectStore_->ForceSaveChanges = true;
+    projectStore_->ForceNomutex = options_.forceNomutex;
+    title_ = std::string(kMainWindowTitle);
+}
+
+void Session::SetTitle(std::string title) {
+    title_ = std::move(title);
+    Call(hooks_.setTitle, title_);
+}
+
+void Session::LoadApplicationSettings() {
+    appStore_->SetSingleProject(ApplicationSettingsFn(options_.dataFolder));
+}
+
+bool Session::SaveApplicationSettingsIfChanged() {
+    return appStore_->OwnerCloseQuery();
+}
+
+void Session::CollectProjects() {
+    projects_.CollectFromDisk();
+}
+
+void Session::CollectAppUrlsAndFilter() {
+    projects_.CollectAppUrls();
+    projects_.ApplyFilter(projects_.FilterText());
+}
+
+void Session::ShowRecentMenu() {
+    Call(hooks_.showRecentProjectsMenu, BuildRecentProjectsMenu(recentFn_, options_.dataFolder));
+}
+
+void Session::ProjectLoad() {
+    const PropertyStore& store = *projectStore_;
+    const std::string name = ReplaceAll(store.ProjectName(), kProjectExtension, "");
+    const std::string& projectFn = store.ProjectFn();
+
+    // 1. The project is listed and selected.
+    if (!projects_.Contains(name)) {
+        projects_.AddProject(name);
+    }
+    if (!projects_.SelectProjectLine(name)) {
+        CurrentUi().Information("Project not found: " + name);
+    }
+    // 2. and 3. No error panel, no data of the previous project.
+    Call(hooks_.showErrorPanel, false);
+    comparison_.ClearTreesAndRows();
+    uploads_.Clear();
+    remoteFiles_.Clear();
+    Call(hooks_.clearLists);
+    // 4. and 5.
+    appSettings_.lastProjectName = projectFn;
+    std::string title = std::string(kMainWindowTitle) + " - [" + name + "]";
+    // 6. The context's root and offset values.
+    const ProjectContext derived = ComputeProjectContext(settings_, name, options_.dataFolder);
+    context_.serverTimeOffsetHours = derived.serverTimeOffsetHours;
+    context_.localRootDir = derived.localRootDir;
+    context_.remoteRootUrlPath = derived.remoteRootUrlPath;
+    context_.remoteRootDir = derived.remoteRootDir;
+    // 7. The connection method.
+    if (settings_.connectMethod != kConnectHttp) {
+        CurrentUi().Information("FTP / SSH mode not supported. Please select HTTP(S) mode.");
+    }
+    if (settings_.connectMethod == kConnectFtp) {
+        title += " - FTP";
+    } else if (settings_.connectMethod == kConnectHttp) {
+        const std::string url = LowerCase(settings_.applicationUrl);
+        if (url.find("https") != std::string::npos) {
+            title += " - HTTPS";
+        } else if (url.find("http") != std::string::npos) {
+            title += " - HTTP";
+        }
+    }
+    SetTitle(title);
+    // 8.
+    Call(hooks_.beforeStateLoad);
+    // 9. The state files; unreadable ones leave empty records.
+    context_.uploadedFilesFn = derived.uploadedFilesFn;
+    uploads_.LoadUploadedFiles(context_.uploadedFilesFn);
+    context_.remoteFilesFn = derived.remoteFilesFn;
+    remoteFiles_.SetProjectValues(context_.localRootDir, context_.remoteRootDir,
+                                  context_.serverTimeOffsetHours);
+    if (remoteFiles_.LoadRemoteFilesStats(context_.remoteFilesFn)) {
+        projectStore_->Modified = true;
+        SaveProjectXX(false);
+    }
+    context_.snapshotFn = derived.snapshotFn;
+    comparison_.LocalRootDir = context_.localRootDir;
+    comparison_.RemoteRootDir = context_.remoteRootDir;
+    comparison_.ServerTimeOffsetHours = context_.serverTimeOffsetHours;
+    comparison_.SnapshotFn = context_.snapshotFn;
+    // 10.
+    Call(hooks_.copySettingsToDialog);
+    // 11. The legacy filter keys move into their successors.
+    if (!settings_.filter.empty()) {
+        settings_.filterInclude = settings_.filter;
+        settings_.filter.clear();
+    }
+    if (!settings_.filterExclusions.empty()) {
+        settings_.filterExclude = settings_.filterExclusions;
+        settings_.filterExclusions.clear();
+    }
+    // 12. to 15.
+    Call(hooks_.showProjectPaths);
+    Call(hooks_.clearLists);
+    Call(hooks_.enableProjectCommands, true);
+    AddRecentProject(recentFn_, projectFn);
+    ShowRecentMenu();
+    Call(hooks_.showLocalRemotePage);
+    // 16. A new project goes to its settings first.
+    if (flagNewProject && !(hooks_.isConnectionDialogOpen && hooks_.isConnectionDialogOpen())) {
+        Call(hooks_.openConnectionSettings, 0);
+        return;
+    }
+    // 17.
+    if (!FileExists(projectFn) && !flagNewProject) {
+        CurrentUi().Information("project file not found: " + projectFn);
+    }
+    // 18.
+    const bool valid = !hooks_.validateSettingsSilently || hooks_.validateSettingsSilently();
+    if (!valid) {
+        Call(hooks_.showErrorPanel, true);
+        return;
+    }
+    Call(hooks_.startChangeMonitor);
+    if (!isCommandLineTask && hooks_.isLocalRemotePageVisible && hooks_.isLocalRemotePageVisible()) {
+        Call(hooks_.refresh);
+    }
+}
+
+void Session::ProjectSave() {
+    context_.uploadedFilesFn =
+        ReplaceAll(projectStore_->ProjectFn() + ".uploaded_files", kProjectExtension, "");
+    static_cast<void>(uploads_.SaveUploadedFiles(context_.uploadedFilesFn));
+    AddRecentProject(recentFn_, projectStore_->ProjectFn());
+    static_cast<void>(remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn));
+}
+
+void Session::ProjectClose() {
+    SetTitle(std::string(kMainWindowTitle));
+    Call(hooks_.showProjectManagerPage);
+    Call(hooks_.enableProjectCommands, false);
+    Call(hooks_.stopChangeMonitor);
+    appSettings_.lastProjectName.clear();
+    Call(hooks_.showErrorPanel, false);
+}
+
+bool Session::LoadProject(const std::string& path) {
+    return projectStore_->LoadProject(path);
+}
+
+void Session::SetProject(const std::string& path) {
+    projectStore_->SetProject(path);
+}
+
+void Session::NewProject() {
+    flagNewProject = true;
+    projectStore_->NewProject();
+    flagNewProject = false;
+}
+
+void Session::SaveProjectXX(bool silent) {
+    projectStore_->SaveProject();
+    if (appSettings_.debug && !silent) {
+        CurrentUi().Notify("saving project");
+    }
+}
+
+bool Session::CloseProject() {
+    return projectStore_->CloseProject(false);
+}
+
+bool Session::OpenSelectedProject() {
+    const auto path = projects_.PathToOpenSelected(projectStore_->ProjectName());
+    return path && projectStore_->LoadProject(*path);
+}
+
+bool Session::OpenRecentProject(const std::string& caption) {
+    const std::string path = RecentProjectPath(caption, options_.dataFolder);
+    if (!FileExists(path)) {
+        CurrentUi().Information("Could not find project " + path);
+        return false;
+    }
+    return projectStore_->LoadProject(path);
+}
+
+void Session::ConnectionDialogClosed(bool settingsValid) {
+    if (HasProject() && !FileExists(projectStore_->ProjectFn())) {
+        projects_.RemoveProject(projectStore_->ProjectName());
+        if (!settingsValid) {
+            static_cast<void>(projectStore_->CloseProject(true));
+        }
+    }
+    CollectAppUrlsAndFilter();
+}
+
+void Session::DeleteSelectedProject() {
+    projects_.DeleteSelected([this] { appStore_->SaveSettings(); });
+}
+
+void Session::RenameSelectedProject() {
+    projects_.RenameSelected([this] { appStore_->SaveSettings(); });
+}
+
+bool Session::CloseQuery() {
+    if (!appStore_->OwnerCloseQuery()) {
+        return false;
+    }
+    return projectStore_->OwnerCloseQuery();
+}
+
+}  // namespace pellwick::app
