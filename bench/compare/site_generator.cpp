@@ -1,0 +1,123 @@
+// Writes the benchmark's site: sparse files with fixed times, and the matching snapshot text.
+#include "site_generator.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "common/date_time.h"
+#include "platform/file_times.h"
+
+namespace pellwick::bench {
+namespace {
+
+constexpr std::size_t kFilesPerFolder = 20;
+constexpr std::size_t kBranching = 8;
+const char* const kFolderNames[kBranching] = {"Alpha", "bravo",   "CHARLIE", "delta",
+                                              "Echo",  "foxTrot", "Golf",    "hotel"};
+const char* const kPrefixes[] = {"Index",  "page", "Image",  "style",
+                                 "Script", "data", "README", "Photo_Large"};
+const char* const kExtensions[] = {".html", ".PHP", ".css", ".js", ".png", ".Txt"};
+
+std::uint64_t Mix(std::uint64_t value) {
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdULL;
+    value ^= value >> 33;
+    return value;
+}
+
+struct Folder {
+    std::string relative;  // "" for the root, else ending in "/"
+    std::vector<std::size_t> children;
+    std::vector<std::size_t> files;
+};
+
+std::string FileName(std::size_t i) {
+    return std::string(kPrefixes[Mix(i) % 8]) + "-" + std::to_string(i) + kExtensions[Mix(i + 7) % 6];
+}
+
+std::int64_t FileSize(std::size_t i) {
+    return static_cast<std::int64_t>(Mix(i + 3) % 60000);
+}
+
+DateTime FileTime(std::size_t i) {
+    return EncodeDateTime(2024, 1, 1) + static_cast<double>(Mix(i + 5) % (86400 * 300)) / 86400.0;
+}
+
+}  // namespace
+
+GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
+    GeneratedSite site;
+    site.localRoot = folder + "/site/";
+    site.remoteRoot = "/srv/www/bench/";
+    site.snapshotPath = folder + "/bench.snapshot";
+    const std::string marker = folder + "/generated-" + std::to_string(fileCount);
+    if (std::filesystem::exists(marker) && std::filesystem::exists(site.snapshotPath))
+        return site;
+
+    std::cerr << "generating " << fileCount << " files in " << site.localRoot << " ...\n";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(site.localRoot);
+
+    const std::size_t folderCount = std::max<std::size_t>(1, fileCount / kFilesPerFolder);
+    std::vector<Folder> folders(folderCount);
+    for (std::size_t k = 1; k < folderCount; ++k) {
+        std::size_t parent = (k - 1) / kBranching;
+        folders[k].relative = folders[parent].relative + kFolderNames[(k - 1) % kBranching] + "/";
+        folders[parent].children.push_back(k);
+        std::filesystem::create_directory(site.localRoot + folders[k].relative);
+    }
+    for (std::size_t i = 0; i < fileCount; ++i)
+        folders[i % folderCount].files.push_back(i);
+
+    // Local files: sparse, so a million of them cost inodes but no data blocks.
+    for (std::size_t i = 0; i < fileCount; ++i) {
+        const std::string path = site.localRoot + folders[i % folderCount].relative + FileName(i);
+        std::ofstream(path, std::ios::binary).close();
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(FileSize(i)));
+        if (!platform::SetFileModifiedLocalDays(path, FileTime(i)))
+            std::cerr << "cannot set the time of " << path << "\n";
+    }
+
+    // The snapshot lists folders in pre-order with subfolders by lower-case name, as the agent does.
+    std::ofstream snapshot(site.snapshotPath, std::ios::binary);
+    snapshot << "\xEF\xBB\xBF|files.v2|\r\n";
+    std::vector<std::size_t> stack{0};
+    while (!stack.empty()) {
+        const Folder& f = folders[stack.back()];
+        stack.pop_back();
+        snapshot << "|" << site.remoteRoot << f.relative << "\r\n";
+        for (std::size_t i : f.files) {
+            const std::uint64_t roll = Mix(i + 11) % 1000;
+            if (roll >= 10 && roll < 15)
+                continue;  // added locally since the snapshot
+            std::int64_t size = FileSize(i);
+            DateTime time = FileTime(i);
+            if (roll < 5)
+                size += 1;
+            else if (roll < 10)
+                time += 2.0 / 24;
+            const std::string date = FormatDateTimeSec(time);
+            snapshot << FileName(i) << "|" << size << "|" << date << "|" << date << "|0\r\n";
+            if (roll >= 15 && roll < 20)  // removed locally since the snapshot
+                snapshot << "Removed-" << i << ".html|" << size << "|" << date << "|" << date << "|0\r\n";
+        }
+        std::vector<std::size_t> children = f.children;
+        std::sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
+            std::string x = folders[a].relative, y = folders[b].relative;
+            std::transform(x.begin(), x.end(), x.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(y.begin(), y.end(), y.begin(), [](unsigned char c) { return std::tolower(c); });
+            return x < y;
+        });
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back(*child);
+    }
+    snapshot.close();
+    std::ofstream(marker).close();
+    return site;
+}
+
+}  // namespace pellwick::bench

@@ -1,0 +1,162 @@
+// The comparison worker's phases and the owner's side of a run.
+#include "core/compare_job.h"
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "common/text_files.h"
+#include "common/ui.h"
+#include "core/local_scan.h"
+#include "core/merge_engine.h"
+#include "core/snapshot_reader.h"
+
+namespace pellwick {
+namespace {
+
+constexpr std::chrono::milliseconds kTickInterval{100};
+
+}  // namespace
+
+TThreadCompareTrees::TThreadCompareTrees(ComparisonState& state, const UploadRecords& uploads,
+                                         const RemoteFileRecords& remotes)
+    : state_(state), uploads_(uploads), remotes_(remotes) {}
+
+TThreadCompareTrees::~TThreadCompareTrees() {
+    if (thread_.joinable()) {
+        state_.CancelFlag = true;
+        thread_.join();
+    }
+}
+
+void TThreadCompareTrees::Start() {
+    threadRunning = true;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+bool TThreadCompareTrees::WaitForEnd(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(endMutex_);
+    return ended_.wait_for(lock, timeout, [this] { return !threadRunning.load(); });
+}
+
+void TThreadCompareTrees::Join() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TThreadCompareTrees::Execute() {
+    try {
+        Run();
+    } catch (const std::exception& error) {
+        failure_ = error.what();
+    } catch (...) {
+        failure_ = "an unexpected error";
+    }
+    {
+        std::lock_guard lock(endMutex_);
+        threadRunning = false;
+    }
+    ended_.notify_all();
+}
+
+void TThreadCompareTrees::Run() {
+    ComparisonState& state = state_;
+    const std::atomic<bool>& cancel = state.CancelFlag;
+    // Rows of an earlier run point into the trees, so they go with them.
+    state.ClearTreesAndRows();
+
+    state.Progress.Set("Processing local snapshot...");
+    ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress);
+    if (cancel)
+        return;
+
+    state.Progress.Set("Processing remote snapshot...");
+    {
+        std::vector<std::string> lines;
+        if (!LoadTextFileAuto(lines, state.SnapshotFn)) {
+            failure_ = "the snapshot file " + state.SnapshotFn + " cannot be read";
+            return;
+        }
+        std::optional<SnapshotDamage> damage = ReadSnapshotTree(lines, state.Remote, cancel, state.Progress);
+        if (damage) {
+            failure_ = "the snapshot file " + state.SnapshotFn + " is damaged at line " +
+                       std::to_string(damage->lineNumber) + ": " + damage->reason;
+            return;
+        }
+    }
+    if (cancel)
+        return;
+
+    state.Progress.Set("Sorting files list remote...");
+    SortFileRecords(state.Remote.Files);
+    if (cancel)
+        return;
+    state.Progress.Set("Sorting files list local...");
+    SortFileRecords(state.Local.Files);
+    if (cancel)
+        return;
+
+    state.Progress.Set("Processing directories...");
+    if (cancel)
+        return;
+    state.Progress.Set("Comparing files...");
+    MergeTrees(state, uploads_, remotes_);
+}
+
+bool CheckCompareInputs(const ComparisonState& state) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(state.LocalRootDir, ignored)) {
+        CurrentUi().Information("Path not found: " + state.LocalRootDir);
+        return false;
+    }
+    if (!std::filesystem::exists(state.SnapshotFn, ignored)) {
+        CurrentUi().Information("Snapshot not found: " + state.SnapshotFn);
+        return false;
+    }
+    return true;
+}
+
+CompareOutcome RunCompareTrees(ComparisonState& state, const UploadRecords& uploads,
+                               const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
+                               bool debugMode) {
+    if (debugMode)
+        CurrentUi().Notify("comparing trees");
+    state.CancelFlag = false;
+    std::optional<std::string> failure;
+    {
+        TThreadCompareTrees worker(state, uploads, remotes);
+        worker.Start();
+        while (!worker.WaitForEnd(kTickInterval)) {
+            if (hooks.onTick)
+                hooks.onTick(ProgressDisplayText(state.Progress.Get()));
+        }
+        worker.Join();
+        failure = worker.Failure();
+    }
+    state.Progress.Set("");
+    if (hooks.onTick)
+        hooks.onTick("");
+
+    if (failure) {
+        state.ClearTreesAndRows();
+        CurrentUi().Error("Comparison failed: " + *failure);
+        return CompareOutcome::Failed;
+    }
+    if (state.CancelFlag) {
+        state.ClearTreesAndRows();
+        return CompareOutcome::Cancelled;
+    }
+    if (hooks.afterComparison)
+        hooks.afterComparison();
+    return CompareOutcome::Completed;
+}
+
+CompareOutcome CompareTrees(ComparisonState& state, const UploadRecords& uploads,
+                            const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
+                            bool debugMode) {
+    if (!CheckCompareInputs(state))
+        return CompareOutcome::NotStarted;
+    return RunCompareTrees(state, uploads, remotes, hooks, debugMode);
+}
+
+}  // namespace pellwick

@@ -1,0 +1,64 @@
+// The process's comparison state: both trees, the merged rows, the roots, progress text and cancel flag.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_records.h"
+
+namespace pellwick {
+
+// The worker writes whole texts and the user-interface thread reads whole texts, never a half-written one.
+class ProgressText {
+  public:
+    void Set(std::string text);
+    std::string Get() const;
+    // Called on the writer's thread after every change; lets a test act at an exact phase.
+    void SetListener(std::function<void(const std::string&)> listener);
+
+  private:
+    mutable std::mutex mutex_;
+    std::string text_;
+    std::function<void(const std::string&)> listener_;
+};
+
+// How a progress text is shown: a folder (">...") reads "processing folder" CR LF and the text.
+std::string ProgressDisplayText(const std::string& progress);
+
+struct ComparisonState {
+    FileTree Local;
+    FileTree Remote;
+    std::vector<TMergedFileRecord> MergedRows;
+    // Texts of the directory rows.
+    NamePool MergedNames;
+
+    std::string LocalRootDir;   // ends in "/"
+    std::string RemoteRootDir;  // ends in "/"
+    double ServerTimeOffsetHours = 0;
+    std::string SnapshotFn;
+    int SameSizeUpdatedCount = 0;
+
+    ProgressText Progress;
+    std::atomic<bool> CancelFlag{false};
+
+    // Empties the four lists and the rows (which point into the trees).
+    void ClearTreesAndRows();
+};
+
+// The row's directory relative to the roots: the remote side first; "undefined path" for directory rows.
+std::string RowRelativeDir(const ComparisonState& state, const TMergedFileRecord& row,
+                           std::string_view localRoot, std::string_view remoteRoot);
+// The directory of the row's local / remote file; empty when the row has none.
+std::string LocalDirOfRow(const ComparisonState& state, const TMergedFileRecord& row);
+std::string RemoteDirOfRow(const ComparisonState& state, const TMergedFileRecord& row);
+
+// The first row whose local file, relative to the local root, is the given path (letter case ignored).
+// Shows "file not found: " and the path when there is none.
+std::optional<std::size_t> FindRowByLocalPath(const ComparisonState& state, std::string_view relativePath);
+
+}  // namespace pellwick

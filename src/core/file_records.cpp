@@ -1,0 +1,59 @@
+// Status names and the tree lists' append operations.
+#include "core/file_records.h"
+
+#include "common/collation.h"
+#include "core/path_keys.h"
+
+namespace pellwick {
+
+std::string_view CompareStatusName(TCompareStatus status) {
+    switch (status) {
+        case TCompareStatus::ID_0_identical:
+            return "ID_0_identical";
+        case TCompareStatus::ID_4_updated:
+            return "ID_4_updated";
+        case TCompareStatus::ID_1_right_only_new:
+            return "ID_1_right_only_new";
+        case TCompareStatus::ID_2_left_only_deleted:
+            return "ID_2_left_only_deleted";
+        case TCompareStatus::ID_3_moved:
+            return "ID_3_moved";
+        case TCompareStatus::ID_10_identical_wizard:
+            return "ID_10_identical_wizard";
+        case TCompareStatus::ID_11_different_wizard:
+            return "ID_11_different_wizard";
+    }
+    return "";
+}
+
+std::int32_t FileTree::AddDirectory(std::string path, std::int32_t level) {
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    TDirectoryRecord& record = Dirs.emplace_back();
+    record.Path = std::move(path);
+    record.level = level;
+    return static_cast<std::int32_t>(Dirs.size() - 1);
+}
+
+void FileTree::AddFile(std::string_view name, std::int32_t ownerIdx, std::int64_t size, DateTime dateM) {
+    AddFileWithKey(name, NameKey(name), ownerIdx, size, dateM);
+}
+
+void FileTree::AddFileWithKey(std::string_view name, std::string_view key, std::int32_t ownerIdx,
+                              std::int64_t size, DateTime dateM) {
+    TFileRecord& record = Files.emplace_back();
+    record.FileName = pool_.Store(name);
+    record.SortKey = pool_.Store(key);
+    record.OwnerIdx = ownerIdx;
+    record.Size = size;
+    record.DateM = dateM;
+}
+
+void FileTree::Clear() {
+    // Swapped out rather than cleared so a million-file tree gives its memory back.
+    std::vector<TDirectoryRecord>().swap(Dirs);
+    std::vector<TFileRecord>().swap(Files);
+    pool_.Clear();
+}
+
+}  // namespace pellwick

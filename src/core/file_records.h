@@ -1,0 +1,98 @@
+// The records of a tree and of a comparison row, the comparison statuses, and one tree's lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+#include "core/name_pool.h"
+
+namespace pellwick {
+
+// One file of a tree. The texts live in the owning FileTree's pool.
+struct TFileRecord {
+    std::string_view FileName;
+    std::int32_t OwnerIdx = 0;
+    std::int64_t Size = 0;
+    DateTime DateM = 0;
+    // Collation key of FileName, taken once when the record is made so sorting compares bytes only.
+    std::string_view SortKey;
+};
+
+struct TDirectoryRecord {
+    std::string Path;  // absolute, ending in the separator
+    std::int64_t TotalSize = 0;
+    std::int64_t RootSize = 0;
+    std::int32_t TotalDirs = 0;
+    std::int32_t RootDirs = 0;
+    DateTime DateM = 0;
+    DateTime DateC = 0;
+    std::int32_t level = 0;
+    std::int32_t TotalFiles = 0;
+    std::int32_t RootFiles = 0;
+};
+
+// Stored as its ordinal; the order is fixed.
+enum class TCompareStatus : std::uint8_t {
+    ID_0_identical = 0,
+    ID_4_updated = 1,
+    ID_1_right_only_new = 2,
+    ID_2_left_only_deleted = 3,
+    ID_3_moved = 4,
+    ID_10_identical_wizard = 5,
+    ID_11_different_wizard = 6,
+};
+
+// The identifier as the Status column shows it, e.g. "ID_4_updated".
+std::string_view CompareStatusName(TCompareStatus status);
+
+// One comparison row. FileName points into a tree's pool (file rows) or the rows' own pool
+// (directory rows); it stays valid until the next comparison run empties the state.
+struct TMergedFileRecord {
+    std::int32_t FileRemote = -1;
+    std::int32_t FileLocal = -1;
+    std::string_view FileName;
+    std::int64_t sizeLocal = 0;
+    std::int64_t sizeRemote = 0;
+    DateTime DateModifiedLocal = 0;
+    DateTime DateModifiedRemote = 0;
+    TCompareStatus Status = TCompareStatus::ID_0_identical;
+    std::int32_t ReferenceIdx = 0;
+    DateTime ActualUploadedDt = 0;
+    DateTime LocalFileDtDuringUpload = 0;
+    DateTime RemoteDtOriginalTimezone = 0;
+    DateTime RemoteDtLocalTimezone = 0;
+    DateTime IdenticalWithLocalDt = 0;
+    DateTime DifferentThanLocalDt = 0;
+
+    bool IsDirectoryRow() const { return FileRemote == -2 || FileLocal == -2; }
+    bool IsFileRow() const { return FileRemote >= 0 || FileLocal >= 0; }
+};
+
+// The directory list and file list of one tree; every file points to its directory by index.
+class FileTree {
+  public:
+    std::vector<TDirectoryRecord> Dirs;
+    std::vector<TFileRecord> Files;
+
+    // Appends a directory record (path completed with the separator) and returns its index.
+    std::int32_t AddDirectory(std::string path, std::int32_t level);
+    // Appends a file record; the name and its collation key are copied into the pool.
+    void AddFile(std::string_view name, std::int32_t ownerIdx, std::int64_t size, DateTime dateM);
+    // As AddFile, with a key the caller already computed by CollationKey.
+    void AddFileWithKey(std::string_view name, std::string_view key, std::int32_t ownerIdx, std::int64_t size,
+                        DateTime dateM);
+
+    // The Path of the file's directory.
+    const std::string& DirectoryOf(const TFileRecord& file) const { return Dirs[file.OwnerIdx].Path; }
+    std::string_view StoreText(std::string_view text) { return pool_.Store(text); }
+    void Clear();
+    std::size_t PoolBytes() const { return pool_.ReservedBytes(); }
+
+  private:
+    NamePool pool_;
+};
+
+}  // namespace pellwick

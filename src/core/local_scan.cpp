@@ -1,0 +1,109 @@
+// The recursive local scan with its folder-loop guard.
+#include "core/local_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/path_keys.h"
+#include "platform/directory_listing.h"
+
+namespace pellwick {
+namespace {
+
+struct Totals {
+    std::int32_t dirs = 0;
+    std::int32_t files = 0;
+    std::int64_t size = 0;
+};
+
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct Subfolder {
+    std::string name;
+    std::string key;
+    FolderId id;
+};
+
+class LocalScanner {
+  public:
+    LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress)
+        : tree_(tree), cancel_(cancel), progress_(progress) {}
+
+    Totals Scan(std::string path) {
+        if (cancel_.load(std::memory_order_relaxed))
+            return {};
+        progress_.Set(">" + path);
+        if (path.empty() || path.back() != '/')
+            path.push_back('/');
+        const std::int32_t index = tree_.AddDirectory(path, depth_);
+
+        // An unreadable folder lists nothing and so keeps zero counts.
+        std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(path, "*.*");
+        Totals root;
+        std::vector<Subfolder> subfolders;
+        for (platform::DirectoryEntry& entry : entries) {
+            if (entry.isDirectory) {
+                std::string key = NameKey(entry.name);
+                subfolders.push_back({std::move(entry.name), std::move(key), {entry.device, entry.inode}});
+                continue;
+            }
+            tree_.AddFile(entry.name, index, entry.size, entry.modifiedLocalDays);
+            ++root.files;
+            root.size += entry.size;
+        }
+        entries.clear();
+        std::sort(subfolders.begin(), subfolders.end(),
+                  [](const Subfolder& a, const Subfolder& b) { return a.key < b.key; });
+
+        Totals total = root;
+        std::int32_t rootDirs = 0;
+        for (Subfolder& sub : subfolders) {
+            ++rootDirs;
+            ++depth_;
+            Totals child;
+            if (std::find(ancestors_.begin(), ancestors_.end(), sub.id) != ancestors_.end()) {
+                tree_.AddDirectory(path + sub.name, depth_);
+            } else {
+                ancestors_.push_back(sub.id);
+                child = Scan(path + sub.name);
+                ancestors_.pop_back();
+            }
+            --depth_;
+            total.dirs += child.dirs;
+            total.files += child.files;
+            total.size += child.size;
+        }
+
+        TDirectoryRecord& record = tree_.Dirs[static_cast<std::size_t>(index)];
+        record.RootFiles = root.files;
+        record.RootSize = root.size;
+        record.RootDirs = rootDirs;
+        record.TotalFiles = total.files;
+        record.TotalSize = total.size;
+        record.TotalDirs = rootDirs + total.dirs;
+        record.level = depth_;
+        return {record.TotalDirs, record.TotalFiles, record.TotalSize};
+    }
+
+  private:
+    FileTree& tree_;
+    const std::atomic<bool>& cancel_;
+    ProgressText& progress_;
+    std::int32_t depth_ = 0;
+    std::vector<FolderId> ancestors_;
+};
+
+}  // namespace
+
+void ScanLocalTree(const std::string& path, FileTree& tree, const std::atomic<bool>& cancel,
+                   ProgressText& progress) {
+    LocalScanner(tree, cancel, progress).Scan(path);
+}
+
+}  // namespace pellwick

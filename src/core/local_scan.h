@@ -1,0 +1,19 @@
+// Building the local tree by scanning the local root.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "core/comparison_state.h"
+#include "core/file_records.h"
+
+namespace pellwick {
+
+// Appends the folder and everything below it to the tree: folders in pre-order with their subfolders in
+// name-collation order, each folder's files after its record. A folder that cannot be read gets a record
+// with zero counts. A folder link that leads back to a folder on the current path is not entered again
+// (it gets a record with zero counts), so link cycles end. Stops at the next folder once cancel is set.
+void ScanLocalTree(const std::string& path, FileTree& tree, const std::atomic<bool>& cancel,
+                   ProgressText& progress);
+
+}  // namespace pellwick

@@ -1,0 +1,28 @@
+// Sorting the two file lists and merging them into comparison rows, then correcting by the records.
+#pragma once
+
+#include <vector>
+
+#include "core/comparison_state.h"
+#include "core/file_records.h"
+#include "upload/remote_file_records.h"
+#include "upload/upload_records.h"
+
+namespace pellwick {
+
+// By OwnerIdx, then by FileName in name-collation order (through the precomputed keys).
+void SortFileRecords(std::vector<TFileRecord>& files);
+
+// Merges the sorted remote and local file lists of the state into its rows: pairs, local-only and
+// server-only file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count.
+void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes);
+
+// Rows with both sides of equal size take the recorded upload and server details, and become identical
+// (third rule) or wizard-identical / wizard-different when neither side changed since.
+void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
+                        const RemoteFileRecords& remotes);
+
+// Pairs of equal size that differ only in time.
+int CountSameSizeUpdated(const std::vector<TMergedFileRecord>& rows);
+
+}  // namespace pellwick

@@ -1,0 +1,34 @@
+// Append-only storage for the many short texts of a tree (names, collation keys), so records hold views.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pellwick {
+
+// Texts are copied into large blocks that never move, so the returned views stay valid until Clear().
+class NamePool {
+  public:
+    NamePool() = default;
+    NamePool(NamePool&&) noexcept = default;
+    NamePool& operator=(NamePool&&) noexcept = default;
+    NamePool(const NamePool&) = delete;
+    NamePool& operator=(const NamePool&) = delete;
+
+    std::string_view Store(std::string_view text);
+    void Clear();
+    // Bytes held in blocks, for the benchmark's memory figures.
+    std::size_t ReservedBytes() const { return reserved_; }
+
+  private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t reserved_ = 0;
+};
+
+}  // namespace pellwick

@@ -1,0 +1,183 @@
+// The recursive snapshot reader: one nested call per directory line, files parsed in place.
+#include "core/snapshot_reader.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "common/date_time.h"
+#include "core/path_keys.h"
+
+namespace pellwick {
+namespace {
+
+constexpr std::string_view kFormatMarker = "|files.v2|";
+
+std::string_view TrimView(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ParseTwoDigits(std::string_view text, std::size_t at, int& value) {
+    if (text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
+        return false;
+    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+// The agent's "yyyy-mm-dd hh:nn:ss" without the general parser's allocations; other forms go to it.
+std::optional<DateTime> ParseSnapshotDate(std::string_view text) {
+    int century = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && (text[10] == ' ' || text[10] == 'T') &&
+        text[13] == ':' && text[16] == ':' && ParseTwoDigits(text, 0, century) &&
+        ParseTwoDigits(text, 2, year) && ParseTwoDigits(text, 5, month) && ParseTwoDigits(text, 8, day) &&
+        ParseTwoDigits(text, 11, hour) && ParseTwoDigits(text, 14, minute) &&
+        ParseTwoDigits(text, 17, second)) {
+        year += century * 100;
+        if (!IsValidDateTime(year, month, day, hour, minute, second))
+            return std::nullopt;
+        return EncodeDateTime(year, month, day, hour, minute, second);
+    }
+    return ParseDateTime(text);
+}
+
+class SnapshotReader {
+  public:
+    SnapshotReader(const std::vector<std::string>& lines, FileTree& tree, const std::atomic<bool>& cancel,
+                   ProgressText& progress)
+        : lines_(lines), tree_(tree), cancel_(cancel), progress_(progress) {}
+
+    // Returns false when the read must stop: damage found, or cancelled.
+    bool Read(const std::string* directory) {
+        if (Cancelled())
+            return false;
+        progress_.Set(directory ? ">" + *directory : ">");
+        std::int32_t index = -1;
+        std::string path;
+        if (directory) {
+            index = tree_.AddDirectory(*directory, depth_);
+            path = tree_.Dirs[static_cast<std::size_t>(index)].Path;
+        }
+        std::int32_t rootFiles = 0, rootDirs = 0, childDirs = 0, childFiles = 0;
+        std::int64_t rootSize = 0, childSize = 0;
+        bool keepGoing = true;
+
+        while (cursor_ < lines_.size()) {
+            std::string_view line = TrimView(lines_[cursor_]);
+            ++cursor_;
+            if (line.empty() || line == kFormatMarker)
+                continue;
+            if (line.front() == '|') {
+                std::string subPath(line.substr(1));
+                if (directory && !subPath.starts_with(path)) {
+                    --cursor_;  // the line belongs to an ancestor
+                    break;
+                }
+                // At the top level every directory line starts a new top directory.
+                std::size_t childIndex = tree_.Dirs.size();
+                if (directory) {
+                    ++rootDirs;
+                    ++depth_;
+                }
+                keepGoing = Read(&subPath);
+                if (directory)
+                    --depth_;
+                if (directory && childIndex < tree_.Dirs.size()) {
+                    const TDirectoryRecord& child = tree_.Dirs[childIndex];
+                    childDirs += child.TotalDirs;
+                    childFiles += child.TotalFiles;
+                    childSize += child.TotalSize;
+                }
+                if (!keepGoing || Cancelled()) {
+                    keepGoing = false;
+                    break;
+                }
+                continue;
+            }
+            if (!directory) {
+                Damage("a file line comes before the first directory line");
+                keepGoing = false;
+                break;
+            }
+            std::int64_t size = 0;
+            if (!AddFileLine(line, index, size)) {
+                keepGoing = false;
+                break;
+            }
+            ++rootFiles;
+            rootSize += size;
+        }
+
+        if (directory) {
+            TDirectoryRecord& record = tree_.Dirs[static_cast<std::size_t>(index)];
+            record.RootFiles = rootFiles;
+            record.RootSize = rootSize;
+            record.RootDirs = rootDirs;
+            record.TotalFiles = rootFiles + childFiles;
+            record.TotalSize = rootSize + childSize;
+            record.TotalDirs = rootDirs + childDirs;
+            record.level = depth_;
+        }
+        return keepGoing;
+    }
+
+    std::optional<SnapshotDamage> damage;
+
+  private:
+    bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
+
+    void Damage(std::string reason) { damage = SnapshotDamage{cursor_, std::move(reason)}; }
+
+    bool AddFileLine(std::string_view line, std::int32_t owner, std::int64_t& size) {
+        std::string_view fields[4];
+        std::size_t count = 0;
+        std::size_t start = 0;
+        while (count < 4) {
+            std::size_t bar = line.find('|', start);
+            fields[count++] = TrimView(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
+            if (bar == std::string_view::npos)
+                break;
+            start = bar + 1;
+        }
+        if (count < 4) {
+            Damage("the file line has fewer than four fields");
+            return false;
+        }
+        const std::string_view sizeText = fields[1];
+        auto [stop, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+        if (sizeText.empty() || sizeText.front() == '-' || error != std::errc() ||
+            stop != sizeText.data() + sizeText.size()) {
+            Damage("the size is not a whole number of bytes");
+            return false;
+        }
+        std::optional<DateTime> date = ParseSnapshotDate(fields[3]);
+        if (!date) {
+            Damage("the date does not parse");
+            return false;
+        }
+        tree_.AddFile(fields[0], owner, size, *date);
+        return true;
+    }
+
+    const std::vector<std::string>& lines_;
+    FileTree& tree_;
+    const std::atomic<bool>& cancel_;
+    ProgressText& progress_;
+    std::size_t cursor_ = 0;
+    std::int32_t depth_ = 0;
+};
+
+}  // namespace
+
+std::optional<SnapshotDamage> ReadSnapshotTree(const std::vector<std::string>& lines, FileTree& tree,
+                                               const std::atomic<bool>& cancel, ProgressText& progress) {
+    SnapshotReader reader(lines, tree, cancel, progress);
+    reader.Read(nullptr);
+    return reader.damage;
+}
+
+}  // namespace pellwick

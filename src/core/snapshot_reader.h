@@ -1,0 +1,30 @@
+// Building the remote tree from the lines of a snapshot text.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/comparison_state.h"
+#include "core/file_records.h"
+
+namespace pellwick {
+
+// Why a snapshot could not be read. A damaged line stops the whole read: a tree with lines left out
+// would show their files as local-only or missing, and the user might act on that.
+struct SnapshotDamage {
+    std::size_t lineNumber = 0;  // 1-based
+    std::string reason;
+};
+
+// Appends the directories and files of the snapshot lines to the tree. Directory lines ("|" + path)
+// nest by path prefix; file lines are "name|size|date|date|0" with the date taken from the fourth field.
+// Returns the damage when a file line has fewer than four fields, a size that is not a whole
+// number of bytes or a date that does not parse, or comes before the first directory line.
+// Stops at the next directory once cancel is set (and returns no damage).
+[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(const std::vector<std::string>& lines,
+                                                             FileTree& tree, const std::atomic<bool>& cancel,
+                                                             ProgressText& progress);
+
+}  // namespace pellwick

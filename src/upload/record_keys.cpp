@@ -1,0 +1,34 @@
+// Key helpers shared by the upload records, the remote file records and the merge.
+#include "upload/record_keys.h"
+
+#include "common/text.h"
+
+namespace pellwick {
+
+std::string LowerCaseKey(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return LowerCase(text);
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::optional<std::string> TextAfterRootIgnoreCase(std::string_view text, std::string_view root) {
+    if (text.size() < root.size())
+        return std::nullopt;
+    if (LowerCaseKey(text.substr(0, root.size())) != LowerCaseKey(root))
+        return std::nullopt;
+    return std::string(text.substr(root.size()));
+}
+
+std::string NormalizeServerPath(std::string_view path) {
+    std::string result = ReplaceAll(path, "\\", "/");
+    while (result.find("//") != std::string::npos)
+        result = ReplaceAll(result, "//", "/");
+    return result;
+}
+
+}  // namespace pellwick

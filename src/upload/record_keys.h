@@ -1,0 +1,20 @@
+// Lower-case keys and root removal for the record lists' path lookups.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellwick {
+
+// Lower case of UTF-8 text; plain ASCII, the usual case for paths, skips the Unicode case mapping.
+std::string LowerCaseKey(std::string_view text);
+
+// The text after the root when the text begins with it, letter case ignored; empty when it does not.
+// Only a leading root is removed: removing it everywhere would mangle paths under a root such as "/".
+std::optional<std::string> TextAfterRootIgnoreCase(std::string_view text, std::string_view root);
+
+// Turns "\" into "/" and then every "//" into "/".
+std::string NormalizeServerPath(std::string_view path);
+
+}  // namespace pellwick
