@@ -1,25 +1,34 @@
-// Main window layout: a page stack without tabs, the main menu and a two-panel status bar.
+// Main window layout: toolbar, a page stack without tabs, the main menu, the Messages panel and the status
+// bar.
 #include "gui/main_window.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "common/version.h"
+#include "gui/main_toolbar.h"
+#include "gui/messages_panel.h"
 
 namespace pellwick::gui {
 namespace {
 
-QWidget* MakePlaceholderPage(const QString& caption, const QString& objectName) {
+QWidget* MakePlaceholderPage(const QString& caption, const QString& objectName,
+                             QVBoxLayout** layoutOut = nullptr) {
     auto* page = new QWidget;
     page->setObjectName(objectName);
     auto* layout = new QVBoxLayout(page);
     auto* label = new QLabel(caption, page);
     label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->addWidget(label, 1);
+    if (layoutOut) {
+        *layoutOut = layout;
+    }
     return page;
 }
 
@@ -29,8 +38,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     resize(1000, 700);
     BuildMenus();
+    BuildToolBar();
     BuildPages();
+    BuildPanels();
     BuildStatusBar();
+    ShowPage(Page::ProjectManager);
 }
 
 void MainWindow::BuildMenus() {
@@ -61,30 +73,84 @@ void MainWindow::BuildMenus() {
     }
 }
 
+void MainWindow::BuildToolBar() {
+    toolBar_ = new MainToolBar(this);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    connect(toolBar_->localRemoteFiles, &QAction::triggered, this,
+            [this] { ShowPage(Page::LocalRemoteFiles); });
+    connect(toolBar_->viewQueue, &QAction::triggered, this, [this] { ShowPage(Page::UploadQueue); });
+}
+
 void MainWindow::BuildPages() {
     pcMain_ = new QStackedWidget(this);
     pcMain_->setObjectName("pcMain");
     pcMain_->addWidget(MakePlaceholderPage(tr("Local/Remote files"), "tsCompareSnapshots"));
-    pcMain_->addWidget(MakePlaceholderPage(tr("Upload Queue"), "tsUploadQueue"));
+
+    QVBoxLayout* queueLayout = nullptr;
+    pcMain_->addWidget(MakePlaceholderPage(tr("Upload Queue"), "tsUploadQueue", &queueLayout));
+    logList_ = new QListWidget;
+    logList_->setObjectName("lbLog");
+    logList_->setMaximumHeight(160);
+    queueLayout->addWidget(logList_);
+
     pcMain_->addWidget(MakePlaceholderPage(tr("Project Manager"), "tsProjectManager"));
     pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings"));
     setCentralWidget(pcMain_);
-    ShowPage(Page::ProjectManager);
+}
+
+void MainWindow::BuildPanels() {
+    messages_ = new MessagesPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, messages_);
+    messages_->hide();
 }
 
 void MainWindow::BuildStatusBar() {
     statusPanel1_ = new QLabel(this);
     statusPanel1_->setMinimumWidth(50);
     statusPanel2_ = new QLabel(this);
+    statusPanel2_->setObjectName("statusPanel2");
     statusPanel2_->setMinimumWidth(50);
     statusBar()->addWidget(statusPanel1_);
     statusBar()->addWidget(statusPanel2_, 1);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progressStatus");
+    progress_->setMaximumWidth(260);
+    progress_->hide();
+    statusBar()->addPermanentWidget(progress_);
 }
 
-void MainWindow::ShowPage(Page page) { pcMain_->setCurrentIndex(static_cast<int>(page)); }
+void MainWindow::ShowPage(Page page) {
+    pcMain_->setCurrentIndex(static_cast<int>(page));
+    toolBar_->localRemoteFiles->setChecked(page == Page::LocalRemoteFiles);
+    toolBar_->viewQueue->setChecked(page == Page::UploadQueue);
+}
 
-MainWindow::Page MainWindow::CurrentPage() const { return static_cast<Page>(pcMain_->currentIndex()); }
+MainWindow::Page MainWindow::CurrentPage() const {
+    return static_cast<Page>(pcMain_->currentIndex());
+}
 
-void MainWindow::SetStatusText(const QString& text) { statusPanel2_->setText(text); }
+void MainWindow::SetStatusText(const QString& text) {
+    statusPanel2_->setText(text);
+}
+
+QString MainWindow::StatusText() const {
+    return statusPanel2_->text();
+}
+
+void MainWindow::SetProgress(const QString& text, int percent) {
+    if (text.isEmpty()) {
+        progress_->hide();
+        return;
+    }
+    if (percent < 0) {
+        progress_->setRange(0, 0);
+        progress_->setFormat(text);
+    } else {
+        progress_->setRange(0, 100);
+        progress_->setValue(percent);
+        progress_->setFormat(text + " %p%");
+    }
+    progress_->show();
+}
 
 }  // namespace pellwick::gui

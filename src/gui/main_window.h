@@ -1,18 +1,24 @@
-// The main window: pages, menus and the status bar; it wires the pages to the application layer.
+// The main window: pages, toolbar, menus, panels and the status bar; it wires the pages to the application
+// layer.
 #pragma once
 
 #include <QMainWindow>
 
 class QLabel;
+class QListWidget;
+class QProgressBar;
 class QStackedWidget;
 class QWidget;
 
 namespace pellwick::gui {
 
+class MainToolBar;
+class MessagesPanel;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     enum class Page { LocalRemoteFiles, UploadQueue, ProjectManager, Settings };
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -20,15 +26,29 @@ public:
     void ShowPage(Page page);
     Page CurrentPage() const;
     void SetStatusText(const QString& text);
+    QString StatusText() const;
+    // An empty text hides the progress bar; a percent below 0 shows it busy.
+    void SetProgress(const QString& text, int percent);
 
-private:
+    MainToolBar* ToolBar() const { return toolBar_; }
+    MessagesPanel* Messages() const { return messages_; }
+    // The log list at the bottom of the upload queue page.
+    QListWidget* LogList() const { return logList_; }
+
+  private:
     void BuildMenus();
+    void BuildToolBar();
     void BuildPages();
+    void BuildPanels();
     void BuildStatusBar();
 
+    MainToolBar* toolBar_ = nullptr;
     QStackedWidget* pcMain_ = nullptr;
+    QListWidget* logList_ = nullptr;
+    MessagesPanel* messages_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QLabel* statusPanel2_ = nullptr;
+    QProgressBar* progress_ = nullptr;
 };
 
 }  // namespace pellwick::gui

@@ -1,0 +1,120 @@
+// Message boxes with an empty title, notices and panel updates, each run on the user-interface thread.
+#include "gui/qt_ui.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "gui/call_on_ui_thread.h"
+#include "gui/log_list_view.h"
+#include "gui/main_window.h"
+#include "gui/messages_panel.h"
+#include "gui/pending_alerts.h"
+
+namespace pellwick::gui {
+namespace {
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const std::string& text,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape) {
+    QMessageBox box(icon, QString(), ToQt(text), buttons, owner);
+    box.setEscapeButton(escape);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+QtUi::QtUi(MainWindow* window, std::unique_ptr<platform::ForegroundWindowQuery> foreground,
+           NoticeTiming noticeTiming)
+    : window_(window), foreground_(std::move(foreground)), noticeTiming_(noticeTiming) {}
+
+void QtUi::Information(const std::string& text) {
+    CallOnUiThread(&uiThread_, [&] {
+        RunBox(window_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+    });
+}
+
+void QtUi::Error(const std::string& text) {
+    CallOnUiThread(&uiThread_,
+                   [&] { RunBox(window_, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); });
+}
+
+Answer QtUi::AskYesNoCancel(const std::string& text) {
+    return CallOnUiThread(&uiThread_, [&] {
+        switch (RunBox(window_, QMessageBox::Question, text,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            default:
+                return Answer::Cancel;
+        }
+    });
+}
+
+bool QtUi::AskOkCancel(const std::string& text) {
+    return CallOnUiThread(&uiThread_, [&] {
+        return RunBox(window_, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
+                      QMessageBox::Cancel) == QMessageBox::Ok;
+    });
+}
+
+std::optional<std::string> QtUi::InputBox(const std::string& caption, const std::string& prompt,
+                                          const std::string& initialText) {
+    return CallOnUiThread(&uiThread_, [&]() -> std::optional<std::string> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(window_, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
+                                                     ToQt(initialText), &ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        return answer.toStdString();
+    });
+}
+
+void QtUi::Notify(const std::string& text) {
+    CallOnUiThread(&uiThread_, [&] {
+        if (foreground_ && DeferNoticeIfFullScreen(*foreground_, text)) {
+            return;
+        }
+        NoticeWindow::Show(ToQt(text), noticeTiming_);
+    });
+}
+
+void QtUi::AddErrorMessage(const std::string& text) {
+    CallOnUiThread(&uiThread_, [&] {
+        if (window_) {
+            window_->Messages()->AddErrorMessage(ToQt(text));
+        }
+    });
+}
+
+void QtUi::SetStatusText(const std::string& text) {
+    CallOnUiThread(&uiThread_, [&] {
+        if (window_) {
+            window_->SetStatusText(ToQt(text));
+        }
+    });
+}
+
+void QtUi::LogLine(const std::string& line) {
+    CallOnUiThread(&uiThread_, [&] {
+        if (window_) {
+            LogListView(window_->LogList()).AddLine(line);
+        }
+    });
+}
+
+void QtUi::SetProgress(const std::string& text, int percent) {
+    CallOnUiThread(&uiThread_, [&] {
+        if (window_) {
+            window_->SetProgress(ToQt(text), percent);
+        }
+    });
+}
+
+}  // namespace pellwick::gui

@@ -1,0 +1,101 @@
+// The main window's pages, toolbar, menus and status bar.
+#include "gui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStackedWidget>
+
+#include "common/version.h"
+#include "gui/main_toolbar.h"
+
+namespace pellwick::gui {
+namespace {
+
+TEST(MainWindow, TitleAndPagesInOrder) {
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), "Pellwick 1.0");
+    auto* pages = window.findChild<QStackedWidget*>("pcMain");
+    ASSERT_NE(pages, nullptr);
+    const QStringList expected = {"tsCompareSnapshots", "tsUploadQueue", "tsProjectManager", "tsSettings"};
+    ASSERT_EQ(pages->count(), expected.size());
+    for (int i = 0; i < pages->count(); ++i) {
+        EXPECT_EQ(pages->widget(i)->objectName(), expected[i]);
+    }
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::ProjectManager);
+    EXPECT_EQ(window.LogList()->parentWidget()->objectName(), "tsUploadQueue");
+}
+
+TEST(MainWindow, ToolbarButtonsInOrderWithTheirCaptions) {
+    MainWindow window;
+    MainToolBar* bar = window.ToolBar();
+    QStringList captions;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        // Buttons of their own are named by their action's caption, embedded widgets by their object name.
+        captions << (action->objectName().isEmpty() ? bar->widgetForAction(action)->objectName()
+                                                    : action->text());
+    }
+    const QStringList expected = {"bConnectionSettings",
+                                  "Compare Files Wizard",
+                                  "Synchronization  Wizard",
+                                  "  Local/Remote files",
+                                  "  View Queue",
+                                  " Upload",
+                                  "cbAutoUpload",
+                                  "panelError"};
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(bar->autoUpload->text(), "Auto Upload");
+    EXPECT_FALSE(bar->IsErrorPanelVisible());
+    QLabel* errorText = bar->errorPanel->findChild<QLabel*>();
+    ASSERT_NE(errorText, nullptr);
+    EXPECT_EQ(errorText->text(), "        error: check the project settings");
+    bar->SetErrorPanelVisible(true);
+    EXPECT_TRUE(bar->IsErrorPanelVisible());
+}
+
+TEST(MainWindow, ThePagePairKeepsTheButtonOfTheShownPagePressed) {
+    MainWindow window;
+    MainToolBar* bar = window.ToolBar();
+    EXPECT_FALSE(bar->localRemoteFiles->isChecked());
+    EXPECT_FALSE(bar->viewQueue->isChecked());
+
+    bar->viewQueue->trigger();
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::UploadQueue);
+    EXPECT_TRUE(bar->viewQueue->isChecked());
+    EXPECT_FALSE(bar->localRemoteFiles->isChecked());
+
+    bar->localRemoteFiles->trigger();
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::LocalRemoteFiles);
+    EXPECT_TRUE(bar->localRemoteFiles->isChecked());
+    EXPECT_FALSE(bar->viewQueue->isChecked());
+
+    // Pressing the pressed button again leaves it pressed.
+    bar->localRemoteFiles->trigger();
+    EXPECT_TRUE(bar->localRemoteFiles->isChecked());
+
+    window.ShowPage(MainWindow::Page::ProjectManager);
+    EXPECT_FALSE(bar->localRemoteFiles->isChecked());
+    EXPECT_FALSE(bar->viewQueue->isChecked());
+}
+
+TEST(MainWindow, MenusAndStatusText) {
+    MainWindow window;
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions()) {
+        menus << action->text();
+    }
+    EXPECT_EQ(menus, QStringList({"&File", "&Tools", "&Project", "&View", "&Help"}));
+    window.SetStatusText("comparing trees");
+    EXPECT_EQ(window.StatusText(), "comparing trees");
+}
+
+}  // namespace
+}  // namespace pellwick::gui
