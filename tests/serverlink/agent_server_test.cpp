@@ -44,6 +44,8 @@ const AgentLogin kLogin{"site'owner", "ENC-0A1B\\2C"};
 struct Reply {
     std::vector<std::string> lines;
     std::string bytes;
+    std::string contentEncoding;
+    std::string contentType;
 };
 
 // The servers run PHP with date.timezone UTC, so the agent's clock texts are UTC.
@@ -118,7 +120,9 @@ class AgentTest : public ::testing::TestWithParam<WebServerKind> {
         TWinHttpX client;
         AddRequestFields(client, request);
         client.Post(server.Url());
-        return {client.ResultSl(), client.ResultMs()};
+        return {client.ResultSl(), client.ResultMs(),
+                client.aResponseContentHeader().Value("Content-Encoding"),
+                client.aResponseContentHeader().ContentType()};
     }
 
     bool Check(const Reply& reply) const { return CheckServerReply(reply.lines, server_->Url(), true); }
@@ -162,6 +166,19 @@ TEST_P(AgentTest, RequestWithoutModeGetsTheVersionAlone) {
     const Reply reply = Send(VersionRequest(kLogin));
     EXPECT_TRUE(Check(reply)) << LastServerError();
     EXPECT_EQ(reply.lines, (std::vector<std::string>{"[script version]", "1.0.0.26"}));
+}
+
+TEST_P(AgentTest, RepliesAreCompressedUnlessAskedOrCutShort) {
+    const Reply listing = Send(ListingRequest(root_, kLogin));
+    EXPECT_TRUE(Check(listing)) << LastServerError();
+    EXPECT_EQ(listing.contentEncoding, "gzip");
+    EXPECT_EQ(listing.contentType, "text/plain");
+    const Reply upload = Send(UploadRequest(Upload(root_, "a.txt", "a")));
+    EXPECT_TRUE(Check(upload)) << LastServerError();
+    EXPECT_EQ(upload.contentEncoding, "");
+    const Reply refused = Send(ListingRequest(root_, {"nobody", "nothing"}));
+    EXPECT_FALSE(Check(refused));
+    EXPECT_EQ(refused.contentEncoding, "");
 }
 
 TEST_P(AgentTest, WrongLoginIsRefused) {
@@ -302,6 +319,14 @@ TEST_P(AgentTest, UploadOfANewFileCreatesItsFolders) {
     ASSERT_TRUE(stat);
     EXPECT_EQ(stat->path, savePath + "Logo.PNG");
     EXPECT_EQ(stat->size, 5000);
+}
+
+TEST_P(AgentTest, ContentsThatDoNotInflateStoreNothing) {
+    UploadRequestFields fields = Upload(root_, "broken.txt", "");
+    fields.compressedBytes = "this is not a zlib stream";
+    EXPECT_FALSE(Check(Send(UploadRequest(fields))));
+    EXPECT_EQ(LastServerError(), "error: could not decompress contents");
+    EXPECT_FALSE(Exists(root_ + "broken.txt"));
 }
 
 TEST_P(AgentTest, ChunkedUploadAssemblesThePartFile) {
