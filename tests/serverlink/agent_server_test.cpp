@@ -500,6 +500,19 @@ TEST_P(AgentTest, FtpImpersonationHandsTheFileToTheFtpServer) {
     EXPECT_EQ(Read(base + "ftptmp/temp_ftp_handed.txt"), "through ftp");
     EXPECT_EQ(ParseFileStat(ReadSectionText(reply.lines, "file details"))->size, 11);
 
+    // In chunks the part file grows in the temp folder and becomes the file handed over.
+    for (const bool last : {false, true}) {
+        UploadRequestFields chunk = fields;
+        chunk.fileName = "chunked.txt";
+        chunk.compressedBytes = DeflateZlibFastest(last ? "second" : "first-");
+        chunk.fileSize = 12;
+        chunk.chunk = UploadChunk{last ? 7 : 1, last};
+        ASSERT_TRUE(Check(Send(UploadRequest(chunk)))) << LastServerError();
+    }
+    EXPECT_EQ(Read(root_ + "sub/chunked.txt"), "first-second");
+    EXPECT_EQ(Read(base + "ftptmp/temp_ftp_chunked.txt"), "first-second");
+    EXPECT_FALSE(Exists(base + "ftptmp/temp_ftp_chunked.txt.PART"));
+
     fields.ftp->userPassword = "wrong";
     fields.force = true;
     EXPECT_FALSE(Check(Send(UploadRequest(fields))));
