@@ -112,11 +112,11 @@ void StartDetached(const std::vector<std::string>& argv, const std::string& work
         throw CommandStartError(argv[0], std::strerror(errno));
     if (child == 0) {
         // The intermediate child ends at once, so the program is re-parented to init, which reaps it.
-        if (fork() != 0)
+        pid_t grandchild = fork();
+        if (grandchild > 0)
             _exit(0);
-        setsid();
         int error = 0;
-        if (folder && chdir(folder) != 0) {
+        if (grandchild < 0 || setsid() < 0 || (folder && chdir(folder) != 0)) {
             error = errno;
         } else {
             execvp(pointers[0], pointers.data());

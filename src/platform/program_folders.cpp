@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace pellwick::platform {
 namespace {
 
 std::string WithSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
@@ -27,6 +30,13 @@ void CreateFolders(const std::string& folder) {
     std::filesystem::create_directories(folder, ignored);
 }
 
+// True when the path is a real folder (not a link) of ours that nobody else can enter.
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 std::string ProgramFile() {
@@ -38,7 +48,8 @@ std::string ProgramFile() {
 std::string ProgramFolder() {
     static const std::string folder = [] {
         std::string file = ProgramFile();
-        if (file.empty()) return WithSeparator(std::filesystem::current_path().string());
+        if (file.empty())
+            return WithSeparator(std::filesystem::current_path().string());
         return WithSeparator(std::filesystem::path(file).parent_path().string());
     }();
     return folder;
@@ -46,10 +57,12 @@ std::string ProgramFolder() {
 
 std::string ResolveDataFolder(bool noinstall) {
     std::string folder = EnvOrEmpty("PELLWICK_DATA_DIR");
-    if (folder.empty() && noinstall) folder = ProgramFolder();
+    if (folder.empty() && noinstall)
+        folder = ProgramFolder();
     if (folder.empty()) {
         std::string base = EnvOrEmpty("XDG_DATA_HOME");
-        if (base.empty()) base = WithSeparator(EnvOrEmpty("HOME")) + ".local/share";
+        if (base.empty())
+            base = WithSeparator(EnvOrEmpty("HOME")) + ".local/share";
         folder = WithSeparator(base) + "pellwick";
     }
     folder = WithSeparator(folder);
@@ -59,17 +72,37 @@ std::string ResolveDataFolder(bool noinstall) {
 
 std::string ResolveTempFolder() {
     std::string base = EnvOrEmpty("TMPDIR");
-    if (base.empty()) base = "/tmp";
+    if (base.empty())
+        base = "/tmp";
     std::string folder = WithSeparator(base) + "pellwick-" + std::to_string(getuid());
     // Scratch files may hold downloaded server files: keep them private to the user.
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CreateFolders(folder);
-    chmod(folder.c_str(), 0700);
-    return WithSeparator(folder);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        CreateFolders(folder);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()) {
+        chmod(folder.c_str(), 0700);
+    }
+    if (IsPrivateFolder(folder))
+        return WithSeparator(folder);
+    // Someone else made the name first (a shared /tmp): take a fresh private folder instead of theirs,
+    // the same one for the rest of the process.
+    static std::mutex replacementMutex;
+    static std::map<std::string, std::string> replacements;
+    std::lock_guard lock(replacementMutex);
+    auto known = replacements.find(folder);
+    if (known != replacements.end() && IsPrivateFolder(known->second))
+        return WithSeparator(known->second);
+    std::string pattern = folder + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return WithSeparator(folder);
+    replacements[folder] = pattern;
+    return WithSeparator(pattern);
 }
 
 bool IsSystemLocation(const std::string& folder) {
     for (const char* prefix : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/"}) {
-        if (folder.rfind(prefix, 0) == 0) return true;
+        if (folder.rfind(prefix, 0) == 0)
+            return true;
     }
     return false;
 }
