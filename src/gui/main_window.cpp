@@ -36,7 +36,8 @@ QWidget* MakePlaceholderPage(const QString& caption, const QString& objectName,
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kProgramTitle));
-    resize(1000, 700);
+    // Wide enough for the whole toolbar, the error panel included.
+    resize(1240, 760);
     BuildMenus();
     BuildToolBar();
     BuildPages();
@@ -114,7 +115,8 @@ void MainWindow::BuildStatusBar() {
     statusBar()->addWidget(statusPanel2_, 1);
     progress_ = new QProgressBar(this);
     progress_->setObjectName("progressStatus");
-    progress_->setMaximumWidth(260);
+    progress_->setMinimumWidth(200);
+    progress_->setMaximumWidth(300);
     progress_->hide();
     statusBar()->addPermanentWidget(progress_);
 }
