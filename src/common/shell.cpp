@@ -68,8 +68,11 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
             }
         }
     }
-    if (platform::IsExistingFile(resolvedTarget) && workingFolder.empty()) {
-        workingFolder = ParentFolder(resolvedTarget);
+    if (platform::IsExistingFile(resolvedTarget)) {
+        // Absolute, because the tool runs in the file's folder, where a relative path means something else.
+        resolvedTarget = std::filesystem::absolute(resolvedTarget).string();
+        if (workingFolder.empty())
+            workingFolder = ParentFolder(resolvedTarget);
     }
     if (platform::IsExistingFolder(resolvedTarget)) {
         OpenFolder(resolvedTarget);

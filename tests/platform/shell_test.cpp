@@ -69,6 +69,18 @@ TEST_F(ShellTest, ADocumentIsOpenedByTheOpenToolInItsOwnFolder) {
     EXPECT_TRUE(ui_.Events().empty());
 }
 
+TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) {
+    std::string file = folder_.WriteFile("site/sub/page.html", "<html>");
+    std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder_.Path());
+    int result = OpenWithShell("site/sub/page.html", "", "");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result, kShellOpenStarted);
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Canonical(lines[1]), Canonical(file));
+}
+
 TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
     std::filesystem::create_directories(folder_.Path() + "site");
     EXPECT_EQ(OpenWithShell(folder_.Path() + "site", "", ""), 0);
