@@ -16,6 +16,18 @@ std::string PhpQuoted(std::string_view text) {
     return quoted + "'";
 }
 
+// Where the single-quoted literal starting at `open` ends (one past its closing quote); npos when unclosed.
+std::size_t EndOfPhpQuoted(std::string_view script, std::size_t open) {
+    for (std::size_t i = open + 1; i < script.size(); ++i) {
+        if (script[i] == '\\') {
+            ++i;
+        } else if (script[i] == '\'') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Replaces the literal of the line "$name = '...';" (the settings block holds each name once).
 bool SetSetting(std::string& script, std::string_view name, std::string_view value) {
     const std::string start = "\n$" + std::string(name) + " = ";
@@ -23,12 +35,15 @@ bool SetSetting(std::string& script, std::string_view name, std::string_view val
     if (position == std::string::npos) {
         return false;
     }
-    const std::size_t valueStart = position + start.size();
-    const std::size_t lineEnd = script.find(";", valueStart);
-    if (lineEnd == std::string::npos || script.find('\n', valueStart) < lineEnd) {
+    const std::size_t open = position + start.size();
+    if (open >= script.size() || script[open] != '\'') {
         return false;
     }
-    script.replace(valueStart, lineEnd - valueStart, PhpQuoted(value));
+    const std::size_t end = EndOfPhpQuoted(script, open);
+    if (end == std::string::npos || end >= script.size() || script[end] != ';') {
+        return false;
+    }
+    script.replace(open, end - open, PhpQuoted(value));
     return true;
 }
 

@@ -199,6 +199,12 @@ TEST(AgentScriptTest, FillsInTheLoginAsPhpLiterals) {
     EXPECT_NE(script->find("\n$pellwick_login_password = 'a\\\\b\\'c';\n"), std::string::npos);
     EXPECT_EQ(script->size(), EmbeddedAgentScript().size() + 7 + 7);
     EXPECT_FALSE(ConfigureAgentScript("<?php echo 1; ?>", "u", "p"));
+
+    // A script configured before is configured again, whatever its old literals held.
+    const std::optional<std::string> again =
+        ConfigureAgentScript(*ConfigureAgentScript(*script, "a;b", "x'\\;\ny"), "u", "p");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *ConfigureAgentScript(EmbeddedAgentScript(), "u", "p"));
     EXPECT_EQ(AgentScriptFileName("482915736"), "pellwick_482915736.php");
 }
 
