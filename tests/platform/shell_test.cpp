@@ -112,6 +112,20 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
                                   "Could not find target file: " + folder_.Path() + "gone/other file.txt"}));
 }
 
+TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyAre) {
+    std::string broken = folder_.WriteFile("Editor.desktop", "[Desktop Entry]\nType=Application\nExec=\"" +
+                                                                 folder_.Path() + "no bin/editor\" %F\n");
+    EXPECT_EQ(OpenWithShell(broken, "", ""), -1);
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"Could not find target file: " + folder_.Path() + "no bin/editor"});
+    std::string working =
+        folder_.WriteFile("Shell.desktop", "[Desktop Entry]\nType=Application\nExec=sh %F\n");
+    EXPECT_EQ(OpenWithShell(working, "", ""), kShellOpenStarted);
+    auto lines = Recorded("open.record");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], working);
+}
+
 TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::filesystem::create_directories(folder_.Path() + "real folder");
     ASSERT_EQ(symlink("real folder", (folder_.Path() + "folder-link").c_str()), 0);
