@@ -25,8 +25,12 @@ class X11ForegroundWindow : public ::testing::Test {
             GTEST_SKIP() << "no X display; run under xvfb-run";
         }
         int screenNumber = 0;
-        connection_ = xcb_connect(nullptr, &screenNumber);
-        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            FAIL() << "cannot reach the X display " << std::getenv("DISPLAY");
+        }
+        connection_ = connection;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int i = 0; i < screenNumber; ++i) {
             xcb_screen_next(&screens);
