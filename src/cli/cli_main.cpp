@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "cli/compare_command.h"
 #include "cli/terminal_ui.h"
 #include "common/version.h"
 
@@ -18,7 +19,10 @@ void PrintHelp(std::ostream& out) {
            "  --help       show this text\n"
            "  --version    show the program's version\n"
            "  --yes, -y    answer every question with Yes or OK; without it, questions are asked\n"
-           "               on the terminal, and fail when standard input is not a terminal\n";
+           "               on the terminal, and fail when standard input is not a terminal\n"
+           "\n"
+           "Commands:\n"
+           "  compare      compare the local tree with the server snapshot (compare --help)\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -29,6 +33,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args[0] == "--version") {
         out << kProgramTitle << "\n";
         return 0;
+    }
+    if (args[0] == "compare") {
+        return RunCompareCommand({args.begin() + 1, args.end()}, out, err);
     }
     err << "pellwick-cli: unknown command: " << args[0] << "\n";
     return 2;

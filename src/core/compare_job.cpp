@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "common/text_files.h"
@@ -15,6 +16,27 @@ namespace pellwick {
 namespace {
 
 constexpr std::chrono::milliseconds kTickInterval{100};
+
+// Loads the snapshot file and reads it into the remote tree; the reason when that fails.
+std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress) {
+    try {
+        std::vector<std::string> lines;
+        if (!LoadTextFileAuto(lines, state.SnapshotFn))
+            return "the snapshot file " + state.SnapshotFn + " cannot be read";
+        state.Remote.Files.reserve(lines.size());
+        std::optional<SnapshotDamage> damage =
+            ReadSnapshotTree(lines, state.Remote, state.CancelFlag, progress);
+        if (damage) {
+            return "the snapshot file " + state.SnapshotFn + " is damaged at line " +
+                   std::to_string(damage->lineNumber) + ": " + damage->reason;
+        }
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    } catch (...) {
+        return std::string("an unexpected error");
+    }
+}
 
 }  // namespace
 
@@ -65,24 +87,28 @@ void TThreadCompareTrees::Run() {
     // Rows of an earlier run point into the trees, so they go with them.
     state.ClearTreesAndRows();
 
+    // The snapshot is read on a second thread while the local scan runs: the scan mostly waits in the
+    // file system, the read mostly parses. Its progress is shown once the remote phase has begun.
+    std::atomic<bool> remotePhase{false};
+    ProgressText remoteProgress;
+    remoteProgress.SetListener([&](const std::string& text) {
+        if (remotePhase)
+            state.Progress.Set(text);
+    });
+    std::optional<std::string> remoteFailure;
+    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
+
     state.Progress.Set("Processing local snapshot...");
     ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress);
     if (cancel)
         return;
 
     state.Progress.Set("Processing remote snapshot...");
-    {
-        std::vector<std::string> lines;
-        if (!LoadTextFileAuto(lines, state.SnapshotFn)) {
-            failure_ = "the snapshot file " + state.SnapshotFn + " cannot be read";
-            return;
-        }
-        std::optional<SnapshotDamage> damage = ReadSnapshotTree(lines, state.Remote, cancel, state.Progress);
-        if (damage) {
-            failure_ = "the snapshot file " + state.SnapshotFn + " is damaged at line " +
-                       std::to_string(damage->lineNumber) + ": " + damage->reason;
-            return;
-        }
+    remotePhase = true;
+    reader.join();
+    if (remoteFailure) {
+        failure_ = std::move(remoteFailure);
+        return;
     }
     if (cancel)
         return;

@@ -1,0 +1,219 @@
+// Option parsing, the run with a progress line, and the row and totals output of `compare`.
+#include "cli/compare_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/project_context.h"
+#include "app/project_list.h"
+#include "app/session.h"
+#include "common/date_time.h"
+#include "common/folders.h"
+#include "common/number_format.h"
+#include "common/ui.h"
+#include "core/compare_job.h"
+
+namespace pellwick::cli {
+namespace {
+
+struct CompareOptions {
+    std::string project;
+    std::string localRoot;
+    std::string snapshot;
+    std::string remoteRoot;
+    std::string offset;
+    std::string uploadedFiles;
+    std::string remoteFiles;
+    bool json = false;
+};
+
+std::optional<CompareOptions> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+    CompareOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            options.json = true;
+            continue;
+        }
+        std::string* value = arg == "--project"          ? &options.project
+                             : arg == "--local"          ? &options.localRoot
+                             : arg == "--snapshot"       ? &options.snapshot
+                             : arg == "--remote-root"    ? &options.remoteRoot
+                             : arg == "--offset"         ? &options.offset
+                             : arg == "--uploaded-files" ? &options.uploadedFiles
+                             : arg == "--remote-files"   ? &options.remoteFiles
+                                                         : nullptr;
+        if (!value || i + 1 == args.size()) {
+            err << "pellwick-cli compare: " << (value ? "missing value for " : "unknown option: ") << arg
+                << "\n";
+            return std::nullopt;
+        }
+        *value = args[++i];
+    }
+    if (options.project.empty() &&
+        (options.localRoot.empty() || options.snapshot.empty() || options.remoteRoot.empty())) {
+        err << "pellwick-cli compare: give --project, or --local, --snapshot and --remote-root\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string JsonText(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    quoted += escaped;
+                } else {
+                    quoted += c;
+                }
+        }
+    }
+    return quoted + "\"";
+}
+
+struct Totals {
+    std::int64_t localFiles = 0, localSize = 0, remoteFiles = 0, remoteSize = 0;
+};
+
+void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
+    Totals totals;
+    if (json)
+        out << "{\"rows\":[";
+    bool first = true;
+    for (const TMergedFileRecord& row : state.MergedRows) {
+        const bool directory = row.IsDirectoryRow();
+        const std::string path = directory
+                                     ? std::string(row.FileName)
+                                     : RowRelativeDir(state, row, state.LocalRootDir, state.RemoteRootDir) +
+                                           std::string(row.FileName);
+        const bool hasLocal = row.FileLocal >= 0;
+        const bool hasRemote = row.FileRemote >= 0;
+        if (hasLocal) {
+            ++totals.localFiles;
+            totals.localSize += row.sizeLocal;
+        }
+        if (hasRemote) {
+            ++totals.remoteFiles;
+            totals.remoteSize += row.sizeRemote;
+        }
+        const std::string localDate = hasLocal ? FormatDateTimeSec(row.DateModifiedLocal) : "";
+        const std::string remoteDate = hasRemote ? FormatDateTimeSec(row.DateModifiedRemote) : "";
+        if (json) {
+            out << (first ? "" : ",") << "\n{\"status\":" << JsonText(CompareStatusName(row.Status))
+                << ",\"path\":" << JsonText(path) << ",\"directory\":" << (directory ? "true" : "false");
+            out << ",\"local\":";
+            if (hasLocal)
+                out << "{\"size\":" << row.sizeLocal << ",\"date\":" << JsonText(localDate) << "}";
+            else
+                out << (row.FileLocal == -2 ? "{}" : "null");
+            out << ",\"remote\":";
+            if (hasRemote)
+                out << "{\"size\":" << row.sizeRemote << ",\"date\":" << JsonText(remoteDate) << "}";
+            else
+                out << (row.FileRemote == -2 ? "{}" : "null");
+            out << "}";
+        } else {
+            out << CompareStatusName(row.Status) << '\t' << path << '\t'
+                << (hasLocal ? std::to_string(row.sizeLocal) : "") << '\t' << localDate << '\t'
+                << (hasRemote ? std::to_string(row.sizeRemote) : "") << '\t' << remoteDate << '\n';
+        }
+        first = false;
+    }
+    if (json) {
+        out << "\n],\"totals\":{\"localFiles\":" << totals.localFiles << ",\"localSize\":" << totals.localSize
+            << ",\"remoteFiles\":" << totals.remoteFiles << ",\"remoteSize\":" << totals.remoteSize
+            << "},\"sameSizeUpdated\":" << state.SameSizeUpdatedCount << "}\n";
+        return;
+    }
+    out << "Total files (Local): " << FormatThousands(static_cast<double>(totals.localFiles))
+        << ", total size: " << FormatSize(totals.localSize) << "," << std::string(25, ' ')
+        << "Total files (Remote): " << FormatThousands(static_cast<double>(totals.remoteFiles))
+        << ", total size: " << FormatSize(totals.remoteSize) << "\n";
+}
+
+int Compare(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes, bool json,
+            std::ostream& out) {
+    CompareTreesHooks hooks;
+    hooks.onTick = [](const std::string& shown) { CurrentUi().SetProgress(shown, -1); };
+    const CompareOutcome outcome = CompareTrees(state, uploads, remotes, hooks);
+    if (outcome != CompareOutcome::Completed)
+        return 1;
+    PrintRows(state, json, out);
+    return 0;
+}
+
+}  // namespace
+
+void PrintCompareHelp(std::ostream& out) {
+    out << "Usage: pellwick-cli compare --project NAME [--json]\n"
+           "       pellwick-cli compare --local DIR --snapshot FILE --remote-root PATH [--offset HOURS]\n"
+           "                            [--uploaded-files FILE] [--remote-files FILE] [--json]\n"
+           "\n"
+           "Compares the local tree with the stored snapshot of the server tree and prints one line per "
+           "row:\n"
+           "status, relative path, local size and date, remote size and date (tab separated), then the "
+           "totals.\n";
+}
+
+int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintCompareHelp(out);
+        return 0;
+    }
+    const std::optional<CompareOptions> options = ParseOptions(args, err);
+    if (!options)
+        return 2;
+
+    if (!options->project.empty()) {
+        const std::string projectFn = DataPath(options->project + std::string(app::kProjectExtension));
+        std::error_code ignored;
+        if (!std::filesystem::exists(projectFn, ignored)) {
+            CurrentUi().Error("Project not found: " + options->project);
+            return 1;
+        }
+        app::SessionOptions sessionOptions;
+        sessionOptions.dataFolder = DataFolder();
+        sessionOptions.isCommandLineTask = true;
+        auto session = std::make_unique<app::Session>(sessionOptions);
+        if (!session->LoadProject(projectFn) || !session->HasProject())
+            return 1;
+        return Compare(session->Comparison(), session->Uploads(), session->RemoteFiles(), options->json, out);
+    }
+
+    ComparisonState state;
+    state.LocalRootDir = app::LocalRootDirFrom(options->localRoot);
+    state.RemoteRootDir = app::RemoteRootDirFrom(app::RemoteRootUrlPathFrom(options->remoteRoot));
+    state.ServerTimeOffsetHours = app::ServerTimeOffsetFromText(options->offset);
+    state.SnapshotFn = options->snapshot;
+    UploadRecords uploads;
+    if (!options->uploadedFiles.empty())
+        uploads.LoadUploadedFiles(options->uploadedFiles);
+    RemoteFileRecords remotes;
+    remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
+    if (!options->remoteFiles.empty())
+        static_cast<void>(remotes.LoadRemoteFilesStats(options->remoteFiles));
+    return Compare(state, uploads, remotes, options->json, out);
+}
+
+}  // namespace pellwick::cli
