@@ -37,6 +37,8 @@ bool SameFileContent(const std::string& a, const std::string& b);
 [[nodiscard]] bool CompressFileZlib(const std::string& source, const std::string& target, bool replace);
 // Judged from the first 1000 bytes.
 bool IsBinaryFile(const std::string& path);
+// The same judgement on a file's first bytes (up to 1000).
+bool IsBinaryContent(std::string_view firstBytes);
 
 // The whole file; empty when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

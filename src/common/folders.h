@@ -15,7 +15,7 @@ void SetDataFolderOverride(std::string folder);
 
 // The name unchanged when absolute, else data folder + name.
 std::string DataPath(std::string_view name);
-// The name unchanged when it holds a separator, else temporary folder + name.
+// The name unchanged when absolute, else temporary folder + name.
 std::string TempPath(std::string_view name);
 // The text with the native separator appended when it is not empty and does not end in one.
 std::string WithTrailingBackslash(std::string_view text);

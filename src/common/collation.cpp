@@ -1,0 +1,110 @@
+// Name collation through ICU: one collator per thread, rebuilt when the user's locale changes.
+#include "common/collation.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/user_locale.h"
+
+namespace pellwick {
+namespace {
+
+struct ThreadCollator {
+    std::unique_ptr<icu::Collator> collator;
+    std::uint64_t generation = 0;
+};
+
+// Collators are cheap to use but not to create, and their attribute setters are not thread-safe:
+// each thread keeps its own.
+icu::Collator* Collator() {
+    thread_local ThreadCollator cached;
+    const std::uint64_t generation = UserLocaleGeneration();
+    if (!cached.collator || cached.generation != generation) {
+        UErrorCode status = U_ZERO_ERROR;
+        cached.collator.reset(icu::Collator::createInstance(icu::Locale(UserLocaleName().c_str()), status));
+        if (U_FAILURE(status) || !cached.collator) {
+            status = U_ZERO_ERROR;
+            cached.collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+        if (cached.collator) {
+            // Secondary strength: "a" equals "A", "a" differs from "á".
+            cached.collator->setStrength(icu::Collator::SECONDARY);
+        }
+        cached.generation = generation;
+    }
+    return cached.collator.get();
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    const int result = a.compare(b);
+    return result < 0 ? -1 : result > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+    icu::Collator* collator = Collator();
+    if (!collator) {
+        return CompareBytes(a, b);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) {
+        return CompareBytes(a, b);
+    }
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+std::string CollationKey(std::string_view text) {
+    icu::Collator* collator = Collator();
+    if (!collator) {
+        return std::string(text);
+    }
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    uint8_t buffer[512];
+    int32_t length = collator->getSortKey(unicode, buffer, static_cast<int32_t>(sizeof buffer));
+    const uint8_t* bytes = buffer;
+    std::vector<uint8_t> large;
+    if (length > static_cast<int32_t>(sizeof buffer)) {
+        large.resize(static_cast<std::size_t>(length));
+        length = collator->getSortKey(unicode, large.data(), length);
+        bytes = large.data();
+    }
+    // The key ends in a zero byte that adds nothing to a length-aware comparison.
+    if (length > 0 && bytes[length - 1] == 0) {
+        --length;
+    }
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+int ComparePaths(std::string_view a, std::string_view b) {
+    if (CompareTextIgnoreCase(a, b) == 0) {
+        return 0;
+    }
+    std::size_t startA = 0, startB = 0;
+    // Walk both part lists together; a list that ran out contributes empty parts.
+    while (startA <= a.size() || startB <= b.size()) {
+        const std::size_t endA = startA <= a.size() ? std::min(a.find('/', startA), a.size()) : startA;
+        const std::size_t endB = startB <= b.size() ? std::min(b.find('/', startB), b.size()) : startB;
+        const std::string_view partA =
+            startA <= a.size() ? a.substr(startA, endA - startA) : std::string_view();
+        const std::string_view partB =
+            startB <= b.size() ? b.substr(startB, endB - startB) : std::string_view();
+        const int result = CompareTextIgnoreCase(partA, partB);
+        if (result != 0) {
+            return result;
+        }
+        startA = endA + 1;
+        startB = endB + 1;
+    }
+    return 0;
+}
+
+}  // namespace pellwick

@@ -1,0 +1,201 @@
+// File helpers: ages and sizes, copies and renames that create folders, content checks, atomic writes.
+#include "common/files.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "common/zlib_codec.h"
+#include "platform/durable_file.h"
+#include "platform/file_times.h"
+#include "platform/local_time.h"
+
+namespace pellwick {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kCompareBlockSize = 4194304;
+constexpr std::size_t kBinaryProbeSize = 1000;
+
+bool CreateParentFolder(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) {
+        return true;
+    }
+    std::error_code error;
+    fs::create_directories(parent, error);
+    return fs::is_directory(parent, error);
+}
+
+std::string TemporarySibling(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    return path + ".tmp-" + std::to_string(random() % 1000000) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+bool IsBinaryContent(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "MZ") {
+        return true;
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        return false;
+    }
+    if (bytes.substr(0, 2) == "\xFE\xFF") {
+        return true;
+    }
+    if (bytes.empty()) {
+        return false;
+    }
+    std::size_t count = 0;
+    int controlBytes = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0 || byte == '\t' || byte == '\n' || byte == '\r') {
+            continue;
+        }
+        if (byte < 32) {
+            if (++controlBytes == 4) {
+                return true;
+            }
+            ++count;
+        } else if (byte > 240) {
+            ++count;
+        }
+    }
+    return static_cast<double>(count) / static_cast<double>(bytes.size()) > 0.4;
+}
+
+bool RetryFileOperation(const std::function<bool()>& operation, int attempts,
+                        std::chrono::milliseconds delay) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (operation()) {
+            return true;
+        }
+        if (attempt < attempts) {
+            std::this_thread::sleep_for(delay);
+        }
+    }
+    return false;
+}
+
+DateTime FileAgeOrZero(const std::string& path) {
+    return platform::FileModifiedLocalDays(path);
+}
+
+std::int64_t FileSizeOrZero(const std::string& path) {
+    return platform::FileSizeOrZero(path);
+}
+
+DateTime FileTimeToLocalDate(double unixSeconds) {
+    return platform::UnixTimeToLocalDays(unixSeconds);
+}
+
+bool DeleteIfExists(const std::string& path) {
+    std::error_code error;
+    fs::remove(path, error);
+    return !fs::exists(fs::symlink_status(path, error));
+}
+
+bool CopyFileCreatingFolders(const std::string& source, const std::string& target) {
+    std::error_code error;
+    return CreateParentFolder(target) &&
+           fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+bool RenameCreatingFolders(const std::string& source, const std::string& target) {
+    std::error_code error;
+    if (!CreateParentFolder(target)) {
+        return false;
+    }
+    fs::rename(source, target, error);
+    return !error;
+}
+
+bool SameFileContent(const std::string& a, const std::string& b) {
+    std::error_code errorA, errorB;
+    const auto sizeA = fs::file_size(a, errorA);
+    const auto sizeB = fs::file_size(b, errorB);
+    if (errorA || errorB || sizeA != sizeB) {
+        return false;
+    }
+    std::ifstream streamA(a, std::ios::binary), streamB(b, std::ios::binary);
+    if (!streamA || !streamB) {
+        return false;
+    }
+    std::vector<char> blockA(kCompareBlockSize), blockB(kCompareBlockSize);
+    while (true) {
+        streamA.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
+        streamB.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
+        const std::streamsize readA = streamA.gcount(), readB = streamB.gcount();
+        if (readA != readB || !std::equal(blockA.begin(), blockA.begin() + readA, blockB.begin())) {
+            return false;
+        }
+        if (readA < static_cast<std::streamsize>(blockA.size())) {
+            return streamA.eof() && streamB.eof();
+        }
+    }
+}
+
+bool CompressFileZlib(const std::string& source, const std::string& target, bool replace) {
+    const std::optional<std::string> content = ReadWholeFile(source);
+    if (!content || !WriteFileAtomically(target, DeflateZlibFastest(*content))) {
+        return false;
+    }
+    if (!replace) {
+        return true;
+    }
+    std::error_code error;
+    fs::remove(source, error);
+    fs::rename(target, source, error);
+    return !error;
+}
+
+bool IsBinaryFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::string probe(kBinaryProbeSize, '\0');
+    stream.read(probe.data(), static_cast<std::streamsize>(probe.size()));
+    probe.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+    return IsBinaryContent(probe);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    }
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::string temporary = TemporarySibling(path);
+    if (!platform::WriteNewFileSynced(temporary, bytes)) {
+        return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    platform::SyncFolder(fs::path(path).parent_path().string());
+    return true;
+}
+
+}  // namespace pellwick

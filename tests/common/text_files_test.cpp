@@ -1,0 +1,124 @@
+// Text files: encodings, line splitting, UTF-8 saving and the compressed and volume forms.
+#include "common/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include "common/zlib_codec.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::TempFolder;
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+TEST(SplitLines, AcceptsEveryLineEnd) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\n"), Lines{"a"});
+    EXPECT_EQ(SplitLines("a\r\n\r\n"), (Lines{"a", ""}));
+    EXPECT_EQ(SplitLines(""), Lines{});
+    EXPECT_EQ(SplitLines("\n"), Lines{""});
+}
+
+TEST(DecodeTextBytes, DetectsMarksAndFallsBackToWindows1252) {
+    EXPECT_EQ(DecodeTextBytes(kUtf8Bom + "Gr\xC3\xBC\xC3\x9F"
+                                         "e"),
+              "Grüße");
+    EXPECT_EQ(DecodeTextBytes(std::string("\xFF\xFE"
+                                          "G\0\xFC\0",
+                                          6)),
+              "Gü");
+    EXPECT_EQ(DecodeTextBytes(std::string("\xFE\xFF\0G\0\xFC", 6)), "Gü");
+    EXPECT_EQ(DecodeTextBytes("Gr\xFC\xDF"
+                              "e \x80"),
+              "Grüße €");
+    EXPECT_EQ(DecodeTextBytes("plain Grüße"), "plain Grüße");
+}
+
+TEST(Utf16, RoundTripsIncludingSurrogatePairs) {
+    const std::string text = "a ü € 😀";
+    const std::string utf16 = Utf8ToUtf16Le(text);
+    EXPECT_EQ(utf16.substr(0, 4), std::string("a\0 \0", 4));
+    EXPECT_EQ(Utf16LeToUtf8(utf16), text);
+    EXPECT_EQ(Utf16LeToUtf8(std::string("\x00\xD8"
+                                        "a\0",
+                                        4)),
+              "\xEF\xBF\xBD"
+              "a");  // lone surrogate
+}
+
+TEST(SaveLinesUtf8, WritesMarkCrLfAndNoFinalEmptyLine) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "out.txt";
+    ASSERT_TRUE(SaveLinesUtf8({"eins", "zwei ü", ""}, path));
+    EXPECT_EQ(folder.ReadFile("out.txt"), kUtf8Bom + "eins\r\nzwei ü\r\n");
+    ASSERT_TRUE(SaveLinesUtf8({}, path));
+    EXPECT_EQ(folder.ReadFile("out.txt"), kUtf8Bom);
+    EXPECT_TRUE(SaveLinesUtf8WithRetry({"x"}, path));
+    Lines lines;
+    ASSERT_TRUE(LoadLinesWithRetry(lines, path));
+    EXPECT_EQ(lines, Lines{"x"});
+}
+
+TEST(AppendUtf8Line, StartsTheFileWithTheMark) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "pending_alerts.log";
+    AppendUtf8Line(path, "first");
+    AppendUtf8Line(path, "zweite ü");
+    EXPECT_EQ(folder.ReadFile("pending_alerts.log"), kUtf8Bom + "first\r\nzweite ü\r\n");
+    AppendUtf8Line(folder.Path() + "missing/folder/x.log", "ignored");
+}
+
+TEST(LoadTextFileAuto, ReadsPlainAndCompressedFilesAlike) {
+    TempFolder folder;
+    const std::string text = "line one\r\nline two ü\r\n";
+    Lines plain, packed, packedWithMark;
+    ASSERT_TRUE(LoadTextFileAuto(plain, folder.WriteFile("plain.snapshot", kUtf8Bom + text)));
+    ASSERT_TRUE(LoadTextFileAuto(packed, folder.WriteFile("packed.snapshot", DeflateZlibFastest(text))));
+    ASSERT_TRUE(LoadTextFileAuto(packedWithMark,
+                                 folder.WriteFile("packed2.snapshot", DeflateZlibFastest(kUtf8Bom + text))));
+    EXPECT_EQ(plain, (Lines{"line one", "line two ü"}));
+    EXPECT_EQ(packed, plain);
+    EXPECT_EQ(packedWithMark, plain);
+}
+
+TEST(LoadTextFileAuto, ReadsVolumesInBothEncodings) {
+    TempFolder folder;
+    const std::string text = "[files]\r\na.php|10\r\n";
+    const std::string utf8Volume =
+        kUtf8Bom + "[external]\r\nheader text\r\n" + std::string("\0\0\x01", 3) + DeflateZlibFastest(text);
+    const std::string utf16Volume = std::string("\xFF\xFE", 2) + Utf8ToUtf16Le("[ext]\r\n") +
+                                    std::string("\0\0\x01", 3) + DeflateZlibFastest(Utf8ToUtf16Le(text));
+    Lines fromUtf8, fromUtf16;
+    ASSERT_TRUE(LoadTextFileAuto(fromUtf8, folder.WriteFile("v8.snapshot", utf8Volume)));
+    ASSERT_TRUE(LoadTextFileAuto(fromUtf16, folder.WriteFile("v16.snapshot", utf16Volume)));
+    EXPECT_EQ(fromUtf8, (Lines{"[files]", "a.php|10"}));
+    EXPECT_EQ(fromUtf16, fromUtf8);
+}
+
+TEST(LoadTextFileAuto, VolumeWithoutSeparatorIsReportedThenReadAsText) {
+    TempFolder folder;
+    testing::RecordingUi ui;
+    ScopedUi scope(ui);
+    const std::string path =
+        folder.WriteFile("broken.snapshot", kUtf8Bom + "[external]\r\nno separator here\r\n");
+    Lines lines;
+    ASSERT_TRUE(LoadTextFileAuto(lines, path));
+    EXPECT_EQ(ui.Texts("information"),
+              std::vector<std::string>{"uncompressed-compressed volume separator not found in " + path});
+    EXPECT_EQ(lines, (Lines{"[external]", "no separator here"}));
+}
+
+TEST(LoadTextFileAuto, FailsOnMissingOrDamagedFiles) {
+    TempFolder folder;
+    Lines lines{"stale"};
+    EXPECT_FALSE(LoadTextFileAuto(lines, folder.Path() + "missing"));
+    EXPECT_FALSE(LoadTextFileAuto(lines, folder.WriteFile("junk.bin", "\x01\x02\x03\x04\x05\x06 junk")));
+    EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace pellwick

@@ -1,0 +1,51 @@
+// zlib and gzip streams: round trips, large inputs and damaged data.
+#include "common/zlib_codec.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace pellwick {
+namespace {
+
+std::string GzipOf(const std::string& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(ZlibCodec, RoundTripsSmallEmptyAndLargeData) {
+    std::string large;
+    for (long long i = 0; i < 300000; ++i) {
+        large += std::to_string(i * 7919 % 10007) + ";";
+    }
+    for (const std::string& data : {std::string(), std::string("hello"), large}) {
+        const std::string packed = DeflateZlibFastest(data);
+        ASSERT_GE(packed.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);  // zlib header
+        EXPECT_EQ(InflateZlib(packed), data);
+    }
+}
+
+TEST(ZlibCodec, RejectsDamagedOrTruncatedStreams) {
+    const std::string packed = DeflateZlibFastest(std::string(10000, 'x') + "tail");
+    EXPECT_FALSE(InflateZlib(packed.substr(0, packed.size() / 2)).has_value());
+    EXPECT_FALSE(InflateZlib("not zlib at all").has_value());
+    EXPECT_FALSE(InflateZlib("").has_value());
+}
+
+TEST(ZlibCodec, InflatesGzip) {
+    const std::string data = "compressed reply body\n";
+    EXPECT_EQ(InflateGzip(GzipOf(data)), data);
+    EXPECT_FALSE(InflateGzip(DeflateZlibFastest(data)).has_value());
+}
+
+}  // namespace
+}  // namespace pellwick
