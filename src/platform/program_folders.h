@@ -15,7 +15,8 @@ std::string ProgramFile();
 std::string ResolveDataFolder(bool noinstall);
 
 // ${TMPDIR:-/tmp}/pellwick-<uid>/, created with mode 0700; ends in the separator. When that name is taken
-// by another user or a link, a fresh private folder beside it is used instead (the same one all process long).
+// by another user or a link, a fresh private folder beside it is used instead (the same one all process
+// long).
 std::string ResolveTempFolder();
 
 // True when the folder is a system location (/usr, /opt), where a program cannot keep its settings.
