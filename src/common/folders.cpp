@@ -2,6 +2,7 @@
 #include "common/folders.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -49,6 +50,8 @@ std::string TempFolder() {
 }
 
 void SetDataFolderOverride(std::string folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     std::lock_guard lock(folderMutex);
     dataFolder = WithTrailingBackslash(folder);
 }

@@ -10,7 +10,7 @@ namespace pellwick {
 // Computed once (noinstall switch honoured), ending in "/"; created when missing.
 std::string DataFolder();
 std::string TempFolder();
-// Replaces the data folder for the rest of the process (tests, start-up).
+// Replaces the data folder for the rest of the process (tests, start-up); created when missing.
 void SetDataFolderOverride(std::string folder);
 
 // The name unchanged when absolute, else data folder + name.

@@ -1,6 +1,7 @@
 // Text files of the program: decoding by byte-order mark, UTF-8 writing, and the compressed forms.
 #include "common/text_files.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/files.h"
@@ -148,6 +149,11 @@ std::optional<bool> LoadVolume(std::vector<std::string>& lines, const std::strin
 }  // namespace
 
 bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path) {
+    // A missing file is not one that another process holds open: waiting two seconds would not bring it.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return false;
+    }
     return RetryFileOperation([&] {
         const std::optional<std::string> content = ReadWholeFile(path);
         if (!content) {

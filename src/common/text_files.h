@@ -7,7 +7,8 @@
 
 namespace pellwick {
 
-// Loads the file's lines (byte-order mark detection, else Windows-1252); 11 tries; false after the last.
+// Loads the file's lines (byte-order mark detection, else UTF-8 or Windows-1252); 11 tries, none for a
+// missing file; false after the last, the lines then unchanged.
 bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path);
 // UTF-8 with byte-order mark, every line followed by CR LF, a last empty line not written; atomic.
 [[nodiscard]] bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
@@ -18,7 +19,8 @@ void AppendUtf8Line(const std::string& path, std::string_view text);
 // Plain, zlib-compressed or volume text files; false when the file cannot be read or decoded.
 bool LoadTextFileAuto(std::vector<std::string>& lines, const std::string& path);
 
-// Bytes of a text file as UTF-8: UTF-8 / UTF-16 LE / UTF-16 BE by byte-order mark, else Windows-1252.
+// Bytes of a text file as UTF-8: UTF-8 / UTF-16 LE / UTF-16 BE by byte-order mark; without one, valid
+// UTF-8 stays as it is (the system code page here) and anything else is read as Windows-1252.
 std::string DecodeTextBytes(std::string_view bytes);
 std::string Utf16LeToUtf8(std::string_view bytes);
 std::string Utf8ToUtf16Le(std::string_view text);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_folder.h"
 
 namespace pellwick {
@@ -22,6 +24,7 @@ TEST(Folders, DataAndTempPathsKeepAbsoluteNames) {
     TempFolder folder;
     SetDataFolderOverride(folder.Path() + "data");
     EXPECT_EQ(DataFolder(), folder.Path() + "data/");
+    EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));
     EXPECT_EQ(DataPath("LastReply.html"), folder.Path() + "data/LastReply.html");
     EXPECT_EQ(DataPath("/etc/x"), "/etc/x");
     EXPECT_EQ(TempPath("/etc/x"), "/etc/x");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "common/zlib_codec.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -61,6 +63,18 @@ TEST(SaveLinesUtf8, WritesMarkCrLfAndNoFinalEmptyLine) {
     Lines lines;
     ASSERT_TRUE(LoadLinesWithRetry(lines, path));
     EXPECT_EQ(lines, Lines{"x"});
+}
+
+TEST(LoadLinesWithRetry, DecodesAndLeavesTheListAloneWhenTheFileIsMissing) {
+    TempFolder folder;
+    Lines lines{"kept"};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(LoadLinesWithRetry(lines, folder.Path() + "missing.txt"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150))
+        << "waited for nothing";
+    EXPECT_EQ(lines, Lines{"kept"});
+    ASSERT_TRUE(LoadLinesWithRetry(lines, folder.WriteFile("ansi.txt", "caf\xE9\r\nna\xEFve")));
+    EXPECT_EQ(lines, (Lines{"café", "naïve"}));
 }
 
 TEST(AppendUtf8Line, StartsTheFileWithTheMark) {
