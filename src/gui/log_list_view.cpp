@@ -1,29 +1,28 @@
-// List-widget side of the log, run on the list's thread.
+// List-widget side of the log: changes run on the list's thread, the line count is kept on the caller's side.
 #include "gui/log_list_view.h"
 
-#include "gui/call_on_ui_thread.h"
+#include <QMetaObject>
+#include <QThread>
 
 namespace pellwick::gui {
 
-void LogListView::InsertAtTop(const std::string& line) {
-    if (!list_) {
-        return;
+template <typename Change>
+void LogListView::Apply(Change change) {
+    if (QThread::currentThread() == list_->thread()) {
+        change();
+    } else {
+        QMetaObject::invokeMethod(list_, std::move(change), Qt::QueuedConnection);
     }
-    CallOnUiThread(list_, [this, &line] { list_->insertItem(0, QString::fromStdString(line)); });
 }
 
-std::size_t LogListView::Count() const {
-    if (!list_) {
-        return 0;
-    }
-    return CallOnUiThread(list_, [this] { return static_cast<std::size_t>(list_->count()); });
+void LogListView::InsertAtTop(const std::string& line) {
+    ++count_;
+    Apply([list = list_, text = QString::fromStdString(line)] { list->insertItem(0, text); });
 }
 
 void LogListView::Clear() {
-    if (!list_) {
-        return;
-    }
-    CallOnUiThread(list_, [this] { list_->clear(); });
+    count_ = 0;
+    Apply([list = list_] { list->clear(); });
 }
 
 void LogListView::AddLine(const std::string& line) {

@@ -46,6 +46,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ShowPage(Page::ProjectManager);
 }
 
+MainWindow::~MainWindow() = default;
+
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("New project"));
@@ -93,6 +95,7 @@ void MainWindow::BuildPages() {
     logList_->setObjectName("lbLog");
     logList_->setMaximumHeight(160);
     queueLayout->addWidget(logList_);
+    logView_ = std::make_unique<LogListView>(logList_);
 
     pcMain_->addWidget(MakePlaceholderPage(tr("Project Manager"), "tsProjectManager"));
     pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings"));

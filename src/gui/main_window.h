@@ -4,6 +4,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+#include "gui/log_list_view.h"
+
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -22,6 +26,7 @@ class MainWindow : public QMainWindow {
     enum class Page { LocalRemoteFiles, UploadQueue, ProjectManager, Settings };
 
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void ShowPage(Page page);
     Page CurrentPage() const;
@@ -32,8 +37,9 @@ class MainWindow : public QMainWindow {
 
     MainToolBar* ToolBar() const { return toolBar_; }
     MessagesPanel* Messages() const { return messages_; }
-    // The log list at the bottom of the upload queue page.
+    // The log list at the bottom of the upload queue page, and the view through which it is written.
     QListWidget* LogList() const { return logList_; }
+    LogListView& LogView() const { return *logView_; }
 
   private:
     void BuildMenus();
@@ -45,6 +51,7 @@ class MainWindow : public QMainWindow {
     MainToolBar* toolBar_ = nullptr;
     QStackedWidget* pcMain_ = nullptr;
     QListWidget* logList_ = nullptr;
+    std::unique_ptr<LogListView> logView_;
     MessagesPanel* messages_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QLabel* statusPanel2_ = nullptr;

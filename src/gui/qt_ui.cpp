@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "gui/call_on_ui_thread.h"
-#include "gui/log_list_view.h"
 #include "gui/main_window.h"
 #include "gui/messages_panel.h"
 #include "gui/pending_alerts.h"
@@ -104,7 +103,7 @@ void QtUi::SetStatusText(const std::string& text) {
 void QtUi::LogLine(const std::string& line) {
     CallOnUiThread(&uiThread_, [&] {
         if (window_) {
-            LogListView(window_->LogList()).AddLine(line);
+            window_->LogView().AddLine(line);
         }
     });
 }
