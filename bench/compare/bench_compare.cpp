@@ -22,13 +22,13 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The process's peak resident memory in MB, from the kernel's process status.
-double PeakMemoryMb() {
+// A figure of the process's memory in MB from the kernel's process status: "VmHWM:" (peak) or "VmRSS:".
+double MemoryMb(const std::string& field = "VmHWM:") {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024.0;
     }
     return -1;
 }
@@ -47,9 +47,43 @@ double TimeFind(const std::string& root) {
     return SecondsSince(start);
 }
 
+struct Phase {
+    std::string name;
+    double seconds;
+    double residentMb;
+    double peakMb;
+};
+
+// Ends a phase: its time, and the memory right after it.
+Phase Done(const char* name, Clock::time_point start) {
+    return {name, SecondsSince(start), MemoryMb("VmRSS:"), MemoryMb()};
+}
+
+void Print(const Phase& phase) {
+    std::cout << std::left << std::setw(20) << phase.name << std::right << std::fixed << std::setprecision(3)
+              << std::setw(8) << phase.seconds << " s   resident " << std::setprecision(0) << std::setw(4)
+              << phase.residentMb << " MB, peak so far " << std::setw(4) << phase.peakMb << " MB\n";
+}
+
 void Print(const char* what, double seconds) {
-    std::cout << std::left << std::setw(26) << what << std::right << std::fixed << std::setprecision(3)
+    std::cout << std::left << std::setw(20) << what << std::right << std::fixed << std::setprecision(3)
               << std::setw(8) << seconds << " s\n";
+}
+
+// One comparison as the program runs it; prints its seconds and the process's peak memory in MB.
+int RunWhole(const pellwick::bench::GeneratedSite& site) {
+    pellwick::ComparisonState state;
+    state.LocalRootDir = site.localRoot;
+    state.RemoteRootDir = site.remoteRoot;
+    state.SnapshotFn = site.snapshotPath;
+    pellwick::UploadRecords uploads;
+    pellwick::RemoteFileRecords remotes;
+    const auto start = Clock::now();
+    if (pellwick::CompareTrees(state, uploads, remotes, {}) != pellwick::CompareOutcome::Completed)
+        return 1;
+    const double seconds = SecondsSince(start);
+    std::cout << seconds << " " << MemoryMb() << "\n";
+    return 0;
 }
 
 }  // namespace
@@ -59,6 +93,7 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/pellwick-bench-compare";
     bool generateOnly = false;
+    bool wholeRun = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--files" && i + 1 < argc) {
@@ -67,6 +102,8 @@ int main(int argc, char** argv) {
             folder = argv[++i];
         } else if (arg == "--generate-only") {
             generateOnly = true;
+        } else if (arg == "--whole-run") {
+            wholeRun = true;
         } else {
             std::cerr << "usage: bench_compare [--files N] [--folder DIR]\n";
             return 2;
@@ -76,6 +113,8 @@ int main(int argc, char** argv) {
         pellwick::bench::GenerateSite(folder, files);
         return 0;
     }
+    if (wholeRun)
+        return RunWhole(pellwick::bench::GenerateSite(folder, files));
     // Generated in a child process, so the generator's memory stays out of the peak below.
     const std::string generate =
         Quoted(argv[0]) + " --generate-only --files " + std::to_string(files) + " --folder " + Quoted(folder);
@@ -94,33 +133,35 @@ int main(int argc, char** argv) {
 
     TimeFind(site.localRoot);  // warms the file cache
 
-    // The phases one by one, as the worker runs them.
+    // The phases one by one, as the worker runs them (there the snapshot is read beside the scan).
+    std::vector<Phase> phases;
     auto start = Clock::now();
     pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
-    const double scan = SecondsSince(start);
+    phases.push_back(Done("local scan", start));
     start = Clock::now();
     std::vector<std::string> lines;
     if (!pellwick::LoadTextFileAuto(lines, state.SnapshotFn)) {
         std::cerr << "cannot read " << state.SnapshotFn << "\n";
         return 1;
     }
-    const double load = SecondsSince(start);
+    phases.push_back(Done("snapshot load", start));
     start = Clock::now();
+    state.Remote.Files.reserve(lines.size());
     if (pellwick::ReadSnapshotTree(lines, state.Remote, state.CancelFlag, state.Progress)) {
         std::cerr << "the snapshot is damaged\n";
         return 1;
     }
-    const double parse = SecondsSince(start);
     std::vector<std::string>().swap(lines);
+    phases.push_back(Done("snapshot parse", start));
     start = Clock::now();
     pellwick::SortFileRecords(state.Remote.Files);
-    const double sortRemote = SecondsSince(start);
+    phases.push_back(Done("sort remote", start));
     start = Clock::now();
     pellwick::SortFileRecords(state.Local.Files);
-    const double sortLocal = SecondsSince(start);
+    phases.push_back(Done("sort local", start));
     start = Clock::now();
     pellwick::MergeTrees(state, uploads, remotes);
-    const double merge = SecondsSince(start);
+    phases.push_back(Done("merge", start));
 
     std::size_t byStatus[7] = {};
     for (const pellwick::TMergedFileRecord& row : state.MergedRows) {
@@ -141,30 +182,31 @@ int main(int argc, char** argv) {
     std::cout << std::fixed << std::setprecision(1) << "memory: trees " << treeMb << " MB, rows " << rowsMb
               << " MB\n";
 
-    Print("local scan", scan);
-    Print("snapshot load", load);
-    Print("snapshot parse", parse);
-    Print("sort remote", sortRemote);
-    Print("sort local", sortLocal);
-    Print("merge", merge);
-    Print("sorts + merge", sortRemote + sortLocal + merge);
+    for (const Phase& phase : phases)
+        Print(phase);
+    Print("sorts + merge", phases[3].seconds + phases[4].seconds + phases[5].seconds);
 
-    // The whole run on its worker, side by side with find; best of two each.
-    double bestRun = 1e9, bestFind = 1e9;
+    // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
+    // so its peak memory is its own.
+    double bestRun = 1e9, bestFind = 1e9, runPeak = 0;
     for (int round = 0; round < 2; ++round) {
         bestFind = std::min(bestFind, TimeFind(site.localRoot));
-        pellwick::CompareTreesHooks hooks;
-        start = Clock::now();
-        if (pellwick::CompareTrees(state, uploads, remotes, hooks) != pellwick::CompareOutcome::Completed) {
-            std::cerr << "the comparison did not complete\n";
+        const std::string command =
+            Quoted(argv[0]) + " --whole-run --files " + std::to_string(files) + " --folder " + Quoted(folder);
+        FILE* child = popen(command.c_str(), "r");
+        double seconds = 0, peak = 0;
+        if (!child || std::fscanf(child, "%lf %lf", &seconds, &peak) != 2 || pclose(child) != 0) {
+            std::cerr << "the whole comparison did not complete\n";
             return 1;
         }
-        bestRun = std::min(bestRun, SecondsSince(start));
+        bestRun = std::min(bestRun, seconds);
+        runPeak = std::max(runPeak, peak);
     }
     Print("whole comparison", bestRun);
     Print("find -printf", bestFind);
     std::cout << std::fixed << std::setprecision(2) << "ratio to find            " << bestRun / bestFind
               << "\n"
-              << std::setprecision(1) << "peak memory              " << PeakMemoryMb() << " MB\n";
+              << std::setprecision(1) << "peak memory, phases      " << MemoryMb() << " MB\n"
+              << "peak memory, whole run   " << runPeak << " MB\n";
     return 0;
 }

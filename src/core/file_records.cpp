@@ -42,8 +42,9 @@ void FileTree::AddFile(std::string_view name, std::int32_t ownerIdx, std::int64_
 void FileTree::AddFileWithKey(std::string_view name, std::string_view key, std::int32_t ownerIdx,
                               std::int64_t size, DateTime dateM) {
     TFileRecord& record = Files.emplace_back();
-    record.FileName = pool_.Store(name);
-    record.SortKey = pool_.Store(key);
+    std::string_view stored = pool_.StorePair(name, key);
+    record.FileName = stored.substr(0, name.size());
+    record.SortKeyLength = static_cast<std::uint32_t>(key.size());
     record.OwnerIdx = ownerIdx;
     record.Size = size;
     record.DateM = dateM;

@@ -11,14 +11,16 @@
 
 namespace pellwick {
 
-// One file of a tree. The texts live in the owning FileTree's pool.
+// One file of a tree. The name lives in the owning FileTree's pool, followed there by its collation key,
+// taken once when the record is made so that sorting and merging compare bytes only.
 struct TFileRecord {
     std::string_view FileName;
     std::int32_t OwnerIdx = 0;
+    std::uint32_t SortKeyLength = 0;
     std::int64_t Size = 0;
     DateTime DateM = 0;
-    // Collation key of FileName, taken once when the record is made so sorting compares bytes only.
-    std::string_view SortKey;
+
+    std::string_view SortKey() const { return {FileName.data() + FileName.size(), SortKeyLength}; }
 };
 
 struct TDirectoryRecord {

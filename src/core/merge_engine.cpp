@@ -105,7 +105,7 @@ void AddFolderRows(ComparisonState& state, const FolderKeys& remoteKeys, const s
 }  // namespace
 
 void SortFileRecords(std::vector<TFileRecord>& files) {
-    auto byKey = [](const TFileRecord& a, const TFileRecord& b) { return a.SortKey < b.SortKey; };
+    auto byKey = [](const TFileRecord& a, const TFileRecord& b) { return a.SortKey() < b.SortKey(); };
     // Both readers append a folder's files together, so the list is usually grouped by folder already:
     // then sorting each group is enough and stays in cache.
     bool grouped = std::is_sorted(files.begin(), files.end(), [](const TFileRecord& a, const TFileRecord& b) {
@@ -113,7 +113,7 @@ void SortFileRecords(std::vector<TFileRecord>& files) {
     });
     if (!grouped) {
         std::sort(files.begin(), files.end(), [](const TFileRecord& a, const TFileRecord& b) {
-            return a.OwnerIdx != b.OwnerIdx ? a.OwnerIdx < b.OwnerIdx : a.SortKey < b.SortKey;
+            return a.OwnerIdx != b.OwnerIdx ? a.OwnerIdx < b.OwnerIdx : a.SortKey() < b.SortKey();
         });
         return;
     }
@@ -158,7 +158,7 @@ void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const Remo
             c = CompareBytes(remoteKeys.key[static_cast<std::size_t>(r.OwnerIdx)],
                              localKeys.key[static_cast<std::size_t>(l.OwnerIdx)]);
             if (c == 0)
-                c = CompareBytes(r.SortKey, l.SortKey);
+                c = CompareBytes(r.SortKey(), l.SortKey());
         }
         if (hasRemote)
             remoteSeen[static_cast<std::size_t>(remoteFiles[i].OwnerIdx)] = 1;

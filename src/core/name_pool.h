@@ -18,11 +18,16 @@ class NamePool {
     NamePool& operator=(const NamePool&) = delete;
 
     std::string_view Store(std::string_view text);
+    // Both texts one after the other; the view spans both.
+    std::string_view StorePair(std::string_view first, std::string_view second);
     void Clear();
     // Bytes held in blocks, for the benchmark's memory figures.
     std::size_t ReservedBytes() const { return reserved_; }
 
   private:
+    // Room for size bytes that stays where it is.
+    char* Reserve(std::size_t size);
+
     static constexpr std::size_t kBlockSize = 1 << 20;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
