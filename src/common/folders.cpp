@@ -21,24 +21,27 @@ std::mutex folderMutex;
 std::optional<std::string> dataFolder;
 std::optional<std::string> tempFolder;
 
-std::string ComputeDataFolder() {
-    const bool noinstall = HasSwitch("noinstall");
-    if (noinstall && IsUnderProgramFiles()) {
+}  // namespace
+
+std::string DataFolder() {
+    bool warnNoinstall = false;
+    std::string folder;
+    {
+        std::lock_guard lock(folderMutex);
+        if (!dataFolder) {
+            const bool noinstall = HasSwitch("noinstall");
+            warnNoinstall = noinstall && IsUnderProgramFiles();
+            dataFolder = WithTrailingBackslash(platform::ResolveDataFolder(noinstall));
+        }
+        folder = *dataFolder;
+    }
+    // Told outside the lock: the box may wait for the user while other threads need the folder.
+    if (warnNoinstall) {
         const std::string programFolder = platform::ProgramFolder();
         CurrentUi().Information("You have specified \"noinstall\" while in \"" + programFolder +
                                 "\".\rSome settings will be created in " + programFolder);
     }
-    return platform::ResolveDataFolder(noinstall);
-}
-
-}  // namespace
-
-std::string DataFolder() {
-    std::lock_guard lock(folderMutex);
-    if (!dataFolder) {
-        dataFolder = WithTrailingBackslash(ComputeDataFolder());
-    }
-    return *dataFolder;
+    return folder;
 }
 
 std::string TempFolder() {
