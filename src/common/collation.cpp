@@ -4,6 +4,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <memory>
 #include <vector>
@@ -66,22 +67,28 @@ std::string CollationKey(std::string_view text) {
     if (!collator) {
         return std::string(text);
     }
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    uint8_t buffer[512];
-    int32_t length = collator->getSortKey(unicode, buffer, static_cast<int32_t>(sizeof buffer));
-    const uint8_t* bytes = buffer;
-    std::vector<uint8_t> large;
-    if (length > static_cast<int32_t>(sizeof buffer)) {
-        large.resize(static_cast<std::size_t>(length));
-        length = collator->getSortKey(unicode, large.data(), length);
-        bytes = large.data();
+    // Reused per thread: a million names should not cost a million conversions buffers.
+    thread_local std::vector<UChar> utf16;
+    thread_local std::vector<uint8_t> key(256);
+    utf16.resize(text.size() + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t utf16Length = 0;
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16Length, text.data(),
+                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    int32_t length =
+        collator->getSortKey(utf16.data(), utf16Length, key.data(), static_cast<int32_t>(key.size()));
+    if (length > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(length));
+        length = collator->getSortKey(utf16.data(), utf16Length, key.data(), length);
     }
     // The key ends in a zero byte that adds nothing to a length-aware comparison.
-    if (length > 0 && bytes[length - 1] == 0) {
+    if (length > 0 && key[static_cast<std::size_t>(length) - 1] == 0) {
         --length;
     }
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return std::string(reinterpret_cast<const char*>(key.data()), static_cast<std::size_t>(length));
 }
 
 int ComparePaths(std::string_view a, std::string_view b) {
