@@ -1,0 +1,60 @@
+// Helper program for the two-process tests: opens a project in its own process and holds it, or saves it
+// over and over until it is killed.
+#include <iostream>
+#include <string>
+
+#include "app/project_settings.h"
+#include "app/property_store.h"
+#include "common/folders.h"
+#include "support/recording_ui.h"
+
+using namespace pellwick;
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: project_holder DATA_FOLDER hold|save-loop PROJECT\n";
+        return 2;
+    }
+    const std::string mode = argv[2];
+    const std::string project = argv[3];
+    SetDataFolderOverride(argv[1]);
+    testing::RecordingUi ui;
+    ScopedUi scope(ui);
+
+    app::ProjectSettings settings;
+    app::PropertyRegistry registry;
+    app::RegisterProjectSettings(settings, registry);
+    app::PropertyStoreConfig config;
+    config.projectExtension = ".synch";
+    config.propertiesList = app::ProjectPropertiesList();
+    app::PropertyStore store(registry, config, {});
+
+    if (mode == "hold") {
+        store.SetProject(project);
+        std::cout << (store.ProjectName() == project ? "opened" : "refused") << std::endl;
+        for (const auto& event : ui.Events()) {
+            std::cout << event.kind << ": " << event.text << std::endl;
+        }
+        // Held until the test closes our input or kills us.
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
+    }
+    if (mode == "save-loop") {
+        store.ForceNomutex = true;
+        store.SetProject(project);
+        // Large values make each write long enough to be cut off in the middle.
+        const std::string a(200000, 'a');
+        const std::string b(300000, 'b');
+        for (long i = 0;; ++i) {
+            settings.ftpHostName = i % 2 == 0 ? a : b;
+            settings.ftpUsername = std::to_string(i);
+            store.SaveProject();
+            if (i == 0) {
+                std::cout << "saving" << std::endl;
+            }
+        }
+    }
+    return 2;
+}

@@ -1,0 +1,204 @@
+// Tests with a second process: the project mutex between processes, and saves cut off by a kill.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/project_list.h"
+#include "app/project_settings.h"
+#include "app/property_store.h"
+#include "common/folders.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace pellwick::app {
+namespace {
+
+using pellwick::testing::RecordingUi;
+using pellwick::testing::TempFolder;
+
+// The helper program as a child with a pipe to its input and one from its output.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& args) {
+        int in[2];
+        int out[2];
+        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(PROJECT_HOLDER_PATH));
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, PROJECT_HOLDER_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        close(input_);
+        close(output_);
+    }
+
+    // One line of the child's output; empty at its end.
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (read(output_, &c, 1) == 1) {
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+        return line;
+    }
+    void CloseInput() {
+        close(input_);
+        input_ = -1;
+    }
+    void Kill() { kill(pid_, SIGKILL); }
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+};
+
+class TwoProcessTest : public ::testing::Test {
+  protected:
+    TwoProcessTest() : scope_(ui_) {
+        SetDataFolderOverride(data_.Path());
+        RegisterProjectSettings(settings_, registry_);
+        // Each test gets project names of its own, so lock files of other runs cannot interfere.
+        suffix_ =
+            std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
+    std::unique_ptr<PropertyStore> MakeStore() {
+        PropertyStoreConfig config;
+        config.projectExtension = ".synch";
+        config.propertiesList = ProjectPropertiesList();
+        return std::make_unique<PropertyStore>(registry_, config, PropertyStoreHooks{});
+    }
+
+    TempFolder data_;
+    RecordingUi ui_;
+    ScopedUi scope_;
+    ProjectSettings settings_;
+    PropertyRegistry registry_;
+    std::string suffix_;
+};
+
+TEST_F(TwoProcessTest, SecondProcessIsRefusedUntilTheFirstEnds) {
+    const std::string shared = "Shared" + suffix_;
+    const std::string mine = "mine" + suffix_;
+    auto first = std::make_unique<Child>(std::vector<std::string>{data_.Path(), "hold", shared});
+    ASSERT_EQ(first->ReadLine(), "opened");
+
+    auto store = MakeStore();
+    store->SetProject(mine);
+    ASSERT_EQ(store->ProjectName(), mine);
+    store->SetProject(shared);
+    const std::string mutexName = ProjectMutexName(shared);
+    EXPECT_EQ(ui_.Texts("information"), (std::vector<std::string>{"Could not create mutex: " + mutexName,
+                                                                  "Project " + shared + " is already open"}));
+    EXPECT_EQ(store->ProjectName(), mine) << "stays on its previous project";
+    EXPECT_EQ(store->MutexName(), ProjectMutexName(mine)) << "and keeps holding it";
+
+    // A third process sees that this one holds its project.
+    Child third(std::vector<std::string>{data_.Path(), "hold", mine});
+    EXPECT_EQ(third.ReadLine(), "refused");
+    EXPECT_EQ(third.ReadLine(), "information: Could not create mutex: " + ProjectMutexName(mine));
+    EXPECT_EQ(third.ReadLine(), "information: Project " + mine + " is already open");
+
+    first->CloseInput();
+    first->Wait();
+    ui_.Clear();
+    store->SetProject(shared);
+    EXPECT_EQ(store->ProjectName(), shared);
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(TwoProcessTest, KilledHolderFreesTheProject) {
+    const std::string name = "killed" + suffix_;
+    Child holder(std::vector<std::string>{data_.Path(), "hold", name});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    EXPECT_TRUE(ProjectMutexExists(name));
+    holder.Kill();
+    holder.Wait();
+    EXPECT_FALSE(ProjectMutexExists(name));
+    auto store = MakeStore();
+    store->SetProject(name);
+    EXPECT_EQ(store->ProjectName(), name);
+    EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(TwoProcessTest, ProjectListRefusesAProjectOpenInAnotherInstance) {
+    const std::string name = "listed" + suffix_;
+    data_.WriteFile(name + ".synch", "");
+    Child holder(std::vector<std::string>{data_.Path(), "hold", name});
+    ASSERT_EQ(holder.ReadLine(), "opened");
+    std::vector<ListViewItem> stored;
+    ProjectList list(stored, data_.Path());
+    list.CollectFromDisk();
+    ASSERT_TRUE(list.SelectProjectLine(name));
+    EXPECT_FALSE(list.PathToOpenSelected("").has_value());
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"Project \"" + name + "\" is already open in another instance"});
+}
+
+TEST_F(TwoProcessTest, KilledSaveLeavesTheFileWhole) {
+    const std::string name = "killsave" + suffix_;
+    for (int round = 0; round < 5; ++round) {
+        Child saver(std::vector<std::string>{data_.Path(), "save-loop", name});
+        ASSERT_EQ(saver.ReadLine(), "saving");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 37 * round));
+        saver.Kill();
+        saver.Wait();
+
+        settings_ = ProjectSettings{};
+        auto store = MakeStore();
+        store->ForceNomutex = true;
+        store->SetProject(name);
+        const bool isA = settings_.ftpHostName == std::string(200000, 'a');
+        const bool isB = settings_.ftpHostName == std::string(300000, 'b');
+        EXPECT_TRUE(isA || isB) << "round " << round << ": host name of " << settings_.ftpHostName.size()
+                                << " bytes";
+        EXPECT_FALSE(settings_.ftpUsername.empty()) << "round " << round;
+        EXPECT_EQ(settings_.ftpHostName.size() == 200000, std::stol(settings_.ftpUsername) % 2 == 0)
+            << "round " << round << ": both values come from the same save";
+        const std::string bytes = data_.ReadFile(name + ".synch");
+        const std::string ending = "[edUploadChunkSize.Value]\r\n0.00000\r\n";
+        ASSERT_GE(bytes.size(), ending.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - ending.size()), ending) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace pellwick::app
