@@ -113,6 +113,16 @@ bool RenameCreatingFolders(const std::string& source, const std::string& target)
         return false;
     }
     fs::rename(source, target, error);
+    if (error == std::errc::cross_device_link) {
+        // The temporary folder often lies on another file system (tmpfs): move by copying.
+        error.clear();
+        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
+            fs::remove(target, error);
+            return false;
+        }
+        fs::remove(source, error);
+        return true;
+    }
     return !error;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "common/zlib_codec.h"
 #include "support/temp_folder.h"
@@ -88,6 +90,24 @@ TEST(FileHelpers, CopyAndRenameCreateTheTargetFolder) {
     EXPECT_FALSE(fs::exists(source));
     EXPECT_FALSE(RenameCreatingFolders(source, folder.Path() + "z/again.txt"));
     EXPECT_FALSE(CopyFileCreatingFolders(source, folder.Path() + "z/again.txt"));
+}
+
+TEST(FileHelpers, RenameMovesAcrossFileSystems) {
+    TempFolder folder;
+    std::error_code error;
+    const fs::path other =
+        fs::path("/dev/shm") / ("pellwick-rename-" + std::to_string(std::random_device{}()));
+    if (!fs::create_directories(other, error) || fs::status(other).type() != fs::file_type::directory) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    const std::string source = (other / "moved.txt").string();
+    { std::ofstream(source, std::ios::binary) << "across"; }
+    const bool moved = RenameCreatingFolders(source, folder.Path() + "in/moved.txt");
+    const bool sourceGone = !fs::exists(source);
+    fs::remove_all(other, error);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(sourceGone);
+    EXPECT_EQ(folder.ReadFile("in/moved.txt"), "across");
 }
 
 TEST(CompressFileZlib, WritesOneStreamAndCanReplaceTheSource) {
