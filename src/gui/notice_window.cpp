@@ -13,12 +13,13 @@ namespace {
 
 constexpr int kMinimumWidth = 110;
 constexpr int kRightMargin = 50;
+constexpr int kTextRightPadding = 50;
 constexpr int kPlaceHeight = 30;
 
 }  // namespace
 
 QRect NoticeGeometry(const QRect& workArea, int textRightEdge, int place) {
-    const int width = std::max(kMinimumWidth, textRightEdge + 50);
+    const int width = std::max(kMinimumWidth, textRightEdge + kTextRightPadding);
     const int left = workArea.left() + workArea.width() - kRightMargin - width;
     const int top = workArea.top() + workArea.height() - place * kPlaceHeight - kPlaceHeight;
     return {left, top, width, kNoticeHeight};

@@ -3,7 +3,6 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "gui/call_on_ui_thread.h"
 #include "gui/main_window.h"
@@ -17,9 +16,17 @@ QString ToQt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The program's texts break lines with CR or CR LF, which Qt's labels do not show as line breaks.
+QString BoxText(const std::string& text) {
+    QString result = ToQt(text);
+    result.replace("\r\n", "\n");
+    result.replace('\r', '\n');
+    return result;
+}
+
 QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const std::string& text,
                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape) {
-    QMessageBox box(icon, QString(), ToQt(text), buttons, owner);
+    QMessageBox box(icon, QString(), BoxText(text), buttons, owner);
     box.setEscapeButton(escape);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -66,8 +73,8 @@ std::optional<std::string> QtUi::InputBox(const std::string& caption, const std:
                                           const std::string& initialText) {
     return CallOnUiThread(&uiThread_, [&]() -> std::optional<std::string> {
         bool ok = false;
-        const QString answer = QInputDialog::getText(window_, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
-                                                     ToQt(initialText), &ok);
+        const QString answer = QInputDialog::getText(window_, ToQt(caption), BoxText(prompt),
+                                                     QLineEdit::Normal, ToQt(initialText), &ok);
         if (!ok) {
             return std::nullopt;
         }

@@ -121,11 +121,11 @@ TEST(QtUi, OkCancelInformationAndErrorBoxes) {
     SeenBox info;
     {
         DialogAnswerer answerer = ClickButton(QMessageBox::Ok, info, done);
-        ASSERT_TRUE(RunOnWorker([&] { ui.Information("Snapshot saved"); }));
+        ASSERT_TRUE(RunOnWorker([&] { ui.Information("Snapshot saved\rin 2 seconds\r\nDone"); }));
     }
     EXPECT_EQ(info.icon, QMessageBox::Information);
     EXPECT_EQ(info.buttons, QMessageBox::Ok);
-    EXPECT_EQ(info.text, "Snapshot saved");
+    EXPECT_EQ(info.text, "Snapshot saved\nin 2 seconds\nDone") << "CR and CR LF break the line";
     EXPECT_EQ(info.title, "");
 
     SeenBox error;
