@@ -159,8 +159,8 @@ bool CompressFileZlib(const std::string& source, const std::string& target, bool
     if (!replace) {
         return true;
     }
+    // Renaming over the source replaces it in one step: there is no moment without the file.
     std::error_code error;
-    fs::remove(source, error);
     fs::rename(target, source, error);
     return !error;
 }
