@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "common/version.h"
 #include "gui/main_toolbar.h"
+#include "gui/messages_panel.h"
 
 namespace pellwick::gui {
 namespace {
@@ -84,6 +87,20 @@ TEST(MainWindow, ThePagePairKeepsTheButtonOfTheShownPagePressed) {
     window.ShowPage(MainWindow::Page::ProjectManager);
     EXPECT_FALSE(bar->localRemoteFiles->isChecked());
     EXPECT_FALSE(bar->viewQueue->isChecked());
+}
+
+TEST(MainWindow, MessagesPanelClearButtonSits32PixelsInFromTheRight) {
+    MainWindow window;
+    window.show();
+    window.Messages()->AddErrorMessage("upload error: a.php");
+    auto* clear = window.Messages()->findChild<QPushButton*>("bClearMessages");
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int rightEdge = clear->mapTo(window.Messages(), QPoint(clear->width(), 0)).x();
+    EXPECT_EQ(window.Messages()->width() - rightEdge, 32);
+    clear->click();
+    EXPECT_EQ(window.Messages()->MemoText(), "");
+    EXPECT_TRUE(window.Messages()->isVisible()) << "Clear empties the memo and leaves the panel open";
 }
 
 TEST(MainWindow, MenusAndStatusText) {
