@@ -5,6 +5,7 @@
 
 #include "app/project_secrets.h"
 #include "app/recent_projects.h"
+#include "app/startup.h"
 #include "common/text.h"
 #include "common/ui.h"
 
@@ -132,6 +133,10 @@ void Session::ProjectLoad() {
         }
     }
     SetTitle(title);
+    if (hooks_.raiseWindow) {
+        instanceListener_.reset();
+        instanceListener_ = platform::InstanceListener::Listen(InstanceChannelName(name), hooks_.raiseWindow);
+    }
     // 8.
     Call(hooks_.beforeStateLoad);
     // 9. The state files; unreadable ones leave empty records.
@@ -197,6 +202,7 @@ void Session::ProjectSave() {
 }
 
 void Session::ProjectClose() {
+    instanceListener_.reset();
     SetTitle(std::string(kMainWindowTitle));
     Call(hooks_.showProjectManagerPage);
     Call(hooks_.enableProjectCommands, false);

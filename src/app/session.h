@@ -15,6 +15,7 @@
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "core/comparison_state.h"
+#include "platform/instance_channel.h"
 #include "upload/remote_file_records.h"
 #include "upload/upload_records.h"
 
@@ -55,6 +56,9 @@ struct SessionHooks {
     std::function<void(const std::string&, const std::string&)> startDiffTool;
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
         askSaveAsPath;
+    // Set by a process with a window: while a project is open, a second process started on it asks through
+    // the single-instance channel, and this runs (on the channel's thread) to bring the window forward.
+    std::function<void()> raiseWindow;
 };
 
 struct SessionOptions {
@@ -143,6 +147,8 @@ class Session {
     ComparisonState comparison_;
     UploadRecords uploads_;
     RemoteFileRecords remoteFiles_;
+    // Last, so it stops before the state its callback might reach.
+    std::unique_ptr<platform::InstanceListener> instanceListener_;
 };
 
 }  // namespace pellwick::app

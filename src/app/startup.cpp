@@ -1,0 +1,192 @@
+// Start-up steps without windows.
+#include "app/startup.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/switches.h"
+#include "common/text.h"
+#include "common/text_files.h"
+#include "common/ui.h"
+#include "platform/instance_channel.h"
+#include "platform/program_folders.h"
+
+namespace pellwick::app {
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsSettingsFileName(const std::string& name) {
+    const std::string lower = LowerCase(name);
+    if (lower.find("bugreport.txt") != std::string::npos) {
+        return false;
+    }
+    for (const char* part : {".ini", ".log", ".txt", ".db", ".positions"}) {
+        if (lower.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CanWriteInto(const std::string& folder) {
+    const std::string probe = folder + "test.exe";
+    const bool written = SaveLinesUtf8({"testing permissions"}, probe) && FileExists(probe);
+    DeleteIfExists(probe);
+    return written;
+}
+
+std::string FolderName(const std::string& folder) {
+    std::string trimmed = folder;
+    while (!trimmed.empty() && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const auto slash = trimmed.find_last_of('/');
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+}  // namespace
+
+TransferOutcome TransferSettings(const SettingsTransferPlaces& places) {
+    if (!places.programFolderIsSystemLocation) {
+        return TransferOutcome::NothingToMove;
+    }
+    const std::string target = places.localAppDataFolder + FolderName(places.programFolder) + "/";
+    std::vector<std::string> files;
+    for (const std::string& name : ListFiles(places.programFolder, "*")) {
+        if (IsSettingsFileName(name)) {
+            files.push_back(name);
+        }
+    }
+    if (files.empty()) {
+        return TransferOutcome::NothingToMove;
+    }
+    if (!places.isAdmin && !CanWriteInto(places.programFolder)) {
+        // Windows would restart itself with administrator rights here; the user has to start us so instead.
+        static_cast<void>(
+            CurrentUi().AskOkCancel("The program requires administrator privileges.\rClick OK to restart the "
+                                    "program as an administrator."));
+        return TransferOutcome::MustEnd;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(target, ec);
+    std::string list;
+    for (const auto& name : files) {
+        list += "\r" + name;
+    }
+    CurrentUi().Information("The following files will be transferred from " + places.programFolder +
+                            "\rto: " + target + list);
+    for (const auto& name : files) {
+        const std::string source = places.programFolder + name;
+        const std::string destination = target + name;
+        if (FileExists(destination)) {
+            if (!CurrentUi().AskOkCancel("Overwrite destination file " + destination +
+                                         "? (already exists in " + target + ")")) {
+                continue;
+            }
+            DeleteIfExists(destination);
+        }
+        if (FileExists(destination)) {
+            CurrentUi().Information("Destination file " + destination + " already exists in " + target);
+            continue;
+        }
+        if (CopyFileCreatingFolders(source, destination) && FileExists(destination)) {
+            DeleteIfExists(source);
+        }
+        if (FileExists(source)) {
+            CurrentUi().Information("Could not move file " + source);
+        }
+    }
+    return TransferOutcome::Moved;
+}
+
+SettingsTransferPlaces CurrentSettingsTransferPlaces() {
+    SettingsTransferPlaces places;
+    places.programFolder = platform::ProgramFolder();
+    places.programFolderIsSystemLocation = platform::IsSystemLocation(places.programFolder);
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base =
+        xdg != nullptr && xdg[0] == '/' ? xdg : std::string(home != nullptr ? home : "") + "/.local/share";
+    places.localAppDataFolder = WithTrailingBackslash(base);
+    places.isAdmin = HasSwitch("is_admin");
+    return places;
+}
+
+std::string InstanceChannelName(std::string_view projectName) {
+    return "project:" + LowerCase(projectName);
+}
+
+std::string InstanceProjectName(std::string_view firstArgument) {
+    const std::string argument(firstArgument);
+    const auto slash = argument.find_last_of('/');
+    const std::string fileName = slash == std::string::npos ? argument : argument.substr(slash + 1);
+    return ReplaceAll(fileName, ".synch", "");
+}
+
+bool SkipsInstanceTest(const std::vector<std::string>& args) {
+    return HasSwitchIn(args, "download") || HasSwitchIn(args, "nomutex") || HasSwitchIn(args, "autorun");
+}
+
+bool AnotherInstanceShowsProject(std::string_view projectName) {
+    return !projectName.empty() && platform::AskInstanceToRaise(InstanceChannelName(projectName));
+}
+
+bool AnotherInstanceShowsProjectFile(const std::vector<std::string>& args, std::string_view projectFn) {
+    return !SkipsInstanceTest(args) && AnotherInstanceShowsProject(InstanceProjectName(projectFn));
+}
+
+StartDecision RunProcessStart(const std::vector<std::string>& args) {
+    static bool transferred = false;
+    std::error_code ec;
+    std::filesystem::current_path(DataFolder(), ec);
+    if (!transferred) {
+        transferred = true;
+        if (TransferSettings(CurrentSettingsTransferPlaces()) == TransferOutcome::MustEnd) {
+            return StartDecision::EndProcess;
+        }
+    }
+    if (!args.empty() && !SkipsInstanceTest(args) &&
+        AnotherInstanceShowsProject(InstanceProjectName(args[0]))) {
+        return StartDecision::EndProcess;
+    }
+    return StartDecision::Continue;
+}
+
+std::optional<std::string> CommandLineProjectFn(const std::vector<std::string>& args,
+                                                std::string_view dataFolder) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    std::string path = Trim(args[0]);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (path.find(".synch") == std::string::npos) {
+        path += ".synch";
+    }
+    if (path.front() != '/') {
+        path = std::string(dataFolder) + path;
+    }
+    return FileExists(path) ? std::optional<std::string>(path) : std::nullopt;
+}
+
+std::optional<std::string> ProjectToOpenAtStart(const std::vector<std::string>& args,
+                                                const ApplicationSettings& settings,
+                                                std::string_view dataFolder) {
+    if (auto fromArguments = CommandLineProjectFn(args, dataFolder)) {
+        return fromArguments;
+    }
+    if (settings.openLastProjectOnStartup && !settings.lastProjectName.empty() &&
+        FileExists(settings.lastProjectName)) {
+        return settings.lastProjectName;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pellwick::app
