@@ -147,12 +147,15 @@ int main(int argc, char** argv) {
     phases.push_back(Done("snapshot load", start));
     start = Clock::now();
     state.Remote.Files.reserve(lines.size());
-    if (pellwick::ReadSnapshotTree(lines, state.Remote, state.CancelFlag, state.Progress)) {
+    if (pellwick::ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, state.Progress)) {
         std::cerr << "the snapshot is damaged\n";
         return 1;
     }
     std::vector<std::string>().swap(lines);
     phases.push_back(Done("snapshot parse", start));
+    start = Clock::now();
+    pellwick::PrepareMergedRows(state);
+    phases.push_back(Done("rows prepared", start));
     start = Clock::now();
     pellwick::SortFileRecords(state.Remote.Files);
     phases.push_back(Done("sort remote", start));
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
 
     for (const Phase& phase : phases)
         Print(phase);
-    Print("sorts + merge", phases[3].seconds + phases[4].seconds + phases[5].seconds);
+    Print("sorts + merge", phases[4].seconds + phases[5].seconds + phases[6].seconds);
 
     // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
     // so its peak memory is its own.

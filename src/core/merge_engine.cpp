@@ -127,8 +127,16 @@ void SortFileRecords(std::vector<TFileRecord>& files) {
     }
 }
 
-void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes) {
+void PrepareMergedRows(ComparisonState& state) {
+    const std::size_t remoteRows = state.Remote.Files.size() + state.Remote.Dirs.size();
     std::vector<TMergedFileRecord>().swap(state.MergedRows);
+    state.MergedRows.reserve(2 * remoteRows + remoteRows / 8);
+    state.MergedRows.resize(remoteRows);
+}
+
+void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes) {
+    // Rows written earlier (PrepareMergedRows) keep their memory for the new ones.
+    state.MergedRows.clear();
     state.MergedNames.Clear();
     const std::vector<TFileRecord>& remoteFiles = state.Remote.Files;
     const std::vector<TFileRecord>& localFiles = state.Local.Files;
@@ -137,10 +145,14 @@ void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const Remo
     std::vector<char> remoteSeen(state.Remote.Dirs.size(), 0);
     std::vector<char> localSeen(state.Local.Dirs.size(), 0);
 
-    // Rows lie between the longer list and the sum of both; most files pair up.
-    const std::size_t longer = std::max(remoteFiles.size(), localFiles.size());
-    const std::size_t shorter = std::min(remoteFiles.size(), localFiles.size());
-    state.MergedRows.reserve(longer + shorter / 32 + remoteKeys.key.size() + localKeys.key.size());
+    // Room for the most rows there can be: pages never written cost address space, not memory, and the
+    // vector never has to move a million rows.
+    const std::size_t mostRows =
+        remoteFiles.size() + localFiles.size() + remoteKeys.key.size() + localKeys.key.size();
+    if (state.MergedRows.capacity() < mostRows) {
+        std::vector<TMergedFileRecord>().swap(state.MergedRows);
+        state.MergedRows.reserve(mostRows);
+    }
 
     std::size_t i = 0;
     std::size_t j = 0;

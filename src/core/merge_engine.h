@@ -13,6 +13,10 @@ namespace pellwick {
 // By OwnerIdx, then by FileName in name-collation order (through the precomputed keys).
 void SortFileRecords(std::vector<TFileRecord>& files);
 
+// Writes as many empty rows as the remote tree may need, so that the merge finds that memory in place.
+// A million new rows cost tens of thousands of page faults; the comparison does this beside the local scan.
+void PrepareMergedRows(ComparisonState& state);
+
 // Merges the sorted remote and local file lists of the state into its rows: pairs, local-only and
 // server-only file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count.
 void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes);

@@ -47,7 +47,7 @@ std::optional<DateTime> ParseSnapshotDate(std::string_view text) {
 
 class SnapshotReader {
   public:
-    SnapshotReader(const std::vector<std::string>& lines, FileTree& tree, const std::atomic<bool>& cancel,
+    SnapshotReader(std::vector<std::string>& lines, FileTree& tree, const std::atomic<bool>& cancel,
                    ProgressText& progress)
         : lines_(lines), tree_(tree), cancel_(cancel), progress_(progress) {}
 
@@ -77,6 +77,7 @@ class SnapshotReader {
                     --cursor_;  // the line belongs to an ancestor
                     break;
                 }
+                Release(cursor_ - 1);
                 // At the top level every directory line starts a new top directory.
                 std::size_t childIndex = tree_.Dirs.size();
                 if (directory) {
@@ -108,6 +109,7 @@ class SnapshotReader {
                 keepGoing = false;
                 break;
             }
+            Release(cursor_ - 1);
             ++rootFiles;
             rootSize += size;
         }
@@ -129,6 +131,9 @@ class SnapshotReader {
 
   private:
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
+
+    // A line read for good gives its memory back while the tree grows, which keeps the peak down.
+    void Release(std::size_t index) { std::string().swap(lines_[index]); }
 
     void Damage(std::string reason) { damage = SnapshotDamage{cursor_, std::move(reason)}; }
 
@@ -163,7 +168,7 @@ class SnapshotReader {
         return true;
     }
 
-    const std::vector<std::string>& lines_;
+    std::vector<std::string>& lines_;
     FileTree& tree_;
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
@@ -173,7 +178,7 @@ class SnapshotReader {
 
 }  // namespace
 
-std::optional<SnapshotDamage> ReadSnapshotTree(const std::vector<std::string>& lines, FileTree& tree,
+std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string>&& lines, FileTree& tree,
                                                const std::atomic<bool>& cancel, ProgressText& progress) {
     SnapshotReader reader(lines, tree, cancel, progress);
     reader.Read(nullptr);

@@ -22,9 +22,9 @@ struct SnapshotDamage {
 // nest by path prefix; file lines are "name|size|date|date|0" with the date taken from the fourth field.
 // Returns the damage when a file line has fewer than four fields, a size that is not a whole
 // number of bytes or a date that does not parse, or comes before the first directory line.
-// Stops at the next directory once cancel is set (and returns no damage).
-[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(const std::vector<std::string>& lines,
-                                                             FileTree& tree, const std::atomic<bool>& cancel,
+// Stops at the next directory once cancel is set (and returns no damage). The lines are used up.
+[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string>&& lines, FileTree& tree,
+                                                             const std::atomic<bool>& cancel,
                                                              ProgressText& progress);
 
 }  // namespace pellwick

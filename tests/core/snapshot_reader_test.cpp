@@ -13,11 +13,11 @@ struct ReadResult {
     std::optional<SnapshotDamage> damage;
 };
 
-ReadResult Read(const std::vector<std::string>& lines) {
+ReadResult Read(std::vector<std::string> lines) {
     ReadResult result;
     std::atomic<bool> cancel{false};
     ProgressText progress;
-    result.damage = ReadSnapshotTree(lines, result.tree, cancel, progress);
+    result.damage = ReadSnapshotTree(std::move(lines), result.tree, cancel, progress);
     return result;
 }
 
