@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/compare_command.h"
+#include "cli/projects_command.h"
 #include "cli/terminal_ui.h"
 #include "common/version.h"
 
@@ -22,7 +23,8 @@ void PrintHelp(std::ostream& out) {
            "               on the terminal, and fail when standard input is not a terminal\n"
            "\n"
            "Commands:\n"
-           "  compare      compare the local tree with the server snapshot (compare --help)\n";
+           "  compare      compare the local tree with the server snapshot (compare --help)\n"
+           "  projects     list the projects with their server agent URLs (projects --help)\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -33,6 +35,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args[0] == "--version") {
         out << kProgramTitle << "\n";
         return 0;
+    }
+    if (args[0] == "projects") {
+        return RunProjectsCommand({args.begin() + 1, args.end()}, out, err);
     }
     if (args[0] == "compare") {
         return RunCompareCommand({args.begin() + 1, args.end()}, out, err);
