@@ -1,4 +1,6 @@
 // Times the comparison phases on a generated site and sets them beside `find` over the same tree.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +40,15 @@ std::string Quoted(const std::string& text) {
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// CPU seconds (user and system) of the finished child processes so far; steadier than wall time when
+// other work shares the machine.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double TimeFind(const std::string& root) {
@@ -191,22 +202,28 @@ int main(int argc, char** argv) {
 
     // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
     // so its peak memory is its own.
-    double bestRun = 1e9, bestFind = 1e9, runPeak = 0;
+    double bestRun = 1e9, bestFind = 1e9, runPeak = 0, bestRunCpu = 1e9, bestFindCpu = 1e9;
     for (int round = 0; round < 2; ++round) {
+        double cpu = ChildrenCpuSeconds();
         bestFind = std::min(bestFind, TimeFind(site.localRoot));
+        bestFindCpu = std::min(bestFindCpu, ChildrenCpuSeconds() - cpu);
         const std::string command =
             Quoted(argv[0]) + " --whole-run --files " + std::to_string(files) + " --folder " + Quoted(folder);
+        cpu = ChildrenCpuSeconds();
         FILE* child = popen(command.c_str(), "r");
         double seconds = 0, peak = 0;
         if (!child || std::fscanf(child, "%lf %lf", &seconds, &peak) != 2 || pclose(child) != 0) {
             std::cerr << "the whole comparison did not complete\n";
             return 1;
         }
+        bestRunCpu = std::min(bestRunCpu, ChildrenCpuSeconds() - cpu);
         bestRun = std::min(bestRun, seconds);
         runPeak = std::max(runPeak, peak);
     }
     Print("whole comparison", bestRun);
+    Print("  its CPU time", bestRunCpu);
     Print("find -printf", bestFind);
+    Print("  its CPU time", bestFindCpu);
     std::cout << std::fixed << std::setprecision(2) << "ratio to find            " << bestRun / bestFind
               << "\n"
               << std::setprecision(1) << "peak memory, phases      " << MemoryMb() << " MB\n"

@@ -5,6 +5,7 @@
 
 #include "cli/cli_main.h"
 #include "common/date_time.h"
+#include "common/folders.h"
 #include "common/text.h"
 #include "platform/file_times.h"
 #include "support/temp_folder.h"
@@ -94,6 +95,21 @@ TEST_F(CompareCommandTest, UploadRecordsSettleAPair) {
                       folder.Path() + "p.remote_files"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("ID_0_identical\tindex.php\t"), std::string::npos) << run.out;
+}
+
+TEST_F(CompareCommandTest, RunsFromAProjectInTheDataFolder) {
+    SetDataFolderOverride(folder.Path());
+    folder.WriteFile("demo.synch", "[edLocalRootDirectory.Text]\r\n>" + folder.Path() +
+                                       "site\r\n[edRemoteRootDirectory.Text]\r\n>/var/www/site\r\n");
+    folder.WriteFile("demo.snapshot", folder.ReadFile("p.snapshot"));
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli({"compare", "--project", "demo"}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("ID_1_right_only_new\tnew.txt\t2\t2024-06-01 08:00:00\t\t\n"), std::string::npos)
+        << out.str();
+
+    std::ostringstream missingOut, missingErr;
+    EXPECT_EQ(RunCli({"compare", "--project", "absent"}, missingOut, missingErr), 1);
+    EXPECT_NE(missingErr.str().find("Project not found: absent"), std::string::npos) << missingErr.str();
 }
 
 TEST_F(CompareCommandTest, FailuresEndWithoutRows) {

@@ -126,6 +126,12 @@ TEST_F(CompareJobTest, CancelDuringTheRemotePhaseLeavesNoRowsAndTheNextRunStarts
     EXPECT_EQ(afterComparisonRuns, 2);
 }
 
+TEST_F(CompareJobTest, DebugModeShowsAPassingNotice) {
+    WriteGoodSnapshot();
+    EXPECT_EQ(RunCompareTrees(state, uploads, remotes, {}, true), CompareOutcome::Completed);
+    EXPECT_EQ(ui.Texts("notify"), (std::vector<std::string>{"comparing trees"}));
+}
+
 TEST_F(CompareJobTest, DestroyingARunningWorkerCancelsAndJoinsIt) {
     WriteGoodSnapshot();
     {
