@@ -465,7 +465,8 @@ header('Expires: Mon, 26 Jul 1997 05:00:00 GMT');
 header('Last-Modified: ' . gmdate('D, d M Y H:i:s') . ' GMT');
 header('Cache-Control: no-cache, must-revalidate');
 header('Pragma: no-cache');
-header('Content-Type: text/plain');
+// Names on the server are UTF-8; without the charset the program would read them as ANSI.
+header('Content-Type: text/plain; charset=utf-8');
 $mode = pw_field('mode');
 
 echo "[script version]\r\n" . $pellwick_version . "\r\n";

@@ -172,7 +172,7 @@ TEST_P(AgentTest, RepliesAreCompressedUnlessAskedOrCutShort) {
     const Reply listing = Send(ListingRequest(root_, kLogin));
     EXPECT_TRUE(Check(listing)) << LastServerError();
     EXPECT_EQ(listing.contentEncoding, "gzip");
-    EXPECT_EQ(listing.contentType, "text/plain");
+    EXPECT_EQ(listing.contentType, "text/plain; charset=utf-8");
     const Reply upload = Send(UploadRequest(Upload(root_, "a.txt", "a")));
     EXPECT_TRUE(Check(upload)) << LastServerError();
     EXPECT_EQ(upload.contentEncoding, "");
@@ -272,6 +272,15 @@ TEST_P(AgentTreeTest, SnapshotSkipsHiddenAndExcludedNamesAndSortsFolders) {
     ASSERT_TRUE(Check(halfHour)) << LastServerError();
     EXPECT_EQ(ReadSection(halfHour.lines, "snapshot").back(),
               "three.txt|5|2020-05-01 14:30:00|2020-05-01 14:30:00|0");
+}
+
+TEST_P(AgentTreeTest, NonAsciiNamesArriveAsTheyAreOnTheServer) {
+    Write("site/Grüße.txt", "12345", kStamp);
+    const Reply reply = Send(SnapshotRequest(site_, 0, kLogin));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    const std::vector<std::string> lines = ReadSection(reply.lines, "snapshot");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Grüße.txt|5|2020-05-01 14:00:00|2020-05-01 14:00:00|0"),
+              lines.end());
 }
 
 TEST_P(AgentTreeTest, SnapshotOfAMissingFolderNamesTheAgentFolder) {
