@@ -8,7 +8,7 @@ namespace pellwick {
 namespace {
 
 class StandardErrorUi final : public Ui {
-public:
+  public:
     void Information(const std::string& text) override { Print("information", text); }
     void Error(const std::string& text) override { Print("error", text); }
     Answer AskYesNoCancel(const std::string& text) override {
@@ -30,7 +30,7 @@ public:
     void LogLine(const std::string&) override {}
     void SetProgress(const std::string&, int) override {}
 
-private:
+  private:
     static void Print(const char* kind, const std::string& text) {
         std::fprintf(stderr, "%s: %s\n", kind, text.c_str());
     }
@@ -46,10 +46,14 @@ Ui& CurrentUi() {
     return ui ? *ui : fallbackUi;
 }
 
-void InstallUi(Ui* ui) { installedUi.store(ui); }
+void InstallUi(Ui* ui) {
+    installedUi.store(ui);
+}
 
 ScopedUi::ScopedUi(Ui& ui) : previous_(installedUi.exchange(&ui)) {}
 
-ScopedUi::~ScopedUi() { installedUi.store(previous_); }
+ScopedUi::~ScopedUi() {
+    installedUi.store(previous_);
+}
 
 }  // namespace pellwick

@@ -10,7 +10,7 @@ enum class Answer { Yes, No, Cancel };
 
 // Every implementation may be called from any thread; a question blocks its caller until answered.
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // Message boxes; they always carry an empty title.
@@ -39,13 +39,13 @@ void InstallUi(Ui* ui);
 
 // Installs a port for one scope and puts the previous one back at its end.
 class ScopedUi {
-public:
+  public:
     explicit ScopedUi(Ui& ui);
     ~ScopedUi();
     ScopedUi(const ScopedUi&) = delete;
     ScopedUi& operator=(const ScopedUi&) = delete;
 
-private:
+  private:
     Ui* previous_;
 };
 

@@ -18,14 +18,16 @@ constexpr double kFirstDayOf3001 = 402134.0;  // 3001-01-01
 long CurrentUtcOffsetSeconds() {
     time_t now = time(nullptr);
     struct tm local {};
-    if (!localtime_r(&now, &local)) return 0;
+    if (!localtime_r(&now, &local))
+        return 0;
     return local.tm_gmtoff;
 }
 
 double UnixTimeToLocalDays(double unixSeconds) {
-    double days = (unixSeconds + static_cast<double>(CurrentUtcOffsetSeconds())) / kSecondsPerDay +
-                  kUnixEpochInDays;
-    if (days < kFirstDayOf1800 || days >= kFirstDayOf3001) return 0;
+    double days =
+        (unixSeconds + static_cast<double>(CurrentUtcOffsetSeconds())) / kSecondsPerDay + kUnixEpochInDays;
+    if (days < kFirstDayOf1800 || days >= kFirstDayOf3001)
+        return 0;
     return days;
 }
 

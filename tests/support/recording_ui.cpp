@@ -27,7 +27,8 @@ std::vector<std::string> RecordingUi::Texts(const std::string& kind) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> texts;
     for (const auto& event : events_) {
-        if (event.kind == kind) texts.push_back(event.text);
+        if (event.kind == kind)
+            texts.push_back(event.text);
     }
     return texts;
 }
@@ -42,13 +43,18 @@ void RecordingUi::Record(const char* kind, const std::string& text) {
     events_.push_back({kind, text});
 }
 
-void RecordingUi::Information(const std::string& text) { Record("information", text); }
-void RecordingUi::Error(const std::string& text) { Record("error", text); }
+void RecordingUi::Information(const std::string& text) {
+    Record("information", text);
+}
+void RecordingUi::Error(const std::string& text) {
+    Record("error", text);
+}
 
 Answer RecordingUi::AskYesNoCancel(const std::string& text) {
     Record("yesnocancel", text);
     std::lock_guard lock(mutex_);
-    if (yesNoCancelAnswers_.empty()) return Answer::Cancel;
+    if (yesNoCancelAnswers_.empty())
+        return Answer::Cancel;
     Answer answer = yesNoCancelAnswers_.front();
     yesNoCancelAnswers_.pop_front();
     return answer;
@@ -57,7 +63,8 @@ Answer RecordingUi::AskYesNoCancel(const std::string& text) {
 bool RecordingUi::AskOkCancel(const std::string& text) {
     Record("okcancel", text);
     std::lock_guard lock(mutex_);
-    if (okCancelAnswers_.empty()) return false;
+    if (okCancelAnswers_.empty())
+        return false;
     bool ok = okCancelAnswers_.front();
     okCancelAnswers_.pop_front();
     return ok;
@@ -67,16 +74,27 @@ std::optional<std::string> RecordingUi::InputBox(const std::string&, const std::
                                                  const std::string&) {
     Record("input", prompt);
     std::lock_guard lock(mutex_);
-    if (inputAnswers_.empty()) return std::nullopt;
+    if (inputAnswers_.empty())
+        return std::nullopt;
     auto answer = inputAnswers_.front();
     inputAnswers_.pop_front();
     return answer;
 }
 
-void RecordingUi::Notify(const std::string& text) { Record("notify", text); }
-void RecordingUi::AddErrorMessage(const std::string& text) { Record("errormessage", text); }
-void RecordingUi::SetStatusText(const std::string& text) { Record("status", text); }
-void RecordingUi::LogLine(const std::string& line) { Record("log", line); }
-void RecordingUi::SetProgress(const std::string& text, int) { Record("progress", text); }
+void RecordingUi::Notify(const std::string& text) {
+    Record("notify", text);
+}
+void RecordingUi::AddErrorMessage(const std::string& text) {
+    Record("errormessage", text);
+}
+void RecordingUi::SetStatusText(const std::string& text) {
+    Record("status", text);
+}
+void RecordingUi::LogLine(const std::string& line) {
+    Record("log", line);
+}
+void RecordingUi::SetProgress(const std::string& text, int) {
+    Record("progress", text);
+}
 
 }  // namespace pellwick::testing

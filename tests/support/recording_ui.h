@@ -17,7 +17,7 @@ struct UiEvent {
 };
 
 class RecordingUi final : public Ui {
-public:
+  public:
     // Answers given to the next questions, in order; an unscripted question is cancelled.
     void ScriptYesNoCancel(Answer answer);
     void ScriptOkCancel(bool ok);
@@ -39,7 +39,7 @@ public:
     void LogLine(const std::string& line) override;
     void SetProgress(const std::string& text, int percent) override;
 
-private:
+  private:
     void Record(const char* kind, const std::string& text);
 
     mutable std::mutex mutex_;
