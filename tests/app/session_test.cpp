@@ -81,6 +81,17 @@ TEST_F(SessionTest, LoadRunsTheStepsInOrder) {
     EXPECT_TRUE(ui_.Events().empty());
 }
 
+TEST_F(SessionTest, ProjectHiddenByTheFilterStillLoads) {
+    WriteProject("shop", "https://shop.example/p.php");
+    WriteProject("blog", "https://blog.example/p.php");
+    auto session = MakeSession();
+    session->CollectAppUrlsAndFilter();
+    session->Projects().ApplyFilter("blog");
+    ASSERT_TRUE(session->LoadProject("shop"));
+    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Project not found: shop"});
+    EXPECT_TRUE(session->HasProject());
+}
+
 TEST_F(SessionTest, TitleSuffixFollowsTheConnection) {
     struct Case {
         const char* name;
