@@ -28,7 +28,9 @@ class NamePool {
     // Room for size bytes that stays where it is.
     char* Reserve(std::size_t size);
 
-    static constexpr std::size_t kBlockSize = 1 << 20;
+    // Below the allocator's usual threshold for mapping memory of its own, so blocks reuse memory freed
+    // earlier (the snapshot's lines) instead of adding to the peak.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
