@@ -58,7 +58,7 @@ Session::Session(SessionOptions options, SessionHooks hooks)
     projectHooks.isShiftHeld = hooks_.isShiftHeld;
     projectHooks.startDiffTool = hooks_.startDiffTool;
     projectHooks.askSaveAsPath = hooks_.askSaveAsPath;
-    UseProjectSecrets(projectHooks);
+    UseProjectSecrets(projectHooks, options_.dataFolder);
     projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, std::move(projectConfig), projectHooks);
     projectStore_->ForceSaveChanges = true;
     projectStore_->ForceNomutex = options_.forceNomutex;
@@ -72,6 +72,8 @@ void Session::SetTitle(std::string title) {
 
 void Session::LoadApplicationSettings() {
     appStore_->SetSingleProject(ApplicationSettingsFn(options_.dataFolder));
+    // The stored list has just been replaced; the visible one follows it.
+    projects_.ApplyFilter(projects_.FilterText());
 }
 
 bool Session::SaveApplicationSettingsIfChanged() {

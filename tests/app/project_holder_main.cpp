@@ -5,6 +5,7 @@
 
 #include "app/project_settings.h"
 #include "app/property_store.h"
+#include "app/session.h"
 #include "common/folders.h"
 #include "support/recording_ui.h"
 
@@ -12,7 +13,7 @@ using namespace pellwick;
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: project_holder DATA_FOLDER hold|save-loop PROJECT\n";
+        std::cerr << "usage: project_holder DATA_FOLDER hold|show|save-loop PROJECT\n";
         return 2;
     }
     const std::string mode = argv[2];
@@ -36,6 +37,18 @@ int main(int argc, char** argv) {
             std::cout << event.kind << ": " << event.text << std::endl;
         }
         // Held until the test closes our input or kills us.
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
+    }
+    if (mode == "show") {
+        // A window's session: it answers the single-instance channel while the project is open.
+        app::SessionHooks hooks;
+        hooks.raiseWindow = [] { std::cout << "raised" << std::endl; };
+        app::Session session({argv[1], true, false}, hooks);
+        const bool loaded = session.LoadProject(project);
+        std::cout << (loaded && session.HasProject() ? "showing" : "failed") << std::endl;
         std::string line;
         while (std::getline(std::cin, line)) {
         }

@@ -12,7 +12,9 @@
 #include "app/project_list.h"
 #include "app/project_settings.h"
 #include "app/property_store.h"
+#include "app/startup.h"
 #include "common/folders.h"
+#include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -171,6 +173,21 @@ TEST_F(TwoProcessTest, ProjectListRefusesAProjectOpenInAnotherInstance) {
     EXPECT_FALSE(list.PathToOpenSelected("").has_value());
     EXPECT_EQ(ui_.Texts("information"),
               std::vector<std::string>{"Project \"" + name + "\" is already open in another instance"});
+}
+
+TEST_F(TwoProcessTest, SecondStartOnAShownProjectRaisesTheFirstAndEnds) {
+    const std::string name = "Shown" + suffix_;
+    data_.WriteFile(name + ".synch", "");
+    Child first(std::vector<std::string>{data_.Path(), "show", name});
+    ASSERT_EQ(first.ReadLine(), "showing");
+    EXPECT_EQ(RunProcessStart({name}), StartDecision::EndProcess);
+    EXPECT_EQ(first.ReadLine(), "raised");
+    EXPECT_EQ(RunProcessStart({data_.Path() + LowerCase(name) + ".synch"}), StartDecision::EndProcess);
+    EXPECT_EQ(first.ReadLine(), "raised");
+    EXPECT_EQ(RunProcessStart({name, "nomutex"}), StartDecision::Continue);
+    first.CloseInput();
+    first.Wait();
+    EXPECT_EQ(RunProcessStart({name}), StartDecision::Continue) << "nobody shows it any more";
 }
 
 TEST_F(TwoProcessTest, KilledSaveLeavesTheFileWhole) {
