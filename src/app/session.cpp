@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "common/text.h"
 #include "common/ui.h"
+#include "platform/process.h"
 
 namespace pellwick::app {
 namespace {
@@ -57,6 +58,15 @@ Session::Session(SessionOptions options, SessionHooks hooks)
     projectHooks.setOwnerTitle = [this](const std::string& title) { SetTitle(title); };
     projectHooks.isShiftHeld = hooks_.isShiftHeld;
     projectHooks.startDiffTool = hooks_.startDiffTool;
+    if (!projectHooks.startDiffTool) {
+        projectHooks.startDiffTool = [this](const std::string& projectFn, const std::string& comparisonFn) {
+            try {
+                platform::StartDetached({appSettings_.diffToolPath, projectFn, comparisonFn});
+            } catch (const platform::CommandStartError& e) {
+                CurrentUi().Information(std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason());
+            }
+        };
+    }
     projectHooks.askSaveAsPath = hooks_.askSaveAsPath;
     UseProjectSecrets(projectHooks, options_.dataFolder);
     projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, std::move(projectConfig), projectHooks);

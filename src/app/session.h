@@ -51,7 +51,7 @@ struct SessionHooks {
     std::function<void()> stopChangeMonitor;
     // The Refresh command.
     std::function<void()> refresh;
-    // Passed on to the project store.
+    // Passed on to the project store; without startDiffTool the diff tool setting is started on both files.
     std::function<bool()> isShiftHeld;
     std::function<void(const std::string&, const std::string&)> startDiffTool;
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>

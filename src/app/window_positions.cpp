@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "common/text_files.h"
+#include "common/ui.h"
 
 namespace pellwick::app {
 namespace {
@@ -69,6 +70,20 @@ WindowPlacement PlacementFromPositions(const std::optional<std::string>& firstLi
         placement.bounds.height = height;
     }
     return placement;
+}
+
+std::optional<WindowPlacement> FormSizeLoad(const std::string& positionsFn, bool ownerIsWindow,
+                                            bool windowStateNormal, const WindowBounds& current,
+                                            const WindowBounds& workArea) {
+    if (!ownerIsWindow) {
+        CurrentUi().Information("project: self.Owner is not TForm");
+        return std::nullopt;
+    }
+    const std::optional<std::string> line = LoadPositionsLine(positionsFn);
+    if (line && !windowStateNormal) {
+        CurrentUi().Information("project: f.WindowState <> wsNormal");
+    }
+    return PlacementFromPositions(line, current, workArea);
 }
 
 void SavePositionsFile(const std::string& path, const WindowPlacement& window, const WindowBounds& workArea) {

@@ -33,6 +33,13 @@ std::string FormatPositionsLine(const WindowPlacement& window, const WindowBound
 WindowPlacement PlacementFromPositions(const std::optional<std::string>& firstLine,
                                        const WindowBounds& current, const WindowBounds& workArea);
 
+// The owner window's placement at its first showing (the positions file read over its current bounds), with
+// the store's complaints when the owner is not a window or not in its normal state; empty when there is
+// no window to place.
+std::optional<WindowPlacement> FormSizeLoad(const std::string& positionsFn, bool ownerIsWindow,
+                                            bool windowStateNormal, const WindowBounds& current,
+                                            const WindowBounds& workArea);
+
 // Writes the line to `path` (retrying, atomically); reads the first line back, nullopt when the file is
 // absent and an empty text when it is empty.
 void SavePositionsFile(const std::string& path, const WindowPlacement& window, const WindowBounds& workArea);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/recent_projects.h"
 #include "common/folders.h"
@@ -246,6 +248,44 @@ TEST_F(SessionTest, ApplicationSettingsRoundTripAndKeepDefaultsForMissingKeys) {
     EXPECT_NE(data_.ReadFile("pellwick.ini")
                   .find("[lvProjects.Items]\r\n><checked>0<caption>a<FF><FF><FF><FF>\r\n"),
               std::string::npos);
+}
+
+TEST_F(SessionTest, ShiftCancelStartsTheDiffToolSetting) {
+    const std::string marker = data_.Path() + "diff-ran";
+    data_.WriteFile("fake-diff", "#!/bin/sh\necho \"$1|$2\" > " + marker + "\n");
+    std::filesystem::permissions(data_.Path() + "fake-diff", std::filesystem::perms::owner_all);
+    SessionHooks hooks;
+    hooks.isShiftHeld = [] { return true; };
+    Session session({data_.Path(), true, false}, hooks);
+    session.AppSettings().diffToolPath = data_.Path() + "fake-diff";
+    session.SetProject("shop");
+    session.SaveProjectXX(true);
+    session.ProjectStore().ForceSaveChanges = false;
+    session.Settings().ftpUsername = "changed";
+    ui_.ScriptYesNoCancel(Answer::Cancel);
+    EXPECT_FALSE(session.ProjectStore().ProjectCanClose());
+    for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    EXPECT_EQ(data_.ReadFile("diff-ran"),
+              data_.Path() + "shop.synch|" + PropertyStore::ComparisonFn() + "\n");
+}
+
+TEST_F(SessionTest, DiffToolNeedsBothFiles) {
+    SessionHooks hooks;
+    hooks.isShiftHeld = [] { return true; };
+    hooks.startDiffTool = [](const std::string&, const std::string&) {
+        ADD_FAILURE() << "started without a file";
+    };
+    Session session({data_.Path(), true, false}, hooks);
+    session.SetProject("unsaved");
+    session.ProjectStore().ForceSaveChanges = false;
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::Cancel);
+    EXPECT_FALSE(session.ProjectStore().ProjectCanClose());
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"file not found\r\r" + data_.Path() + "unsaved.synch"});
 }
 
 TEST_F(SessionTest, RecentProjectWhoseFileIsGoneIsReported) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::app {
@@ -44,6 +45,25 @@ TEST(WindowPositionsTest, FileRoundTrip) {
               "\xEF\xBB\xBF"
               "1,2,3,4,Norm\r\n");
     EXPECT_EQ(LoadPositionsLine(path), "1,2,3,4,Norm");
+}
+
+TEST(WindowPositionsTest, FirstShowingPlacesTheWindowAndComplainsAboutOddOwners) {
+    pellwick::testing::RecordingUi ui;
+    ScopedUi scope(ui);
+    pellwick::testing::TempFolder folder;
+    const std::string path = folder.Path() + "pellwick.positions.ini";
+    const WindowBounds current{5, 5, 300, 200};
+    EXPECT_EQ(FormSizeLoad(path, true, false, current, kWorkArea),
+              (WindowPlacement{{0, 0, 1600, 800}, false}))
+        << "no file: the work area, whatever the state";
+    EXPECT_TRUE(ui.Events().empty());
+    SavePositionsFile(path, {{0, 0, 1600, 800}, true}, kWorkArea);
+    EXPECT_EQ(FormSizeLoad(path, true, true, current, kWorkArea), (WindowPlacement{{0, 0, 1600, 800}, true}));
+    EXPECT_TRUE(ui.Events().empty());
+    EXPECT_TRUE(FormSizeLoad(path, true, false, current, kWorkArea).has_value());
+    EXPECT_FALSE(FormSizeLoad(path, false, true, current, kWorkArea).has_value());
+    EXPECT_EQ(ui.Texts("information"), (std::vector<std::string>{"project: f.WindowState <> wsNormal",
+                                                                 "project: self.Owner is not TForm"}));
 }
 
 }  // namespace
