@@ -305,16 +305,14 @@ bool PropertyStore::IsProjectChanged() {
         return true;
     }
     const std::vector<std::string> current = BuildPropertyLines();
-    // The comparison file doubles as the diff tool's input, so it is written even though memory would do.
-    std::vector<std::string> written;
-    if (!SaveLinesUtf8WithRetry(current, ComparisonFn()) || !LoadLinesWithRetry(written, ComparisonFn())) {
-        written = current;
-    }
+    // The comparison file is left for the diff tool; the comparison itself uses the lines in memory, which
+    // another instance writing the same scratch file cannot change underneath.
+    SaveLinesUtf8WithRetry(current, ComparisonFn());
     std::vector<std::string> onDisk;
     if (!LoadLinesWithRetry(onDisk, projectFn_)) {
         return true;
     }
-    return KeyTaggedSortedText(onDisk) != KeyTaggedSortedText(written);
+    return KeyTaggedSortedText(onDisk) != KeyTaggedSortedText(current);
 }
 
 bool PropertyStore::ProjectCanClose() {
