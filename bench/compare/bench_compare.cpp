@@ -81,6 +81,14 @@ void Print(const char* what, double seconds) {
               << std::setw(8) << seconds << " s\n";
 }
 
+void LoadRecords(const pellwick::bench::GeneratedSite& site, const pellwick::ComparisonState& state,
+                 pellwick::UploadRecords& uploads, pellwick::RemoteFileRecords& remotes) {
+    uploads.LoadUploadedFiles(site.uploadedFilesPath);
+    remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
+    if (remotes.LoadRemoteFilesStats(site.remoteFilesPath))
+        std::cerr << "the remote file records were in an older form\n";
+}
+
 // One comparison as the program runs it; prints its seconds and the process's peak memory in MB.
 int RunWhole(const pellwick::bench::GeneratedSite& site) {
     pellwick::ComparisonState state;
@@ -89,6 +97,7 @@ int RunWhole(const pellwick::bench::GeneratedSite& site) {
     state.SnapshotFn = site.snapshotPath;
     pellwick::UploadRecords uploads;
     pellwick::RemoteFileRecords remotes;
+    LoadRecords(site, state, uploads, remotes);
     const auto start = Clock::now();
     if (pellwick::CompareTrees(state, uploads, remotes, {}) != pellwick::CompareOutcome::Completed)
         return 1;
@@ -141,6 +150,7 @@ int main(int argc, char** argv) {
     state.SnapshotFn = site.snapshotPath;
     pellwick::UploadRecords uploads;
     pellwick::RemoteFileRecords remotes;
+    LoadRecords(site, state, uploads, remotes);
 
     TimeFind(site.localRoot);  // warms the file cache
 
@@ -182,6 +192,8 @@ int main(int argc, char** argv) {
         if (row.IsFileRow())
             ++byStatus[static_cast<int>(row.Status)];
     }
+    std::cout << "records: uploads " << uploads.Records().size() << ", server files "
+              << remotes.Records().size() << "\n";
     std::cout << "files: local " << state.Local.Files.size() << ", remote " << state.Remote.Files.size()
               << "; folders: local " << state.Local.Dirs.size() << ", remote " << state.Remote.Dirs.size()
               << "; rows " << state.MergedRows.size() << "\n"

@@ -47,35 +47,21 @@ DateTime FileTime(std::size_t i) {
     return EncodeDateTime(2024, 1, 1) + static_cast<double>(Mix(i + 5) % (86400 * 300)) / 86400.0;
 }
 
-}  // namespace
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
-GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
-    GeneratedSite site;
-    site.localRoot = folder + "/site/";
-    site.remoteRoot = "/srv/www/bench/";
-    site.snapshotPath = folder + "/bench.snapshot";
-    const std::string marker = folder + "/generated-" + std::to_string(fileCount);
-    if (std::filesystem::exists(marker) && std::filesystem::exists(site.snapshotPath))
-        return site;
-
+void WriteSite(const GeneratedSite& site, const std::vector<Folder>& folders, std::size_t fileCount) {
     std::cerr << "generating " << fileCount << " files in " << site.localRoot << " ...\n";
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(site.localRoot);
     std::filesystem::create_directories(site.localRoot);
-
-    const std::size_t folderCount = std::max<std::size_t>(1, fileCount / kFilesPerFolder);
-    std::vector<Folder> folders(folderCount);
-    for (std::size_t k = 1; k < folderCount; ++k) {
-        std::size_t parent = (k - 1) / kBranching;
-        folders[k].relative = folders[parent].relative + kFolderNames[(k - 1) % kBranching] + "/";
-        folders[parent].children.push_back(k);
+    for (std::size_t k = 1; k < folders.size(); ++k)
         std::filesystem::create_directory(site.localRoot + folders[k].relative);
-    }
-    for (std::size_t i = 0; i < fileCount; ++i)
-        folders[i % folderCount].files.push_back(i);
 
     // Local files: sparse, so a million of them cost inodes but no data blocks.
     for (std::size_t i = 0; i < fileCount; ++i) {
-        const std::string path = site.localRoot + folders[i % folderCount].relative + FileName(i);
+        const std::string path = site.localRoot + folders[i % folders.size()].relative + FileName(i);
         std::ofstream(path, std::ios::binary).close();
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(FileSize(i)));
         if (!platform::SetFileModifiedLocalDays(path, FileTime(i)))
@@ -107,15 +93,54 @@ GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
         }
         std::vector<std::size_t> children = f.children;
         std::sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
-            std::string x = folders[a].relative, y = folders[b].relative;
-            std::transform(x.begin(), x.end(), x.begin(), [](unsigned char c) { return std::tolower(c); });
-            std::transform(y.begin(), y.end(), y.begin(), [](unsigned char c) { return std::tolower(c); });
-            return x < y;
+            return Lower(folders[a].relative) < Lower(folders[b].relative);
         });
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             stack.push_back(*child);
     }
-    snapshot.close();
+}
+
+// Records of an earlier upload for one file in a hundred, as a project that has been in use holds.
+void WriteRecords(const GeneratedSite& site, const std::vector<Folder>& folders, std::size_t fileCount) {
+    std::ofstream uploaded(site.uploadedFilesPath, std::ios::binary);
+    std::ofstream remote(site.remoteFilesPath, std::ios::binary);
+    uploaded << "\xEF\xBB\xBF";
+    remote << "\xEF\xBB\xBF";
+    for (std::size_t i = 7; i < fileCount; i += 100) {
+        const std::string relative = folders[i % folders.size()].relative + FileName(i);
+        const DateTime time = FileTime(i);
+        uploaded << Lower(site.localRoot + relative) << "|-|" << FormatDateTimeMs(time + 60.0 / 86400) << "|"
+                 << FormatDateTimeMs(time + 0.2 / 86400) << "\r\n";
+        remote << Lower(site.remoteRoot + relative) << "|" << FileSize(i) << "|" << FormatDateTimeMs(time)
+               << "||\r\n";
+    }
+}
+
+}  // namespace
+
+GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
+    GeneratedSite site;
+    site.localRoot = folder + "/site/";
+    site.remoteRoot = "/srv/www/bench/";
+    site.snapshotPath = folder + "/bench.snapshot";
+    site.uploadedFilesPath = folder + "/bench.uploaded_files";
+    site.remoteFilesPath = folder + "/bench.remote_files";
+
+    const std::size_t folderCount = std::max<std::size_t>(1, fileCount / kFilesPerFolder);
+    std::vector<Folder> folders(folderCount);
+    for (std::size_t k = 1; k < folderCount; ++k) {
+        std::size_t parent = (k - 1) / kBranching;
+        folders[k].relative = folders[parent].relative + kFolderNames[(k - 1) % kBranching] + "/";
+        folders[parent].children.push_back(k);
+    }
+    for (std::size_t i = 0; i < fileCount; ++i)
+        folders[i % folderCount].files.push_back(i);
+
+    const std::string marker = folder + "/generated-" + std::to_string(fileCount);
+    if (!std::filesystem::exists(marker) || !std::filesystem::exists(site.snapshotPath))
+        WriteSite(site, folders, fileCount);
+    if (!std::filesystem::exists(site.uploadedFilesPath) || !std::filesystem::exists(site.remoteFilesPath))
+        WriteRecords(site, folders, fileCount);
     std::ofstream(marker).close();
     return site;
 }

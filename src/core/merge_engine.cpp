@@ -234,6 +234,8 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
     std::vector<std::string> fullFolder(state.Local.Dirs.size());
     std::vector<std::string> remoteFolder(state.Local.Dirs.size());
     std::vector<char> folderDone(state.Local.Dirs.size(), 0);
+    // Reused from row to row so that a million lookups make no allocations.
+    std::string name, full, remoteKey;
 
     for (TMergedFileRecord& row : state.MergedRows) {
         if (row.FileLocal == -1 || row.FileRemote == -1 || row.sizeLocal != row.sizeRemote)
@@ -246,9 +248,8 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
         if (!anyRecords)
             continue;
 
-        const std::string name = LowerCaseKey(row.FileName);
-        std::string full;
-        std::string remoteKey;
+        name.clear();
+        AppendLowerCaseKey(name, row.FileName);
         if (row.FileLocal >= 0) {
             const auto d =
                 static_cast<std::size_t>(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].OwnerIdx);
@@ -260,12 +261,12 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
                     folder.starts_with(lowerLocalRoot) ? folder.substr(lowerLocalRoot.size()) : folder;
                 folderDone[d] = 1;
             }
-            full = fullFolder[d] + name;
-            remoteKey = remoteFolder[d] + name;
+            full.assign(fullFolder[d]).append(name);
+            remoteKey.assign(remoteFolder[d]).append(name);
         } else {
-            full = name;
-            std::string_view relative = full;
-            remoteKey = lowerRemoteRoot;
+            full.assign(name);
+            std::string_view relative = name;
+            remoteKey.assign(lowerRemoteRoot);
             remoteKey +=
                 relative.starts_with(lowerLocalRoot) ? relative.substr(lowerLocalRoot.size()) : relative;
         }

@@ -16,6 +16,18 @@ std::string LowerCaseKey(std::string_view text) {
     return lower;
 }
 
+void AppendLowerCaseKey(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out.resize(start);
+            out += LowerCase(text);
+            return;
+        }
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+}
+
 std::optional<std::string> TextAfterRootIgnoreCase(std::string_view text, std::string_view root) {
     if (text.size() < root.size())
         return std::nullopt;

@@ -1,6 +1,7 @@
 // Lower-case keys and root removal for the record lists' path lookups.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,14 @@ namespace pellwick {
 
 // Lower case of UTF-8 text; plain ASCII, the usual case for paths, skips the Unicode case mapping.
 std::string LowerCaseKey(std::string_view text);
+// The same, appended to out (which keeps its memory from one call to the next).
+void AppendLowerCaseKey(std::string& out, std::string_view text);
+
+// Lets a map keyed by std::string be searched with a string_view, without building a string.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
 
 // The text after the root when the text begins with it, letter case ignored; empty when it does not.
 // Only a leading root is removed: removing it everywhere would mangle paths under a root such as "/".

@@ -59,7 +59,7 @@ void RemoteFileRecords::Append(TRemoteFileStatRecord record) {
 }
 
 int RemoteFileRecords::FindByKey(std::string_view key) const {
-    auto found = index_.find(std::string(key));
+    auto found = index_.find(key);
     return found == index_.end() ? -1 : found->second;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "upload/record_keys.h"
 
 namespace pellwick {
 
@@ -62,7 +63,7 @@ class RemoteFileRecords {
     std::string LocalPathOfServerPath(std::string_view serverPath) const;
 
     std::vector<TRemoteFileStatRecord> records_;
-    std::unordered_map<std::string, int> index_;
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> index_;
     std::string localRootDir_;
     std::string remoteRootDir_;
     double serverTimeOffsetHours_ = 0;

@@ -37,7 +37,7 @@ void UploadRecords::Clear() {
 }
 
 int UploadRecords::FindByKey(std::string_view key) const {
-    auto found = index_.find(std::string(key));
+    auto found = index_.find(key);
     return found == index_.end() ? -1 : found->second;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "upload/record_keys.h"
 
 namespace pellwick {
 
@@ -45,7 +46,7 @@ class UploadRecords {
     void Append(TUploadedFileRecord record);
 
     std::vector<TUploadedFileRecord> records_;
-    std::unordered_map<std::string, int> index_;
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace pellwick
