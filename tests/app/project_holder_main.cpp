@@ -11,6 +11,8 @@
 
 using namespace pellwick;
 
+constexpr int kUploadRecordsPerSave = 3000;
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: project_holder DATA_FOLDER hold|show|save-loop PROJECT\n";
@@ -55,15 +57,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "save-loop") {
-        store.ForceNomutex = true;
-        store.SetProject(project);
-        // Large values make each write long enough to be cut off in the middle.
+        // Saves the project and its upload records over and over; large values make each write long enough
+        // to be cut off in the middle.
+        app::Session session({argv[1], true, false});
+        session.SetProject(project);
         const std::string a(200000, 'a');
         const std::string b(300000, 'b');
         for (long i = 0;; ++i) {
-            settings.ftpHostName = i % 2 == 0 ? a : b;
-            settings.ftpUsername = std::to_string(i);
-            store.SaveProject();
+            session.Settings().ftpHostName = i % 2 == 0 ? a : b;
+            session.Settings().ftpUsername = std::to_string(i);
+            session.Uploads().Clear();
+            for (int file = 0; file < kUploadRecordsPerSave; ++file) {
+                session.Uploads().SetActualUploadedDt("/srv/site/file" + std::to_string(file) + ".html",
+                                                      40000.0 + static_cast<double>(i));
+            }
+            session.SaveProjectXX(true);
             if (i == 0) {
                 std::cout << "saving" << std::endl;
             }

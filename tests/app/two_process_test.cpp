@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "upload/upload_records.h"
 
 extern char** environ;
 
@@ -190,7 +191,7 @@ TEST_F(TwoProcessTest, SecondStartOnAShownProjectRaisesTheFirstAndEnds) {
     EXPECT_EQ(RunProcessStart({name}), StartDecision::Continue) << "nobody shows it any more";
 }
 
-TEST_F(TwoProcessTest, KilledSaveLeavesTheFileWhole) {
+TEST_F(TwoProcessTest, KilledSaveLeavesProjectAndStateFilesWhole) {
     const std::string name = "killsave" + suffix_;
     for (int round = 0; round < 5; ++round) {
         Child saver(std::vector<std::string>{data_.Path(), "save-loop", name});
@@ -207,13 +208,19 @@ TEST_F(TwoProcessTest, KilledSaveLeavesTheFileWhole) {
         const bool isB = settings_.ftpHostName == std::string(300000, 'b');
         EXPECT_TRUE(isA || isB) << "round " << round << ": host name of " << settings_.ftpHostName.size()
                                 << " bytes";
-        EXPECT_FALSE(settings_.ftpUsername.empty()) << "round " << round;
-        EXPECT_EQ(settings_.ftpHostName.size() == 200000, std::stol(settings_.ftpUsername) % 2 == 0)
+        ASSERT_FALSE(settings_.ftpUsername.empty()) << "round " << round;
+        EXPECT_EQ(isA, std::stol(settings_.ftpUsername) % 2 == 0)
             << "round " << round << ": both values come from the same save";
         const std::string bytes = data_.ReadFile(name + ".synch");
         const std::string ending = "[edUploadChunkSize.Value]\r\n0.00000\r\n";
         ASSERT_GE(bytes.size(), ending.size());
         EXPECT_EQ(bytes.substr(bytes.size() - ending.size()), ending) << "round " << round;
+
+        UploadRecords uploads;
+        uploads.LoadUploadedFiles(data_.Path() + name + ".uploaded_files");
+        ASSERT_EQ(uploads.Records().size(), 3000u) << "round " << round;
+        const DateTime first = uploads.Records().front().ACTUALUploadedDt;
+        EXPECT_EQ(uploads.Records().back().ACTUALUploadedDt, first) << "round " << round << ": one save";
     }
 }
 
