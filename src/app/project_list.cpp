@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/ui.h"
+#include "serverlink/section_reader.h"
 
 namespace pellwick::app {
 namespace {
@@ -47,7 +48,7 @@ std::string ProjectUrlText(const std::string& projectFn) {
     if (!FileExists(projectFn) || !LoadLinesWithRetry(lines, projectFn)) {
         return "<file not found>";
     }
-    std::string url = Trim(FindPropertyValue(lines, "edApplicationURL.Text"));
+    std::string url = Trim(ReadSectionText(lines, "edApplicationURL.Text"));
     if (!url.empty() && url.front() == '>') {
         url.erase(0, 1);
     }

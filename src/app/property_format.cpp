@@ -45,15 +45,6 @@ std::vector<std::string> SplitAtBreaks(std::string_view text) {
     return lines;
 }
 
-bool IsBlank(std::string_view line) {
-    for (const char c : line) {
-        if (static_cast<unsigned char>(c) > 32) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string Escape(std::string_view text) {
@@ -63,7 +54,7 @@ std::string Escape(std::string_view text) {
     }
     std::vector<std::string> lines = SplitAtBreaks(trimmed);
     for (auto& line : lines) {
-        line.insert(0, ">");
+        line = ">" + line;
     }
     return Trim(JoinCrLf(lines));
 }
@@ -193,29 +184,6 @@ std::string FormatColumnWidths(const std::vector<int>& widths) {
         text += std::to_string(widths[i]);
     }
     return text;
-}
-
-std::string FindPropertyValue(const std::vector<std::string>& lines, std::string_view key) {
-    const std::string header = "[" + std::string(key) + "]";
-    std::vector<std::string> collected;
-    bool inSection = false;
-    for (const auto& line : lines) {
-        if (line == header) {
-            inSection = true;
-            continue;
-        }
-        if (!line.empty() && line.front() == '[') {
-            if (inSection && !collected.empty()) {
-                break;
-            }
-            inSection = false;
-            continue;
-        }
-        if (inSection && !IsBlank(line)) {
-            collected.push_back(line);
-        }
-    }
-    return Trim(JoinCrLf(collected));
 }
 
 std::string RenameLegacyKeys(std::string_view text) {

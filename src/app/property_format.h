@@ -41,10 +41,6 @@ std::vector<ListViewItem> ParseListViewItems(std::string_view value);
 // Column widths joined by ",".
 std::string FormatColumnWidths(const std::vector<int>& widths);
 
-// The value under the header "[" + key + "]": following lines up to the next header, blank lines left out,
-// joined with CR LF and trimmed; a repeated header of the same key collects on. Empty when there is none.
-std::string FindPropertyValue(const std::vector<std::string>& lines, std::string_view key);
-
 // Old key names replaced by the current ones everywhere in the text, values included.
 std::string RenameLegacyKeys(std::string_view text);
 

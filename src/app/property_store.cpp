@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/ui.h"
+#include "serverlink/section_reader.h"
 
 namespace pellwick::app {
 namespace {
@@ -285,7 +286,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
         if (singleProjectMode_ && text.find(entry) == std::string::npos) {
             continue;
         }
-        ApplyValue(*control, *key, entry, Unescape(FindPropertyValue(lines, entry)));
+        ApplyValue(*control, *key, entry, Unescape(ReadSectionText(lines, entry)));
     }
 }
 

@@ -90,34 +90,6 @@ TEST(PropertyFormatTest, ListViewItemsReadTheOldForm) {
     EXPECT_FALSE(items[1].checked);
 }
 
-TEST(PropertyFormatTest, FindsValuesUnderTheirExactHeader) {
-    const std::vector<std::string> lines{
-        "[edFilter.Text]",
-        "",
-        "[edLocalRootDirectory.Text]",
-        ">/srv/site",
-        "[edMulti.Text]",
-        ">a",
-        "",
-        ">",
-        ">b",
-        "[edFtpPort.Value]",
-        "8080.00000",
-        "[edfilter.text]",
-        "wrong case",
-    };
-    EXPECT_EQ(FindPropertyValue(lines, "edFilter.Text"), "");
-    EXPECT_EQ(FindPropertyValue(lines, "edLocalRootDirectory.Text"), ">/srv/site");
-    EXPECT_EQ(FindPropertyValue(lines, "edMulti.Text"), ">a\r\n>\r\n>b");
-    EXPECT_EQ(FindPropertyValue(lines, "edFtpPort.Value"), "8080.00000");
-    EXPECT_EQ(FindPropertyValue(lines, "edMissing.Text"), "");
-}
-
-TEST(PropertyFormatTest, RepeatedHeaderOfTheSameKeyCollectsOn) {
-    const std::vector<std::string> lines{"[k.Text]", ">a", "[k.Text]", ">b", "[other.Text]", ">c"};
-    EXPECT_EQ(FindPropertyValue(lines, "k.Text"), ">a\r\n>b");
-}
-
 TEST(PropertyFormatTest, RenamesOldKeysAlsoInsideValues) {
     EXPECT_EQ(RenameLegacyKeys("[edFTP_hostname.Text]\r\n>see edFTP_hostname\r\n[edSSH_Port.Value]"),
               "[edFtpHostName.Text]\r\n>see edFtpHostName\r\n[edSshPort.Value]");
