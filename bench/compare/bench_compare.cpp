@@ -14,6 +14,7 @@
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
 #include "core/snapshot_reader.h"
+#include "platform/memory_release.h"
 #include "site_generator.h"
 
 namespace {
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string>().swap(lines);
+    pellwick::platform::ReleaseFreedMemory();
     phases.push_back(Done("snapshot parse", start));
     start = Clock::now();
     pellwick::PrepareMergedRows(state);

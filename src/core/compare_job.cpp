@@ -11,6 +11,7 @@
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
 #include "core/snapshot_reader.h"
+#include "platform/memory_release.h"
 
 namespace pellwick {
 namespace {
@@ -30,6 +31,8 @@ std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& 
             return "the snapshot file " + state.SnapshotFn + " is damaged at line " +
                    std::to_string(damage->lineNumber) + ": " + damage->reason;
         }
+        // The lines are gone; their memory goes back before the rows take theirs.
+        platform::ReleaseFreedMemory();
         if (!state.CancelFlag)
             PrepareMergedRows(state);
         return std::nullopt;

@@ -140,8 +140,8 @@ void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const Remo
     state.MergedNames.Clear();
     const std::vector<TFileRecord>& remoteFiles = state.Remote.Files;
     const std::vector<TFileRecord>& localFiles = state.Local.Files;
-    const FolderKeys remoteKeys = BuildFolderKeys(state.Remote, state.RemoteRootDir);
-    const FolderKeys localKeys = BuildFolderKeys(state.Local, state.LocalRootDir);
+    FolderKeys remoteKeys = BuildFolderKeys(state.Remote, state.RemoteRootDir);
+    FolderKeys localKeys = BuildFolderKeys(state.Local, state.LocalRootDir);
     std::vector<char> remoteSeen(state.Remote.Dirs.size(), 0);
     std::vector<char> localSeen(state.Local.Dirs.size(), 0);
 
@@ -220,6 +220,9 @@ void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const Remo
         }
     }
 
+    // The path keys are done with; the folder rows need only the relative paths.
+    std::vector<std::string>().swap(remoteKeys.key);
+    std::vector<std::string>().swap(localKeys.key);
     AddFolderRows(state, remoteKeys, remoteSeen, localKeys, localSeen);
     ApplyUploadRecords(state, uploads, remotes);
     state.SameSizeUpdatedCount = CountSameSizeUpdated(state.MergedRows);
@@ -230,10 +233,10 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
     const bool anyRecords = !uploads.Records().empty() || !remotes.Records().empty();
     const std::string lowerLocalRoot = LowerCaseKey(state.LocalRootDir);
     const std::string lowerRemoteRoot = LowerCaseKey(state.RemoteRootDir);
-    // Per local folder: its lower-case path, and the remote record key prefix for files in it.
-    std::vector<std::string> fullFolder(state.Local.Dirs.size());
-    std::vector<std::string> remoteFolder(state.Local.Dirs.size());
-    std::vector<char> folderDone(state.Local.Dirs.size(), 0);
+    // Rows come folder by folder, so the lower-case folder path and the remote key prefix are worked out
+    // again only when the folder changes.
+    std::size_t lastFolder = state.Local.Dirs.size();
+    std::string fullFolder, remoteFolder;
     // Reused from row to row so that a million lookups make no allocations.
     std::string name, full, remoteKey;
 
@@ -253,16 +256,16 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
         if (row.FileLocal >= 0) {
             const auto d =
                 static_cast<std::size_t>(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].OwnerIdx);
-            if (!folderDone[d]) {
-                fullFolder[d] = LowerCaseKey(state.Local.Dirs[d].Path);
-                std::string_view folder = fullFolder[d];
-                remoteFolder[d] = lowerRemoteRoot;
-                remoteFolder[d] +=
+            if (d != lastFolder) {
+                fullFolder = LowerCaseKey(state.Local.Dirs[d].Path);
+                std::string_view folder = fullFolder;
+                remoteFolder = lowerRemoteRoot;
+                remoteFolder +=
                     folder.starts_with(lowerLocalRoot) ? folder.substr(lowerLocalRoot.size()) : folder;
-                folderDone[d] = 1;
+                lastFolder = d;
             }
-            full.assign(fullFolder[d]).append(name);
-            remoteKey.assign(remoteFolder[d]).append(name);
+            full.assign(fullFolder).append(name);
+            remoteKey.assign(remoteFolder).append(name);
         } else {
             full.assign(name);
             std::string_view relative = name;

@@ -77,7 +77,6 @@ class SnapshotReader {
                     --cursor_;  // the line belongs to an ancestor
                     break;
                 }
-                Release(cursor_ - 1);
                 // At the top level every directory line starts a new top directory.
                 std::size_t childIndex = tree_.Dirs.size();
                 if (directory) {
@@ -109,7 +108,6 @@ class SnapshotReader {
                 keepGoing = false;
                 break;
             }
-            Release(cursor_ - 1);
             ++rootFiles;
             rootSize += size;
         }
@@ -132,8 +130,6 @@ class SnapshotReader {
   private:
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
 
-    // A line read for good gives its memory back while the tree grows, which keeps the peak down.
-    void Release(std::size_t index) { std::string().swap(lines_[index]); }
 
     void Damage(std::string reason) { damage = SnapshotDamage{cursor_, std::move(reason)}; }
 
