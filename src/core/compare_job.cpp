@@ -18,12 +18,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kTickInterval{100};
 
-// Loads the snapshot file and reads it into the remote tree; the reason when that fails.
-std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress) {
+// Reads the loaded snapshot lines into the remote tree; the reason when that fails.
+std::optional<std::string> ReadRemoteTree(ComparisonState& state, std::vector<std::string> lines,
+                                          ProgressText& progress) {
     try {
-        std::vector<std::string> lines;
-        if (!LoadTextFileAuto(lines, state.SnapshotFn))
-            return "the snapshot file " + state.SnapshotFn + " cannot be read";
         state.Remote.Files.reserve(lines.size());
         std::optional<SnapshotDamage> damage =
             ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, progress);
@@ -92,8 +90,16 @@ void TThreadCompareTrees::Run() {
     // Rows of an earlier run point into the trees, so they go with them.
     state.ClearTreesAndRows();
 
-    // The snapshot is read on a second thread while the local scan runs: the scan mostly waits in the
-    // file system, the read mostly parses. Its progress is shown once the remote phase has begun.
+    state.Progress.Set("Processing local snapshot...");
+    // The snapshot file is loaded first, while no tree takes memory yet: loading holds the file's bytes, a
+    // decoded copy and the lines at once. Its lines are then read into the remote tree on a second thread
+    // while the local scan runs: the scan mostly waits in the file system, the reading mostly computes.
+    // The reading's progress is shown once the remote phase has begun.
+    std::vector<std::string> lines;
+    if (!LoadTextFileAuto(lines, state.SnapshotFn)) {
+        failure_ = "the snapshot file " + state.SnapshotFn + " cannot be read";
+        return;
+    }
     std::atomic<bool> remotePhase{false};
     ProgressText remoteProgress;
     remoteProgress.SetListener([&](const std::string& text) {
@@ -101,9 +107,10 @@ void TThreadCompareTrees::Run() {
             state.Progress.Set(text);
     });
     std::optional<std::string> remoteFailure;
-    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
+    std::jthread reader([&, lines = std::move(lines)]() mutable {
+        remoteFailure = ReadRemoteTree(state, std::move(lines), remoteProgress);
+    });
 
-    state.Progress.Set("Processing local snapshot...");
     ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress);
     if (cancel)
         return;

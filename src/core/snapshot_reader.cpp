@@ -130,7 +130,6 @@ class SnapshotReader {
   private:
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
 
-
     void Damage(std::string reason) { damage = SnapshotDamage{cursor_, std::move(reason)}; }
 
     bool AddFileLine(std::string_view line, std::int32_t owner, std::int64_t& size) {
@@ -174,7 +173,7 @@ class SnapshotReader {
 
 }  // namespace
 
-std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string>&& lines, FileTree& tree,
+std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, FileTree& tree,
                                                const std::atomic<bool>& cancel, ProgressText& progress) {
     SnapshotReader reader(lines, tree, cancel, progress);
     reader.Read(nullptr);

@@ -23,7 +23,7 @@ struct SnapshotDamage {
 // Returns the damage when a file line has fewer than four fields, a size that is not a whole
 // number of bytes or a date that does not parse, or comes before the first directory line.
 // Stops at the next directory once cancel is set (and returns no damage). The lines are used up.
-[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string>&& lines, FileTree& tree,
+[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, FileTree& tree,
                                                              const std::atomic<bool>& cancel,
                                                              ProgressText& progress);
 
