@@ -155,12 +155,10 @@ int main(int argc, char** argv) {
 
     TimeFind(site.localRoot);  // warms the file cache
 
-    // The phases one by one, as the worker runs them (there the snapshot is read beside the scan).
+    // The phases one by one, in the worker's order; there the snapshot's lines are read, and the rows
+    // prepared, on a second thread beside the local scan.
     std::vector<Phase> phases;
     auto start = Clock::now();
-    pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
-    phases.push_back(Done("local scan", start));
-    start = Clock::now();
     std::vector<std::string> lines;
     if (!pellwick::LoadTextFileAuto(lines, state.SnapshotFn)) {
         std::cerr << "cannot read " << state.SnapshotFn << "\n";
@@ -168,12 +166,14 @@ int main(int argc, char** argv) {
     }
     phases.push_back(Done("snapshot load", start));
     start = Clock::now();
+    pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
+    phases.push_back(Done("local scan", start));
+    start = Clock::now();
     state.Remote.Files.reserve(lines.size());
     if (pellwick::ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, state.Progress)) {
         std::cerr << "the snapshot is damaged\n";
         return 1;
     }
-    std::vector<std::string>().swap(lines);
     pellwick::platform::ReleaseFreedMemory();
     phases.push_back(Done("snapshot parse", start));
     start = Clock::now();
