@@ -18,10 +18,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kTickInterval{100};
 
-// Reads the loaded snapshot lines into the remote tree; the reason when that fails.
-std::optional<std::string> ReadRemoteTree(ComparisonState& state, std::vector<std::string> lines,
-                                          ProgressText& progress) {
+// Loads the snapshot file and reads it into the remote tree; the reason when that fails.
+std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress) {
     try {
+        std::vector<std::string> lines;
+        if (!LoadTextFileAuto(lines, state.SnapshotFn))
+            return "the snapshot file " + state.SnapshotFn + " cannot be read";
         state.Remote.Files.reserve(lines.size());
         std::optional<SnapshotDamage> damage =
             ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, progress);
@@ -90,16 +92,8 @@ void TThreadCompareTrees::Run() {
     // Rows of an earlier run point into the trees, so they go with them.
     state.ClearTreesAndRows();
 
-    state.Progress.Set("Processing local snapshot...");
-    // The snapshot file is loaded first, while no tree takes memory yet: loading holds the file's bytes, a
-    // decoded copy and the lines at once. Its lines are then read into the remote tree on a second thread
-    // while the local scan runs: the scan mostly waits in the file system, the reading mostly computes.
-    // The reading's progress is shown once the remote phase has begun.
-    std::vector<std::string> lines;
-    if (!LoadTextFileAuto(lines, state.SnapshotFn)) {
-        failure_ = "the snapshot file " + state.SnapshotFn + " cannot be read";
-        return;
-    }
+    // The snapshot is loaded and read on a second thread while the local scan runs: the scan mostly waits
+    // in the file system, the reading mostly computes. Its progress is shown once the remote phase has begun.
     std::atomic<bool> remotePhase{false};
     ProgressText remoteProgress;
     remoteProgress.SetListener([&](const std::string& text) {
@@ -107,10 +101,9 @@ void TThreadCompareTrees::Run() {
             state.Progress.Set(text);
     });
     std::optional<std::string> remoteFailure;
-    std::jthread reader([&, lines = std::move(lines)]() mutable {
-        remoteFailure = ReadRemoteTree(state, std::move(lines), remoteProgress);
-    });
+    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
 
+    state.Progress.Set("Processing local snapshot...");
     ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress);
     if (cancel)
         return;
