@@ -65,6 +65,7 @@ TEST_F(CompareJobTest, MissingLocalRootIsReportedAndNothingRuns) {
     EXPECT_EQ(ui.Texts("information"),
               (std::vector<std::string>{"Path not found: " + folder.Path() + "nowhere/"}));
     EXPECT_EQ(afterComparisonRuns, 0);
+    EXPECT_TRUE(shown.empty());  // no progress was ever shown
 }
 
 TEST_F(CompareJobTest, MissingSnapshotIsReported) {
