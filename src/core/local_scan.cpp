@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -28,12 +29,14 @@ struct Subfolder {
     std::string name;
     std::string key;
     FolderId id;
+    bool isLink = false;
 };
 
 class LocalScanner {
   public:
-    LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress)
-        : tree_(tree), cancel_(cancel), progress_(progress) {}
+    LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
+                 const std::string& root)
+        : tree_(tree), cancel_(cancel), progress_(progress), ancestorPaths_{root} {}
 
     Totals Scan(std::string path) {
         if (cancel_.load(std::memory_order_relaxed))
@@ -50,7 +53,8 @@ class LocalScanner {
         for (platform::DirectoryEntry& entry : entries) {
             if (entry.isDirectory) {
                 std::string key = NameKey(entry.name);
-                subfolders.push_back({std::move(entry.name), std::move(key), {entry.device, entry.inode}});
+                subfolders.push_back(
+                    {std::move(entry.name), std::move(key), {entry.device, entry.inode}, entry.isSymlink});
                 continue;
             }
             tree_.AddFile(entry.name, index, entry.size, entry.modifiedLocalDays);
@@ -67,11 +71,13 @@ class LocalScanner {
             ++rootDirs;
             ++depth_;
             Totals child;
-            if (std::find(ancestors_.begin(), ancestors_.end(), sub.id) != ancestors_.end()) {
+            if (LeadsBack(path, sub)) {
                 tree_.AddDirectory(path + sub.name, depth_);
             } else {
                 ancestors_.push_back(sub.id);
+                ancestorPaths_.push_back(path + sub.name);
                 child = Scan(path + sub.name);
+                ancestorPaths_.pop_back();
                 ancestors_.pop_back();
             }
             --depth_;
@@ -92,18 +98,35 @@ class LocalScanner {
     }
 
   private:
+    // True when the subfolder is a folder already on the current path. A listing gives a link's own
+    // identity, so a folder link is compared by its target with each folder on the path.
+    bool LeadsBack(const std::string& path, const Subfolder& sub) const {
+        if (std::find(ancestors_.begin(), ancestors_.end(), sub.id) != ancestors_.end())
+            return true;
+        if (!sub.isLink)
+            return false;
+        std::error_code ignored;
+        for (const std::string& ancestor : ancestorPaths_) {
+            if (std::filesystem::equivalent(path + sub.name, ancestor, ignored))
+                return true;
+        }
+        return false;
+    }
+
     FileTree& tree_;
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
     std::int32_t depth_ = 0;
     std::vector<FolderId> ancestors_;
+    std::vector<std::string> ancestorPaths_;
 };
 
 }  // namespace
 
 void ScanLocalTree(const std::string& path, FileTree& tree, const std::atomic<bool>& cancel,
                    ProgressText& progress) {
-    LocalScanner(tree, cancel, progress).Scan(path);
+    LocalScanner scanner(tree, cancel, progress, path);
+    scanner.Scan(path);
 }
 
 }  // namespace pellwick

@@ -78,20 +78,25 @@ TEST(LocalScanTest, AFolderThatCannotBeReadGetsARecordWithZeroCounts) {
     EXPECT_EQ(tree.Dirs[2].TotalFiles, 1);
 }
 
-TEST(LocalScanTest, FolderLinkCyclesEnd) {
+TEST(LocalScanTest, FolderLinksAreEnteredUnlessTheyLeadBackToTheCurrentPath) {
     testing::TempFolder root;
     root.WriteFile("a/file.txt", "1");
+    root.WriteFile("b/data.txt", "22");
     std::filesystem::create_directory_symlink(root.Path(), root.Path() + "a/up");
     std::filesystem::create_directory_symlink(".", root.Path() + "a/self");
+    std::filesystem::create_directory_symlink("../b", root.Path() + "a/tob");
     FileTree tree = Scan(root.Path());
-    // A link is entered; inside it a folder already on the path gets a record but is not entered again.
+    // A link back to a folder on the current path gets a record but is not entered.
     std::vector<std::string> paths;
     for (const TDirectoryRecord& dir : tree.Dirs)
         paths.push_back(dir.Path.substr(root.Path().size()));
-    EXPECT_EQ(paths, (std::vector<std::string>{"", "a/", "a/self/", "a/self/self/", "a/self/up/",
-                                               "a/self/up/a/", "a/up/", "a/up/a/"}));
-    EXPECT_EQ(tree.Dirs[3].TotalFiles, 0);
-    EXPECT_EQ(tree.Dirs[2].RootFiles, 1);
+    EXPECT_EQ(paths, (std::vector<std::string>{"", "a/", "a/self/", "a/tob/", "a/up/", "b/"}));
+    EXPECT_EQ(tree.Dirs[2].TotalFiles, 0);
+    EXPECT_EQ(tree.Dirs[4].TotalFiles, 0);
+    EXPECT_EQ(tree.Dirs[1].RootDirs, 3);
+    // A link elsewhere is scanned like an ordinary folder.
+    EXPECT_EQ(tree.Dirs[3].RootFiles, 1);
+    EXPECT_EQ(tree.Dirs[3].RootSize, 2);
 }
 
 TEST(LocalScanTest, CancelStopsBeforeTheNextFolder) {
