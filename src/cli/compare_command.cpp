@@ -12,6 +12,7 @@
 #include "common/date_time.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "common/text.h"
 #include "common/ui.h"
 #include "core/compare_job.h"
 
@@ -155,7 +156,10 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
 int Compare(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes, bool json,
             std::ostream& out) {
     CompareTreesHooks hooks;
-    hooks.onTick = [](const std::string& shown) { CurrentUi().SetProgress(shown, -1); };
+    // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
+    hooks.onTick = [](const std::string& shown) {
+        CurrentUi().SetProgress(ReplaceAll(shown, "\r\n", " "), -1);
+    };
     const CompareOutcome outcome = CompareTrees(state, uploads, remotes, hooks);
     if (outcome != CompareOutcome::Completed)
         return 1;
