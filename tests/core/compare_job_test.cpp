@@ -91,6 +91,16 @@ TEST_F(CompareJobTest, CompletedRunBuildsRowsAndRunsTheAfterComparisonStep) {
     EXPECT_EQ(shown.back(), "");  // the shown text is cleared at the end
 }
 
+TEST_F(CompareJobTest, AnEmptySnapshotShowsEveryLocalFileAsLocalOnly) {
+    WriteSnapshot({});  // only the byte-order mark
+    ASSERT_EQ(Run(), CompareOutcome::Completed);
+    std::vector<std::string> rows;
+    for (const TMergedFileRecord& row : state.MergedRows)
+        rows.push_back(std::string(CompareStatusName(row.Status)) + " " + std::string(row.FileName));
+    EXPECT_EQ(rows, (std::vector<std::string>{"ID_1_right_only_new index.php", "ID_1_right_only_new new.txt",
+                                              "ID_1_right_only_new logo.png", "ID_0_identical img/"}));
+}
+
 TEST_F(CompareJobTest, DamagedSnapshotFailsTheRunWithoutRows) {
     WriteSnapshot({"|files.v2|", "|/var/www/site/", "index.php|5|2024-06-01 08:00:00|2024-06-01 08:00:00|0",
                    "logo.png|seven|2024-06-01 08:00:00|2024-06-01 08:00:00|0"});
