@@ -205,10 +205,11 @@ int main(int argc, char** argv) {
                                                   sizeof(pellwick::TFileRecord) +
                                               state.Local.PoolBytes() + state.Remote.PoolBytes()) /
                           1048576.0;
+    // Rows are reserved for the most there can be; only the written ones take memory.
     const double rowsMb =
-        static_cast<double>(state.MergedRows.capacity() * sizeof(pellwick::TMergedFileRecord)) / 1048576.0;
-    std::cout << std::fixed << std::setprecision(1) << "memory: trees " << treeMb << " MB, rows " << rowsMb
-              << " MB\n";
+        static_cast<double>(state.MergedRows.size() * sizeof(pellwick::TMergedFileRecord)) / 1048576.0;
+    std::cout << std::fixed << std::setprecision(1) << "memory: trees " << treeMb
+              << " MB (files, names, keys), rows " << rowsMb << " MB\n";
 
     for (const Phase& phase : phases)
         Print(phase);
