@@ -28,8 +28,8 @@ class NamePool {
     // Room for size bytes that stays where it is.
     char* Reserve(std::size_t size);
 
-    // Below the allocator's usual threshold for mapping memory of its own, so blocks reuse memory freed
-    // earlier (the snapshot's lines) instead of adding to the peak.
+    // Small enough that a small tree holds little spare room, large enough that a million names need only
+    // a few thousand blocks.
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
