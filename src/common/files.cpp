@@ -33,7 +33,11 @@ bool CreateParentFolder(const std::string& path) {
 std::string TemporarySibling(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
-    return path + ".tmp-" + std::to_string(random() % 1000000) + "-" + std::to_string(counter.fetch_add(1));
+    // A hidden name: a leftover from a killed write is neither listed nor taken for one of a project's files.
+    const fs::path target(path);
+    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(random() % 1000000) +
+                             "-" + std::to_string(counter.fetch_add(1));
+    return (target.parent_path() / name).string();
 }
 
 }  // namespace

@@ -222,6 +222,10 @@ TEST_F(TwoProcessTest, KilledSaveLeavesProjectAndStateFilesWhole) {
         const DateTime first = uploads.Records().front().ACTUALUploadedDt;
         EXPECT_EQ(uploads.Records().back().ACTUALUploadedDt, first) << "round " << round << ": one save";
     }
+    // What a killed write leaves behind is not taken for one of the project's files.
+    for (const std::string& file : ProjectFiles(data_.Path(), name)) {
+        EXPECT_EQ(file.find(".tmp-"), std::string::npos) << file;
+    }
 }
 
 }  // namespace
