@@ -10,9 +10,16 @@ namespace {
 
 constexpr std::size_t kChunk = 262144;
 
-// zlib counts in 32-bit units; feed larger inputs piecewise.
-uInt NextInputPiece(std::string_view data, std::size_t offset) {
-    return static_cast<uInt>(std::min<std::size_t>(data.size() - offset, std::numeric_limits<uInt>::max()));
+// zlib counts in 32-bit units: larger inputs go in piecewise. Output goes to the buffer afresh each round.
+void FeedNextPiece(z_stream& stream, std::string_view data, std::size_t& offset, char (&buffer)[kChunk]) {
+    if (stream.avail_in == 0 && offset < data.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
+        stream.avail_in =
+            static_cast<uInt>(std::min<std::size_t>(data.size() - offset, std::numeric_limits<uInt>::max()));
+        offset += stream.avail_in;
+    }
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
 }
 
 std::optional<std::string> Inflate(std::string_view data, int windowBits) {
@@ -25,13 +32,7 @@ std::optional<std::string> Inflate(std::string_view data, int windowBits) {
     int status = Z_OK;
     char buffer[kChunk];
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && offset < data.size()) {
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
-            stream.avail_in = NextInputPiece(data, offset);
-            offset += stream.avail_in;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
+        FeedNextPiece(stream, data, offset, buffer);
         status = inflate(&stream, Z_NO_FLUSH);
         output.append(buffer, sizeof buffer - stream.avail_out);
         const bool noProgress = status == Z_BUF_ERROR && stream.avail_in == 0 && offset >= data.size();
@@ -55,13 +56,7 @@ std::string DeflateZlibFastest(std::string_view data) {
     int status = Z_OK;
     char buffer[kChunk];
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && offset < data.size()) {
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
-            stream.avail_in = NextInputPiece(data, offset);
-            offset += stream.avail_in;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
+        FeedNextPiece(stream, data, offset, buffer);
         status = deflate(&stream, offset >= data.size() ? Z_FINISH : Z_NO_FLUSH);
         output.append(buffer, sizeof buffer - stream.avail_out);
     }

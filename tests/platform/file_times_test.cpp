@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/local_time.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::platform {
@@ -22,26 +23,8 @@ constexpr double kKnownLocalTime = 40630.0 + (14 * 3600 + 5 * 60 + 9.12) / 86400
 
 class FileTimesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? tz : "";
-        hadTz_ = tz != nullptr;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", savedTz_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    testing::ScopedEnv timeZone_{"TZ", "Europe/Berlin"};
     testing::TempFolder folder_;
-
-  private:
-    std::string savedTz_;
-    bool hadTz_ = false;
 };
 
 TEST_F(FileTimesTest, KnownLocalTimeReadsBackTheSame) {

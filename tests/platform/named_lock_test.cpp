@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::platform {
@@ -16,25 +17,8 @@ namespace {
 
 class NamedLockTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        hadOld_ = old != nullptr;
-        if (hadOld_)
-            old_ = old;
-        setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld_) {
-            setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
     testing::TempFolder folder_;
-
-  private:
-    std::string old_;
-    bool hadOld_ = false;
+    testing::ScopedEnv runtimeFolder_{"XDG_RUNTIME_DIR", folder_.Path()};
 };
 
 TEST_F(NamedLockTest, LockFolderIsUnderTheRuntimeFolderAndPrivate) {
