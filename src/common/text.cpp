@@ -115,13 +115,13 @@ bool MatchCodePoints(const std::u32string& mask, const std::u32string& text, boo
     return m == mask.size();
 }
 
-bool MatchesPathSpec(std::string_view spec, std::string_view text) {
-    // "*.*" matches names without a dot too, as the system's path-spec match does.
-    if (spec == "*.*") {
+bool MatchesWildcardPattern(std::string_view pattern, std::string_view text) {
+    // "*.*" matches names without a dot too, as the system's wildcard match does.
+    if (pattern == "*.*") {
         return true;
     }
     bool malformed = false;
-    return MatchCodePoints(DecodeUtf8(LowerCase(spec)), DecodeUtf8(LowerCase(text)), false, malformed);
+    return MatchCodePoints(DecodeUtf8(LowerCase(pattern)), DecodeUtf8(LowerCase(text)), false, malformed);
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ bool MatchesMasks(const std::vector<std::string>& masks, std::string_view text, 
             if (!MatchesFileMask(mask, name)) {
                 return false;
             }
-        } else if (MatchesPathSpec(mask, name)) {
+        } else if (MatchesWildcardPattern(mask, name)) {
             anyMatched = true;
             break;
         }
