@@ -2,6 +2,7 @@
 #include "core/local_scan.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,17 +66,33 @@ TEST(LocalScanTest, AFolderThatCannotBeReadGetsARecordWithZeroCounts) {
     EXPECT_EQ(missing.Dirs[0].TotalFiles, 0);
     EXPECT_EQ(missing.Dirs[0].TotalDirs, 0);
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads folders without permissions";
     root.WriteFile("locked/secret.txt", "x");
     root.WriteFile("open/visible.txt", "y");
+    for (const char* folder : {"", "open"}) {
+        std::filesystem::permissions(root.Path() + folder, std::filesystem::perms::all);
+    }
     std::filesystem::permissions(root.Path() + "locked", std::filesystem::perms::none);
-    FileTree tree = Scan(root.Path());
+    // Root reads every folder: scan as an ordinary user in a child process then.
+    const bool asRoot = geteuid() == 0;
+    const pid_t child = asRoot ? fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        FileTree tree = Scan(root.Path());
+        const bool expected = tree.Dirs.size() == 3 && tree.Dirs[1].Path == root.Path() + "locked/" &&
+                              tree.Dirs[1].TotalFiles == 0 && tree.Dirs[2].TotalFiles == 1 &&
+                              tree.Files.size() == 1 && tree.Files[0].FileName == "visible.txt";
+        if (asRoot)
+            _exit(expected ? 0 : 1);
+        EXPECT_TRUE(expected) << "three folders, the locked one with no files, the open one with its file";
+    } else {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the scan as an ordinary user did not give the expected records";
+    }
     std::filesystem::permissions(root.Path() + "locked", std::filesystem::perms::owner_all);
-    ASSERT_EQ(tree.Dirs.size(), 3u);
-    EXPECT_EQ(tree.Dirs[1].Path, root.Path() + "locked/");
-    EXPECT_EQ(tree.Dirs[1].TotalFiles, 0);
-    EXPECT_EQ(tree.Dirs[2].TotalFiles, 1);
 }
 
 TEST(LocalScanTest, FolderLinksAreEnteredUnlessTheyLeadBackToTheCurrentPath) {
