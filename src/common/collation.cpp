@@ -1,6 +1,8 @@
 // Name collation through ICU: one collator per thread, rebuilt when the user's locale changes.
 #include "common/collation.h"
 
+#include "common/text.h"
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -104,7 +106,7 @@ int ComparePaths(std::string_view a, std::string_view b) {
             startA <= a.size() ? a.substr(startA, endA - startA) : std::string_view();
         const std::string_view partB =
             startB <= b.size() ? b.substr(startB, endB - startB) : std::string_view();
-        const int result = CompareTextIgnoreCase(partA, partB);
+        const int result = CompareTextIgnoreCase(Trim(partA), Trim(partB));
         if (result != 0) {
             return result;
         }

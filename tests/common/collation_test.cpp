@@ -77,6 +77,9 @@ TEST_F(Collation, PathsCompareByPartsWithFoldersFirst) {
     EXPECT_EQ(ComparePaths("a/b", "a/b/c"), -1);
     EXPECT_EQ(ComparePaths("a/b/c", "a/b"), 1);
     EXPECT_EQ(ComparePaths("docs/B.txt", "docs/a.txt"), 1);
+    // Blanks around a part do not count: "a /" pairs with "a/" and still sorts before "a-b/".
+    EXPECT_EQ(ComparePaths("a /z/", "a/z/"), 0);
+    EXPECT_EQ(ComparePaths("a /z/", "a-b/"), -1);
 
     std::vector<std::string> paths = {"a-b/x", "A/z", "a/B", "a", "ab"};
     std::sort(paths.begin(), paths.end(),
