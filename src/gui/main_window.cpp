@@ -48,6 +48,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::AttachSession(SessionStart start) {
+    binding_ = std::make_unique<SessionBinding>(*this, std::move(start));
+}
+
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("New project"));

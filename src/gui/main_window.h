@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/log_list_view.h"
+#include "gui/session_binding.h"
 
 class QLabel;
 class QListWidget;
@@ -27,6 +28,11 @@ class MainWindow : public QMainWindow {
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The window takes an open-project session: call before the first showing.
+    void AttachSession(SessionStart start);
+    // Null until a session is attached.
+    SessionBinding* Binding() const { return binding_.get(); }
 
     void ShowPage(Page page);
     Page CurrentPage() const;
@@ -56,6 +62,7 @@ class MainWindow : public QMainWindow {
     QLabel* statusPanel1_ = nullptr;
     QLabel* statusPanel2_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    std::unique_ptr<SessionBinding> binding_;
 };
 
 }  // namespace pellwick::gui

@@ -1,0 +1,89 @@
+// The main window with a session: the start timer opens the command-line project, closing saves the settings.
+#include "gui/session_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+
+#include "common/folders.h"
+#include "gui/main_window.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick::gui {
+namespace {
+
+using pellwick::testing::RecordingUi;
+using pellwick::testing::TempFolder;
+
+class SessionBindingTest : public ::testing::Test {
+  protected:
+    SessionBindingTest() : scope_(ui_) { SetDataFolderOverride(data_.Path()); }
+
+    void WriteProject(const std::string& name) {
+        data_.WriteFile(name + ".synch",
+                        "[edApplicationURL.Text]\r\n>http://127.0.0.1:1/pellwick_123456789.php"
+                        "\r\n[rbConnectMethod.ItemIndex]\r\n0\r\n"
+                        "[edLocalRootDirectory.Text]\r\n>" +
+                            data_.Path() + "site\r\n");
+    }
+
+    TempFolder data_;
+    RecordingUi ui_;
+    ScopedUi scope_;
+};
+
+TEST_F(SessionBindingTest, StartTimerOpensTheCommandLineProject) {
+    // Without nomutex: the project mutex is taken and the single-instance channel listens.
+    WriteProject("bindingshop");
+    WriteProject("other");
+    MainWindow window;
+    window.AttachSession({{"bindingshop"}, data_.Path()});
+    // The page of a command-line project is chosen when the window is made, before the project opens.
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::LocalRemoteFiles);
+    EXPECT_EQ(window.windowTitle(), "Pellwick 1.0");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    EXPECT_TRUE(window.windowTitle().contains("[bindingshop]")) << window.windowTitle().toStdString();
+    EXPECT_EQ(window.windowTitle().toStdString(), window.Binding()->Session().Title());
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::LocalRemoteFiles);
+    EXPECT_EQ(window.StatusText(), "Project \"bindingshop\" open");
+    EXPECT_EQ(window.Binding()->Session().Projects().All().size(), 2U);
+    EXPECT_TRUE(ui_.Events().empty()) << ui_.Events().front().text;
+}
+
+TEST_F(SessionBindingTest, WithoutAProjectTheProjectManagerStays) {
+    WriteProject("shop");
+    MainWindow window;
+    window.AttachSession({{}, data_.Path()});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    // The store takes the unnamed project, which names no project in the title.
+    EXPECT_FALSE(window.windowTitle().contains("[")) << window.windowTitle().toStdString();
+    EXPECT_FALSE(window.Binding()->Session().HasProject());
+    EXPECT_EQ(window.CurrentPage(), MainWindow::Page::ProjectManager);
+    EXPECT_EQ(window.StatusText(), "No project open");
+}
+
+TEST_F(SessionBindingTest, ClosingSavesTheSettingsAndTheLastProjectOpensNextTime) {
+    WriteProject("shop");
+    {
+        MainWindow window;
+        window.AttachSession({{"shop", "nomutex"}, data_.Path()});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+        EXPECT_TRUE(window.close());
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(data_.Path() + "pellwick.ini"))
+        << "application settings not saved on close";
+    MainWindow window;
+    window.AttachSession({{"nomutex"}, data_.Path()});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    EXPECT_TRUE(window.windowTitle().contains("[shop]")) << window.windowTitle().toStdString();
+}
+
+}  // namespace
+}  // namespace pellwick::gui
