@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/startup.h"
 #include "common/folders.h"
 #include "gui/main_window.h"
 #include "support/recording_ui.h"
@@ -52,6 +53,20 @@ TEST_F(SessionBindingTest, StartTimerOpensTheCommandLineProject) {
     EXPECT_EQ(window.StatusText(), "Project \"bindingshop\" open");
     EXPECT_EQ(window.Binding()->Session().Projects().All().size(), 2U);
     EXPECT_TRUE(ui_.Events().empty()) << ui_.Events().front().text;
+}
+
+TEST_F(SessionBindingTest, ASecondStartOnTheOpenProjectBringsTheWindowBack) {
+    WriteProject("bindingraise");
+    MainWindow window;
+    window.AttachSession({{"bindingraise"}, data_.Path()});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    // What a second process does at its start; the answer comes from the channel's own thread.
+    EXPECT_TRUE(app::AnotherInstanceShowsProject("BindingRaise"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+    EXPECT_FALSE(app::AnotherInstanceShowsProject("bindingnotopen"));
 }
 
 TEST_F(SessionBindingTest, WithoutAProjectTheProjectManagerStays) {
