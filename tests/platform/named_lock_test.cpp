@@ -2,13 +2,12 @@
 #include "platform/named_lock.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/holding_child.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -73,30 +72,16 @@ TEST_F(NamedLockTest, ExplicitReleaseAndMoveKeepOneHolder) {
 }
 
 TEST_F(NamedLockTest, LockOfAChildProcessIsSeenUntilTheChildIsKilled) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        LockAttempt attempt = TryAcquire("Global\\pellwickdownloading");
-        char state = attempt.lock.IsHeld() ? 'y' : 'n';
-        if (write(ready[1], &state, 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char state = 0;
-    ASSERT_EQ(read(ready[0], &state, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(state, 'y');
+    testing::HoldingChild child([] {
+        // Kept for the child's whole life: the lock goes with the attempt.
+        static LockAttempt attempt = TryAcquire("Global\\pellwickdownloading");
+        return attempt.lock.IsHeld();
+    });
+    ASSERT_TRUE(child.Took());
     EXPECT_TRUE(LockExists("Global\\pellwickdownloading"));
     EXPECT_TRUE(TryAcquire("Global\\pellwickdownloading").heldElsewhere);
 
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    child.Kill();
     EXPECT_FALSE(LockExists("Global\\pellwickdownloading"));
     EXPECT_TRUE(TryAcquire("Global\\pellwickdownloading").lock.IsHeld());
 }

@@ -2,12 +2,11 @@
 #include "common/named_mutex.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "support/holding_child.h"
 #include "support/recording_ui.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -57,31 +56,15 @@ TEST_F(NamedMutexTest, SecondCreateSaysAlreadyCreatedAndReleaseFreesIt) {
 }
 
 TEST_F(NamedMutexTest, MutexOfAnotherProcessIsSeenAndRefused) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        char state = CreateNamedMutex("PellwickDownloading") ? 'y' : 'n';
-        if (write(ready[1], &state, 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char state = 0;
-    ASSERT_EQ(read(ready[0], &state, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(state, 'y');
+    testing::HoldingChild child([] { return CreateNamedMutex("PellwickDownloading"); });
+    ASSERT_TRUE(child.Took());
 
     EXPECT_TRUE(MutexExists("PellwickDownloading"));
     EXPECT_FALSE(CreateNamedMutex("PellwickDownloading"));
     EXPECT_EQ(ui_.Texts("information"),
               std::vector<std::string>{"Mutex already created: Global\\pellwickdownloading"});
 
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    child.Kill();
     EXPECT_FALSE(MutexExists("PellwickDownloading"));
     EXPECT_TRUE(CreateNamedMutex("PellwickDownloading"));
     EXPECT_TRUE(ReleaseNamedMutex("PellwickDownloading"));
