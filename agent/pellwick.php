@@ -128,72 +128,74 @@ function pw_open_dir($dir)
     return @opendir($dir === '' ? '/' : $dir);
 }
 
-function pw_walk_listing($dir)
+function pw_hidden_name($name)
 {
-    $dir = rtrim(str_replace('\\', '/', $dir), '/');
+    return $name === '' || $name[0] === '.';
+}
+
+function pw_skipped_in_snapshot($name)
+{
+    return pw_hidden_name($name) || substr($name, 0, 2) === '--'
+        || strpos($name, 'uploaded_images') !== false || strpos($name, 'jpg_icons') !== false;
+}
+
+// The files of a folder in file-system order and its sub-folders sorted; false when it cannot be opened.
+function pw_read_folder($dir, $skipped)
+{
     $handle = pw_open_dir($dir);
     if (!$handle) {
-        return;
+        return false;
     }
+    $files = array();
     $folders = array();
     while (($name = readdir($handle)) !== false) {
-        if ($name === '' || $name[0] === '.') {
+        if ($skipped($name)) {
             continue;
         }
         $path = $dir . '/' . $name;
         if (is_dir($path)) {
             $folders[] = $name;
-            continue;
+        } elseif (strpos($path, '?') === false) {
+            $files[] = $name;
         }
-        if (strpos($path, '?') !== false) {
-            continue;
-        }
-        echo pw_file_stat($path) . "\r\n";
     }
     closedir($handle);
     usort($folders, 'isort_callback');
-    foreach ($folders as $folder) {
-        pw_walk_listing($dir . '/' . $folder);
-    }
+    return array($files, $folders);
 }
 
-function pw_skipped_in_snapshot($name)
+function pw_walk_listing($dir)
 {
-    return $name === '' || $name[0] === '.' || substr($name, 0, 2) === '--'
-        || strpos($name, 'uploaded_images') !== false || strpos($name, 'jpg_icons') !== false;
+    $dir = rtrim(str_replace('\\', '/', $dir), '/');
+    $entries = pw_read_folder($dir, 'pw_hidden_name');
+    if ($entries === false) {
+        return;
+    }
+    foreach ($entries[0] as $name) {
+        echo pw_file_stat($dir . '/' . $name) . "\r\n";
+    }
+    foreach ($entries[1] as $folder) {
+        pw_walk_listing($dir . '/' . $folder);
+    }
 }
 
 function pw_walk_snapshot($dir, $offsetSeconds)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
     echo '|' . $dir . "/\r\n";
-    $handle = pw_open_dir($dir);
-    if (!$handle) {
+    $entries = pw_read_folder($dir, 'pw_skipped_in_snapshot');
+    if ($entries === false) {
         return;
     }
-    $folders = array();
-    while (($name = readdir($handle)) !== false) {
-        if (pw_skipped_in_snapshot($name)) {
-            continue;
-        }
-        $path = $dir . '/' . $name;
-        if (is_dir($path)) {
-            $folders[] = $name;
-            continue;
-        }
-        if (strpos($path, '?') !== false) {
-            continue;
-        }
-        $stat = @stat($path);
+    foreach ($entries[0] as $name) {
+        $stat = @stat($dir . '/' . $name);
         if ($stat === false) {
             continue;
         }
         $time = date('Y-m-d H:i:s', $stat['mtime'] - $offsetSeconds);
         echo $name . '|' . $stat['size'] . '|' . $time . '|' . $time . "|0\r\n";
     }
-    closedir($handle);
-    usort($folders, 'isort_callback');
-    foreach ($folders as $folder) {
+    foreach ($entries[1] as $folder) {
         pw_walk_snapshot($dir . '/' . $folder, $offsetSeconds);
     }
 }
