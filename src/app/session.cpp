@@ -1,5 +1,6 @@
 // The project load, save and close handlers and the commands that reach them.
 #include "app/session.h"
+#include "app/project_store_config.h"
 
 #include <filesystem>
 
@@ -41,13 +42,6 @@ Session::Session(SessionOptions options, SessionHooks hooks)
     appStore_ = std::make_unique<PropertyStore>(appRegistry_, std::move(appConfig), PropertyStoreHooks{});
 
     RegisterProjectSettings(settings_, projectRegistry_);
-    PropertyStoreConfig projectConfig;
-    projectConfig.projectExtension = std::string(kProjectExtension);
-    projectConfig.captionHeader = "Pellwick";
-    projectConfig.filter = "Synch Projects (*.synch)";
-    projectConfig.propertiesList = ProjectPropertiesList();
-    projectConfig.secretKeys.assign(kProjectSecretKeys.begin(), kProjectSecretKeys.end());
-    projectConfig.saveFormSize = false;
     PropertyStoreHooks projectHooks;
     projectHooks.onProjectLoad = [this](PropertyStore&) { ProjectLoad(); };
     projectHooks.onProjectSave = [this](PropertyStore&) { ProjectSave(); };
@@ -69,7 +63,7 @@ Session::Session(SessionOptions options, SessionHooks hooks)
     }
     projectHooks.askSaveAsPath = hooks_.askSaveAsPath;
     UseProjectSecrets(projectHooks, options_.dataFolder);
-    projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, std::move(projectConfig), projectHooks);
+    projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, ProjectStoreConfig(), projectHooks);
     projectStore_->ForceSaveChanges = true;
     projectStore_->ForceNomutex = options_.forceNomutex;
     title_ = std::string(kMainWindowTitle);

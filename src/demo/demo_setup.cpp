@@ -10,6 +10,7 @@
 
 #include "app/project_secrets.h"
 #include "app/project_settings.h"
+#include "app/project_store_config.h"
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "common/scramble.h"
@@ -199,14 +200,9 @@ DemoSetupResult SetUpDemo(const DemoSetupOptions& options) {
     app::ProjectSettings settings;
     app::PropertyRegistry registry;
     app::RegisterProjectSettings(settings, registry);
-    app::PropertyStoreConfig config;
-    config.projectExtension = ".synch";
-    config.propertiesList = app::ProjectPropertiesList();
-    config.secretKeys.assign(app::kProjectSecretKeys.begin(), app::kProjectSecretKeys.end());
-    config.saveFormSize = false;
     app::PropertyStoreHooks hooks;
     app::UseProjectSecrets(hooks, layout.dataFolder);
-    app::PropertyStore store(registry, std::move(config), hooks);
+    app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
     if (fs::is_regular_file(layout.projectFn, ec)) {
         store.ApplyPropertyFile(layout.projectFn);
     } else {

@@ -1,5 +1,6 @@
 // Tests of the property store: file round trips, change detection, the close question and new projects.
 #include "app/property_store.h"
+#include "app/project_store_config.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,7 @@ class PropertyStoreTest : public ::testing::Test {
     }
 
     std::unique_ptr<PropertyStore> MakeStore(PropertyStoreHooks hooks = {}) {
-        PropertyStoreConfig config;
-        config.projectExtension = ".synch";
-        config.captionHeader = "Pellwick";
-        config.filter = "Synch Projects (*.synch)";
-        config.propertiesList = ProjectPropertiesList();
-        config.secretKeys.assign(kProjectSecretKeys.begin(), kProjectSecretKeys.end());
-        config.saveFormSize = false;
+        PropertyStoreConfig config = ProjectStoreConfig();
         hooks.protectSecret = FakeProtect;
         hooks.unprotectSecret = FakeUnprotect;
         if (!hooks.onSetProjectDefaultValues) {

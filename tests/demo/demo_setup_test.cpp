@@ -10,6 +10,7 @@
 
 #include "app/project_secrets.h"
 #include "app/project_settings.h"
+#include "app/project_store_config.h"
 #include "app/property_store.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/http_client.h"
@@ -32,13 +33,9 @@ app::ProjectSettings LoadProject(const DemoLayout& layout) {
     app::ProjectSettings settings;
     app::PropertyRegistry registry;
     app::RegisterProjectSettings(settings, registry);
-    app::PropertyStoreConfig config;
-    config.projectExtension = ".synch";
-    config.propertiesList = app::ProjectPropertiesList();
-    config.secretKeys.assign(app::kProjectSecretKeys.begin(), app::kProjectSecretKeys.end());
     app::PropertyStoreHooks hooks;
     app::UseProjectSecrets(hooks, layout.dataFolder);
-    app::PropertyStore store(registry, std::move(config), hooks);
+    app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
     store.ApplyPropertyFile(layout.projectFn);
     return settings;
 }
