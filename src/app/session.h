@@ -16,8 +16,8 @@
 #include "app/property_store.h"
 #include "core/comparison_state.h"
 #include "platform/instance_channel.h"
-#include "upload/remote_file_records.h"
-#include "upload/upload_records.h"
+#include "records/remote_file_records.h"
+#include "records/upload_records.h"
 
 namespace pellwick::app {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "core/comparison_state.h"
-#include "upload/remote_file_records.h"
-#include "upload/upload_records.h"
+#include "records/remote_file_records.h"
+#include "records/upload_records.h"
 
 namespace pellwick {
 

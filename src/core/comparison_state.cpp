@@ -2,7 +2,7 @@
 #include "core/comparison_state.h"
 
 #include "common/ui.h"
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 namespace pellwick {
 

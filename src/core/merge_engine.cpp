@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/path_keys.h"
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 namespace pellwick {
 namespace {

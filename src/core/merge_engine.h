@@ -5,8 +5,8 @@
 
 #include "core/comparison_state.h"
 #include "core/file_records.h"
-#include "upload/remote_file_records.h"
-#include "upload/upload_records.h"
+#include "records/remote_file_records.h"
+#include "records/upload_records.h"
 
 namespace pellwick {
 

@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
-#include "upload/upload_records.h"
+#include "records/upload_records.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // Lower-case keys, root removal and server path normalising for the record lookups.
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Remote file records: lookups by relative, local and server path, and the ".remote_files" file forms.
-#include "upload/remote_file_records.h"
+#include "records/remote_file_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Remote file record lookups and the ".remote_files" reader and writer with its upgrade of older lines.
-#include "upload/remote_file_records.h"
+#include "records/remote_file_records.h"
 
 #include <charconv>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/ui.h"
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 namespace pellwick {
 namespace {

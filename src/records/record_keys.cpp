@@ -1,5 +1,5 @@
 // Key helpers shared by the upload records, the remote file records and the merge.
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 #include "common/text.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/date_time.h"
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 namespace pellwick {
 

@@ -1,5 +1,5 @@
 // Upload records: lookups, the 0.2 s rule, and the ".uploaded_files" file in its current and older forms.
-#include "upload/upload_records.h"
+#include "records/upload_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Upload record lookups and the ".uploaded_files" reader and writer.
-#include "upload/upload_records.h"
+#include "records/upload_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
-#include "upload/record_keys.h"
+#include "records/record_keys.h"
 
 namespace pellwick {
 namespace {
