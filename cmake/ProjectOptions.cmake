@@ -13,9 +13,11 @@ if(PELLWICK_WARNINGS_AS_ERRORS)
   target_compile_options(pellwick_warnings INTERFACE -Werror)
 endif()
 
-# pellwick_add_library(NAME SOURCES... DEPENDS targets...): one library per layer.
+# pellwick_add_library(NAME SOURCES... DEPENDS targets...): one library per layer; its links must be
+# ones that cmake/Layers.cmake allows.
 function(pellwick_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  pellwick_check_layer_links(${name} ${ARG_DEPENDS})
   add_library(pellwick_${name} STATIC ${ARG_SOURCES})
   add_library(pellwick::${name} ALIAS pellwick_${name})
   target_include_directories(pellwick_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
