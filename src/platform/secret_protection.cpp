@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base64.h"
+
 namespace pellwick::platform {
 namespace {
 
@@ -93,24 +95,6 @@ bool CreateKeyFile(const std::string& path, std::string* error) {
     return linked;
 }
 
-std::string ToBase64(const std::vector<unsigned char>& bytes) {
-    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-std::optional<std::vector<unsigned char>> FromBase64(const std::string& text) {
-    std::vector<unsigned char> bytes(text.size());
-    size_t length = 0;
-    if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0) {
-        return std::nullopt;
-    }
-    bytes.resize(length);
-    return bytes;
-}
-
 }  // namespace
 
 bool IsProtectedSecret(const std::string& text) {
@@ -153,21 +137,22 @@ std::string SecretProtector::Protect(const std::string& text) const {
     crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + kNonceBytes, &sealedLength, plain, text.size(),
                                                nullptr, 0, nullptr, sealed.data(), encryptionKey_.data());
     sealed.resize(kNonceBytes + sealedLength);
-    return kProtectedSecretPrefix + ToBase64(sealed);
+    return kProtectedSecretPrefix +
+           EncodeBase64(std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()));
 }
 
 std::optional<std::string> SecretProtector::Unprotect(const std::string& text) const {
     if (!IsProtectedSecret(text))
         return text;
-    auto sealed = FromBase64(text.substr(std::strlen(kProtectedSecretPrefix)));
-    if (!sealed || sealed->size() < kNonceBytes + kTagBytes)
+    const std::optional<std::string> decoded = DecodeBase64(text.substr(std::strlen(kProtectedSecretPrefix)));
+    if (!decoded || decoded->size() < kNonceBytes + kTagBytes)
         return std::nullopt;
-    std::string plain(sealed->size() - kNonceBytes - kTagBytes, '\0');
+    const auto* sealed = reinterpret_cast<const unsigned char*>(decoded->data());
+    std::string plain(decoded->size() - kNonceBytes - kTagBytes, '\0');
     unsigned long long plainLength = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()),
-                                                   &plainLength, nullptr, sealed->data() + kNonceBytes,
-                                                   sealed->size() - kNonceBytes, nullptr, 0, sealed->data(),
-                                                   encryptionKey_.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), &plainLength, nullptr, sealed + kNonceBytes,
+            decoded->size() - kNonceBytes, nullptr, 0, sealed, encryptionKey_.data()) != 0) {
         return std::nullopt;
     }
     plain.resize(plainLength);
@@ -175,7 +160,7 @@ std::optional<std::string> SecretProtector::Unprotect(const std::string& text) c
     unsigned char expected[kNonceBytes];
     crypto_generichash(expected, kNonceBytes, reinterpret_cast<const unsigned char*>(plain.data()),
                        plain.size(), nonceKey_.data(), nonceKey_.size());
-    if (sodium_memcmp(expected, sealed->data(), kNonceBytes) != 0)
+    if (sodium_memcmp(expected, sealed, kNonceBytes) != 0)
         return std::nullopt;
     return plain;
 }

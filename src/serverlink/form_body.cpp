@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/base64.h"
+
 namespace pellwick {
 namespace {
 
@@ -93,37 +95,16 @@ std::string PercentEncode(std::string_view text) {
 }
 
 std::string EncodeBase64Lines(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::size_t kLineLength = 64;
+    const std::string text = platform::EncodeBase64(bytes);
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4 * 65 / 64 + 2);
-    std::size_t lineLength = 0;
-    auto put = [&](char c) {
-        out += c;
-        if (++lineLength == 64) {
+    out.reserve(text.size() + text.size() / kLineLength);
+    for (std::size_t start = 0; start < text.size(); start += kLineLength) {
+        const std::string_view line = std::string_view(text).substr(start, kLineLength);
+        out.append(line);
+        if (line.size() == kLineLength) {
             out += '\r';
-            lineLength = 0;
         }
-    };
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        put(kAlphabet[n >> 18 & 63]);
-        put(kAlphabet[n >> 12 & 63]);
-        put(kAlphabet[n >> 6 & 63]);
-        put(kAlphabet[n & 63]);
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2) {
-            n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        }
-        put(kAlphabet[n >> 18 & 63]);
-        put(kAlphabet[n >> 12 & 63]);
-        put(rest == 2 ? kAlphabet[n >> 6 & 63] : '=');
-        put('=');
     }
     return out;
 }
