@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "common/date_time.h"
+#include "platform/wildcard.h"
 
 namespace pellwick {
 namespace {
@@ -16,112 +17,12 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Code points of UTF-8 text; a malformed byte stands for itself so that masks still compare it.
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string result;
-    result.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            result.push_back(0xDC00 + lead);  // lone surrogate range: never produced by valid UTF-8
-            ++i;
-            continue;
-        }
-        result.push_back(code);
-        i += static_cast<std::size_t>(length);
-    }
-    return result;
-}
-
-// "*" any run, "?" one character, "[...]" a set with ranges and "!" negation (only when withSets).
-// Both sides are expected lower-cased already.
-bool MatchCodePoints(const std::u32string& mask, const std::u32string& text, bool withSets, bool& malformed) {
-    std::size_t m = 0, t = 0;
-    std::size_t starMask = std::u32string::npos, starText = 0;
-    while (t < text.size()) {
-        bool advanced = false;
-        if (m < mask.size()) {
-            const char32_t c = mask[m];
-            if (c == U'*') {
-                starMask = ++m;
-                starText = t;
-                continue;
-            }
-            if (c == U'?') {
-                ++m;
-                ++t;
-                advanced = true;
-            } else if (c == U'[' && withSets) {
-                std::size_t close = m + 1;
-                const bool negate = close < mask.size() && mask[close] == U'!';
-                if (negate) {
-                    ++close;
-                }
-                const std::size_t setStart = close;
-                while (close < mask.size() && mask[close] != U']') {
-                    ++close;
-                }
-                if (close >= mask.size()) {
-                    malformed = true;
-                    return false;
-                }
-                bool inSet = false;
-                for (std::size_t k = setStart; k < close; ++k) {
-                    if (k + 2 < close && mask[k + 1] == U'-') {
-                        inSet = inSet || (text[t] >= mask[k] && text[t] <= mask[k + 2]);
-                        k += 2;
-                    } else {
-                        inSet = inSet || text[t] == mask[k];
-                    }
-                }
-                if (inSet != negate) {
-                    m = close + 1;
-                    ++t;
-                    advanced = true;
-                }
-            } else if (c == text[t]) {
-                ++m;
-                ++t;
-                advanced = true;
-            }
-        }
-        if (!advanced) {
-            if (starMask == std::u32string::npos) {
-                return false;
-            }
-            m = starMask;
-            t = ++starText;
-        }
-    }
-    while (m < mask.size() && mask[m] == U'*') {
-        ++m;
-    }
-    return m == mask.size();
-}
-
 bool MatchesWildcardPattern(std::string_view pattern, std::string_view text) {
     // "*.*" matches names without a dot too, as the system's wildcard match does.
     if (pattern == "*.*") {
         return true;
     }
-    bool malformed = false;
-    return MatchCodePoints(DecodeUtf8(LowerCase(pattern)), DecodeUtf8(LowerCase(text)), false, malformed);
+    return platform::MatchesGlob(LowerCase(pattern), LowerCase(text), platform::WildcardSets::Literal);
 }
 
 }  // namespace
@@ -316,8 +217,7 @@ bool MatchesMasks(const std::vector<std::string>& masks, std::string_view text, 
 }
 
 bool MatchesFileMask(std::string_view mask, std::string_view text) {
-    bool malformed = false;
-    return MatchCodePoints(DecodeUtf8(LowerCase(mask)), DecodeUtf8(LowerCase(text)), true, malformed);
+    return platform::MatchesGlob(LowerCase(mask), LowerCase(text), platform::WildcardSets::Recognised);
 }
 
 std::string TextBefore(std::string_view marker, std::string_view text) {

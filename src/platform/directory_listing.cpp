@@ -7,36 +7,10 @@
 #include <unistd.h>
 
 #include "platform/local_time.h"
+#include "platform/wildcard.h"
 
 namespace pellwick::platform {
 namespace {
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Iterative matcher with one backtrack point: linear for the usual single-star patterns.
-bool MatchFrom(const std::string& name, const std::string& pattern) {
-    size_t n = 0, p = 0;
-    size_t starP = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
 
 double ToLocalDays(const struct stat& info) {
     return UnixTimeToLocalDays(static_cast<double>(info.st_mtim.tv_sec) +
@@ -91,12 +65,6 @@ bool FillKinds(int dirFd, unsigned char type, DirectoryEntry& entry) {
 
 }  // namespace
 
-bool MatchesWildcard(const std::string& name, const std::string& pattern) {
-    if (pattern.empty() || pattern == "*" || pattern == "*.*")
-        return true;
-    return MatchFrom(name, pattern);
-}
-
 std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
                                           bool* readable, ListDetail detail) {
     std::vector<DirectoryEntry> entries;
@@ -116,7 +84,7 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::
         const char* name = raw->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        if (!matchAll && !MatchFrom(name, pattern))
+        if (!matchAll && !MatchesGlob(pattern, name, WildcardSets::Literal))
             continue;
         DirectoryEntry entry;
         entry.name = name;

@@ -21,13 +21,9 @@ enum class ListDetail {
     NamesAndKinds  // name, isDirectory and isSymlink only; skips the per-file stat where the folder allows
 };
 
-// True when the name matches the pattern: "*" any run of characters, "?" one character, ASCII letter
-// case ignored. An empty pattern, "*" and "*.*" match every name (also names without a dot).
-[[nodiscard]] bool MatchesWildcard(const std::string& name, const std::string& pattern);
-
-// The entries of the folder whose names match the pattern, in directory order, "." and ".." left out
-// (other names beginning with "." are listed). When the folder cannot be opened the list is empty and
-// *readable becomes false; an entry that vanishes while the folder is read is skipped.
+// The entries of the folder whose names match the pattern (MatchesWildcard), in directory order, "." and
+// ".." left out (other names beginning with "." are listed). When the folder cannot be opened the list is
+// empty and *readable becomes false; an entry that vanishes while the folder is read is skipped.
 [[nodiscard]] std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
                                                         bool* readable = nullptr,
                                                         ListDetail detail = ListDetail::Full);

@@ -1,4 +1,4 @@
-// Folder listing: wildcard patterns without letter case, hidden names, links and unreadable folders.
+// Folder listing: patterns without letter case, hidden names, links and unreadable folders.
 #include "platform/directory_listing.h"
 
 #include <gtest/gtest.h>
@@ -28,33 +28,6 @@ const DirectoryEntry* Find(const std::vector<DirectoryEntry>& entries, const std
             return &e;
     }
     return nullptr;
-}
-
-TEST(MatchesWildcard, Cases) {
-    struct Case {
-        const char* name;
-        const char* pattern;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"Index.PHP", "*.php", true},
-        {"index.php", "*.PHP", true},
-        {"index.php5", "*.php", false},
-        {"README", "*.*", true},
-        {"README", "", true},
-        {"a.txt", "?.TXT", true},
-        {"ab.txt", "?.txt", false},
-        {"abc", "a*c", true},
-        {"abcbc", "a*bc", true},
-        {"abcbd", "a*bc", false},
-        {"x", "x**", true},
-        {"photo.psd.bak", "*.bak", true},
-        {"", "?", false},
-        {".htaccess", ".*", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " vs " << c.pattern;
-    }
 }
 
 class ListDirectoryTest : public ::testing::Test {

@@ -1,0 +1,118 @@
+// One wildcard matcher for the whole program: iterative, with one backtrack point per "*".
+#include "platform/wildcard.h"
+
+namespace pellwick::platform {
+namespace {
+
+// Code points of UTF-8 text; a malformed byte stands for itself so that masks still compare it.
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1F
+                        : length == 3 ? lead & 0x0F
+                                      : lead & 0x07;
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            result.push_back(0xDC00 + lead);  // lone surrogate range: never produced by valid UTF-8
+            ++i;
+            continue;
+        }
+        result.push_back(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return result;
+}
+
+char32_t FoldAscii(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+}
+
+// Whether the character is in the set between open (the "[") and close (the "]").
+bool InSet(const std::u32string& mask, std::size_t open, std::size_t close, char32_t c) {
+    const bool negate = open + 1 < close && mask[open + 1] == U'!';
+    bool inSet = false;
+    for (std::size_t k = open + (negate ? 2 : 1); k < close; ++k) {
+        if (k + 2 < close && mask[k + 1] == U'-') {
+            inSet = inSet || (c >= FoldAscii(mask[k]) && c <= FoldAscii(mask[k + 2]));
+            k += 2;
+        } else {
+            inSet = inSet || c == FoldAscii(mask[k]);
+        }
+    }
+    return inSet != negate;
+}
+
+bool MatchCodePoints(const std::u32string& mask, const std::u32string& text, WildcardSets sets) {
+    std::size_t m = 0, t = 0;
+    std::size_t starMask = std::u32string::npos, starText = 0;
+    while (t < text.size()) {
+        bool advanced = false;
+        if (m < mask.size()) {
+            const char32_t c = mask[m];
+            if (c == U'*') {
+                starMask = ++m;
+                starText = t;
+                continue;
+            }
+            if (c == U'?') {
+                ++m;
+                ++t;
+                advanced = true;
+            } else if (c == U'[' && sets == WildcardSets::Recognised) {
+                const std::size_t close = mask.find(U']', m + 1);
+                if (close == std::u32string::npos) {
+                    return false;
+                }
+                if (InSet(mask, m, close, FoldAscii(text[t]))) {
+                    m = close + 1;
+                    ++t;
+                    advanced = true;
+                }
+            } else if (FoldAscii(c) == FoldAscii(text[t])) {
+                ++m;
+                ++t;
+                advanced = true;
+            }
+        }
+        if (!advanced) {
+            if (starMask == std::u32string::npos) {
+                return false;
+            }
+            m = starMask;
+            t = ++starText;
+        }
+    }
+    while (m < mask.size() && mask[m] == U'*') {
+        ++m;
+    }
+    return m == mask.size();
+}
+
+}  // namespace
+
+bool MatchesWildcard(const std::string& name, const std::string& pattern) {
+    if (pattern.empty() || pattern == "*" || pattern == "*.*") {
+        return true;
+    }
+    return MatchesGlob(pattern, name, WildcardSets::Literal);
+}
+
+bool MatchesGlob(std::string_view pattern, std::string_view text, WildcardSets sets) {
+    return MatchCodePoints(DecodeUtf8(pattern), DecodeUtf8(text), sets);
+}
+
+}  // namespace pellwick::platform
