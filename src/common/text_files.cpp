@@ -1,8 +1,14 @@
 // Text files of the program: decoding by byte-order mark, UTF-8 writing, and the compressed forms.
 #include "common/text_files.h"
 
+#include <unicode/ucnv.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "common/files.h"
 #include "common/ui.h"
@@ -22,97 +28,58 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Through ICU's converters, in pieces, so that no length has to fit ICU's 32-bit counts. Input that is
+// ill-formed or has no mapping becomes U+FFFD, ICU's substitution.
+std::string ConvertCodePage(std::string_view bytes, const char* from, const char* to) {
+    if (bytes.empty()) {
+        return {};  // ICU takes no empty source
     }
-}
-
-void AppendUtf16Le(std::string& out, char16_t unit) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-}
-
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter source(ucnv_open(from, &status));
+    const Converter target(ucnv_open(to, &status));
+    if (U_FAILURE(status)) {
+        return {};
+    }
     std::string out;
     out.reserve(bytes.size());
-    const auto unitAt = [&](std::size_t i) -> char16_t {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-            const char16_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? U'\uFFFD' : static_cast<char32_t>(unit));
-    }
+    std::array<UChar, 1024> pivot{};
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    std::array<char, 4096> piece{};
+    const char* input = bytes.data();
+    bool first = true;
+    do {
+        status = U_ZERO_ERROR;
+        char* output = piece.data();
+        ucnv_convertEx(target.get(), source.get(), &output, piece.data() + piece.size(), &input,
+                       bytes.data() + bytes.size(), pivot.data(), &pivotSource, &pivotTarget,
+                       pivot.data() + pivot.size(), first, true, &status);
+        first = false;
+        out.append(piece.data(), static_cast<std::size_t>(output - piece.data()));
+    } while (status == U_BUFFER_OVERFLOW_ERROR);
     return out;
 }
 
-// Length of the valid UTF-8 sequence at i, or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
+// A trailing odd byte is no code unit and is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    return ConvertCodePage(bytes.substr(0, bytes.size() / 2 * 2), bigEndian ? "UTF-16BE" : "UTF-16LE",
+                           "UTF-8");
 }
 
 bool IsValidUtf8(std::string_view text) {
-    char32_t code = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, i, code);
-        if (length == 0) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    for (std::int64_t i = 0; i < length;) {
+        UChar32 code = 0;
+        U8_NEXT(bytes, i, length, code);
+        if (code < 0) {
             return false;
         }
-        i += length;
     }
     return true;
 }
@@ -233,40 +200,13 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToUtf16Le(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t code = 0;
-        const std::size_t length = Utf8SequenceLength(text, i, code);
-        if (length == 0) {
-            code = U'\uFFFD';
-            i += 1;
-        } else {
-            i += length;
-        }
-        if (code >= 0x10000) {
-            AppendUtf16Le(out, static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            AppendUtf16Le(out, static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            AppendUtf16Le(out, static_cast<char16_t>(code));
-        }
-    }
-    return out;
+    return ConvertCodePage(text, "UTF-8", "UTF-16LE");
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
-    // 0x80..0x9F differ from Latin-1; the five unassigned bytes map to themselves as C1 controls.
-    static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        AppendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : byte);
-    }
-    return out;
+    // ICU's table keeps the five unassigned bytes as the C1 controls of the same value; the alias
+    // "windows-1252" would name the same table but is ambiguous to ICU.
+    return ConvertCodePage(bytes, "cp1252", "UTF-8");
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

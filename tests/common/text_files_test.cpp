@@ -25,6 +25,13 @@ TEST(SplitLines, AcceptsEveryLineEnd) {
     EXPECT_EQ(SplitLines("\n"), Lines{""});
 }
 
+TEST(Windows1252ToUtf8, MapsTheHighControlsRangeAndKeepsUnassignedBytes) {
+    EXPECT_EQ(Windows1252ToUtf8("\x80\x8A\x99\x9F"), "€Š™Ÿ");
+    EXPECT_EQ(Windows1252ToUtf8("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+    EXPECT_EQ(Windows1252ToUtf8("a\xA0\xFF"), "a\u00A0ÿ");
+    EXPECT_EQ(Windows1252ToUtf8(""), "");
+}
+
 TEST(DecodeTextBytes, DetectsMarksAndFallsBackToWindows1252) {
     EXPECT_EQ(DecodeTextBytes(kUtf8Bom + "Gr\xC3\xBC\xC3\x9F"
                                          "e"),
@@ -50,6 +57,14 @@ TEST(Utf16, RoundTripsIncludingSurrogatePairs) {
                                         4)),
               "\xEF\xBF\xBD"
               "a");  // lone surrogate
+}
+
+TEST(Utf16, DropsAnOddLastByteAndReplacesCutPairs) {
+    EXPECT_EQ(Utf16LeToUtf8(std::string("a\0b", 3)), "a");
+    EXPECT_EQ(Utf16LeToUtf8(std::string("a\0\x3D\xD8", 4)), "a\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16LeToUtf8(std::string("\x00\xDC", 2)), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16LeToUtf8(""), "");
+    EXPECT_EQ(Utf8ToUtf16Le(""), "");
 }
 
 TEST(SaveLinesUtf8, WritesMarkCrLfAndNoFinalEmptyLine) {
