@@ -1,8 +1,6 @@
 // Project list operations: collecting, filtering, URLs, delete, rename, reordering and opening.
 #include "app/project_list.h"
 
-#include <filesystem>
-
 #include "app/project_mutex.h"
 #include "app/property_format.h"
 #include "common/collation.h"
@@ -30,11 +28,6 @@ ListViewItem ProjectRow(std::string_view name, std::string url = {}) {
 
 std::string UrlOf(const ListViewItem& row) {
     return row.subItems.empty() ? std::string() : row.subItems[0];
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace

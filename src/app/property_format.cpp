@@ -12,19 +12,6 @@
 namespace pellwick::app {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            joined += kCrLf;
-        }
-        joined += lines[i];
-    }
-    return joined;
-}
-
 // Lines at CR, LF or CR LF; unlike SplitLines a trailing break keeps its empty line, which the trims drop.
 std::vector<std::string> SplitAtBreaks(std::string_view text) {
     std::vector<std::string> lines;
@@ -56,7 +43,7 @@ std::string Escape(std::string_view text) {
     for (auto& line : lines) {
         line = ">" + line;
     }
-    return Trim(JoinCrLf(lines));
+    return Trim(JoinLines(lines));
 }
 
 std::string Unescape(std::string_view text) {
@@ -70,7 +57,7 @@ std::string Unescape(std::string_view text) {
             line.erase(0, 1);
         }
     }
-    return Trim(JoinCrLf(lines));
+    return Trim(JoinLines(lines));
 }
 
 std::string FormatPropertyNumber(double value) {

@@ -1,28 +1,17 @@
 // Lookup of named controls and bindings over plain fields.
 #include "app/property_registry.h"
 
-#include <cctype>
+#include "common/text.h"
 
 namespace pellwick::app {
-namespace {
 
 // Control names are ASCII identifiers, so ASCII folding is enough.
-std::string FoldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return folded;
-}
-
-}  // namespace
-
 void PropertyRegistry::Add(std::string name, ControlBinding binding) {
-    controls_.insert_or_assign(FoldName(name), std::move(binding));
+    controls_.insert_or_assign(AsciiLowerCase(name), std::move(binding));
 }
 
 const ControlBinding* PropertyRegistry::Find(std::string_view name) const {
-    const auto it = controls_.find(FoldName(name));
+    const auto it = controls_.find(AsciiLowerCase(name));
     return it == controls_.end() ? nullptr : &it->second;
 }
 

@@ -2,7 +2,6 @@
 #include "app/property_store.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/property_format.h"
 #include "common/files.h"
@@ -15,28 +14,12 @@
 namespace pellwick::app {
 namespace {
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            joined += "\r\n";
-        }
-        joined += lines[i];
-    }
-    return joined;
-}
-
 // A value's lines as written: an empty value is one empty line.
 std::vector<std::string> ValueToLines(const std::string& value) {
     if (value.empty()) {
         return {std::string()};
     }
     return SplitLines(value);
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 std::string FileNameOf(std::string_view path) {
@@ -60,7 +43,7 @@ std::string KeyTaggedSortedText(const std::vector<std::string>& lines) {
         }
     }
     std::sort(tagged.begin(), tagged.end());
-    return JoinCrLf(tagged);
+    return JoinLines(tagged);
 }
 
 bool IsValidProjectName(std::string_view name) {
@@ -156,17 +139,17 @@ std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, cons
     }
     if (p == "Items") {
         if (c.controlClass == ControlClass::ListView && c.getItems) {
-            return ValueToLines(Escape(JoinCrLf(FormatListViewItems(c.getItems()))));
+            return ValueToLines(Escape(JoinLines(FormatListViewItems(c.getItems()))));
         }
         if ((c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox) &&
             c.getLines) {
-            return ValueToLines(Escape(JoinCrLf(c.getLines())));
+            return ValueToLines(Escape(JoinLines(c.getLines())));
         }
         return unknownClass();
     }
     if (p == "Lines") {
         if (c.controlClass == ControlClass::Memo && c.getLines) {
-            return ValueToLines(Escape(JoinCrLf(c.getLines())));
+            return ValueToLines(Escape(JoinLines(c.getLines())));
         }
         return unknownClass();
     }
@@ -262,7 +245,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
         return;
     }
     std::vector<std::string> lines = loaded;
-    std::string text = JoinCrLf(loaded);
+    std::string text = JoinLines(loaded);
     if (LowerCase(path).find(".sync") != std::string::npos) {
         text = RenameLegacyKeys(text);
         lines = SplitLines(text);
@@ -270,7 +253,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
     if (text.find("FormVersion=") != std::string::npos) {
         CurrentUi().Information("Upgrade required. Please see use unit upgrade_jv");
         lines = loaded;
-        text = JoinCrLf(loaded);
+        text = JoinLines(loaded);
     }
     for (const auto& entry : config_.propertiesList) {
         const auto key = SplitKey(entry);

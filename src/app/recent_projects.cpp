@@ -2,18 +2,13 @@
 #include "app/recent_projects.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
 
 namespace pellwick::app {
 namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);

@@ -2,22 +2,16 @@
 #include "app/session.h"
 #include "app/project_store_config.h"
 
-#include <filesystem>
-
 #include "app/project_secrets.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "common/ui.h"
 #include "platform/process.h"
 
 namespace pellwick::app {
 namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 template <typename Hook, typename... Args>
 void Call(const Hook& hook, Args&&... args) {

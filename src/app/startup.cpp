@@ -16,11 +16,6 @@
 namespace pellwick::app {
 namespace {
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 bool IsSettingsFileName(const std::string& name) {
     const std::string lower = LowerCase(name);
     if (lower.find("bugreport.txt") != std::string::npos) {

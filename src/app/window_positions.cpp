@@ -2,9 +2,9 @@
 #include "app/window_positions.h"
 
 #include <cctype>
-#include <filesystem>
 #include <vector>
 
+#include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/ui.h"
@@ -91,8 +91,7 @@ void SavePositionsFile(const std::string& path, const WindowPlacement& window, c
 }
 
 std::optional<std::string> LoadPositionsLine(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!FileExists(path)) {
         return std::nullopt;
     }
     std::vector<std::string> lines;

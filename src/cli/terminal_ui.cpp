@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/text.h"
+
 namespace pellwick::cli {
 namespace {
 
@@ -29,9 +31,7 @@ std::string TerminalText(const std::string& text) {
 std::string Normalized(std::string reply) {
     reply.erase(std::remove_if(reply.begin(), reply.end(), [](unsigned char c) { return std::isspace(c); }),
                 reply.end());
-    std::transform(reply.begin(), reply.end(), reply.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return reply;
+    return AsciiLowerCase(reply);
 }
 
 const char* AnswerName(Answer answer) {

@@ -99,6 +99,11 @@ DateTime FileTimeToLocalDate(double unixSeconds) {
     return platform::UnixTimeToLocalDays(unixSeconds);
 }
 
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
 bool DeleteIfExists(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);

@@ -26,6 +26,8 @@ DateTime FileAgeOrZero(const std::string& path);
 std::int64_t FileSizeOrZero(const std::string& path);
 // A Unix file time as a local date-time with the offset in force now; 0 outside the years 1800 to 3000.
 DateTime FileTimeToLocalDate(double unixSeconds);
+// A regular file (a symbolic link followed to one) is there.
+bool FileExists(const std::string& path);
 // True when the file is absent or was deleted.
 bool DeleteIfExists(const std::string& path);
 // Create the target's folder, then copy (replacing) / rename.

@@ -106,13 +106,7 @@ std::string Trim(std::string_view text) {
 
 std::string LowerCase(std::string_view text) {
     if (IsAscii(text)) {
-        std::string result(text);
-        for (char& c : result) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return result;
+        return AsciiLowerCase(text);
     }
     // The root locale keeps the result the same for every user (no Turkish dotless i).
     icu::UnicodeString unicode =
@@ -121,6 +115,18 @@ std::string LowerCase(std::string_view text) {
     std::string result;
     unicode.toUTF8String(result);
     return result;
+}
+
+std::string AsciiLowerCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = AsciiLowerCase(c);
+    }
+    return result;
+}
+
+char AsciiLowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::vector<std::string> SplitQuoted(std::string_view input, char separator) {

@@ -18,6 +18,9 @@ std::vector<std::string> Explode(std::string_view text, std::string_view delimit
 std::string Trim(std::string_view text);
 // Lower case of UTF-8 text (all scripts, not only ASCII).
 std::string LowerCase(std::string_view text);
+// Only ASCII letters lower-cased, every other byte kept: for ASCII names and markers in any bytes.
+std::string AsciiLowerCase(std::string_view text);
+char AsciiLowerCase(char c);
 
 // Words split at the separator, double quotes grouping words and "" inside quotes standing for one quote.
 std::vector<std::string> SplitQuoted(std::string_view text, char separator);

@@ -27,5 +27,7 @@ std::string Utf8ToUtf16Le(std::string_view text);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Lines split at CR LF, LF or CR; a final line break gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);
+// Lines joined with CR LF, none after the last.
+std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace pellwick

@@ -13,6 +13,7 @@
 #include "app/project_store_config.h"
 #include "app/property_registry.h"
 #include "app/property_store.h"
+#include "common/files.h"
 #include "common/scramble.h"
 #include "serverlink/agent_script.h"
 
@@ -203,7 +204,7 @@ DemoSetupResult SetUpDemo(const DemoSetupOptions& options) {
     app::PropertyStoreHooks hooks;
     app::UseProjectSecrets(hooks, layout.dataFolder);
     app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
-    if (fs::is_regular_file(layout.projectFn, ec)) {
+    if (FileExists(layout.projectFn)) {
         store.ApplyPropertyFile(layout.projectFn);
     } else {
         app::ProjectSettingsSetProjectDefaultValues(settings);
@@ -239,7 +240,7 @@ DemoSetupResult SetUpDemo(const DemoSetupOptions& options) {
     fs::permissions(layout.agentFn, fs::perms::owner_read | fs::perms::owner_write, ec);
 
     store.WritePropertyFile(layout.projectFn);
-    if (!fs::is_regular_file(layout.projectFn, ec)) {
+    if (!FileExists(layout.projectFn)) {
         result.error = "cannot write " + layout.projectFn;
         return result;
     }

@@ -5,9 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <filesystem>
-
 #include "app/startup.h"
+#include "common/files.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 
@@ -69,9 +68,8 @@ void SessionBinding::FirstShow() {
     ShowOpenProject(false);
     session_->CollectProjects();
     const app::ApplicationSettings& settings = session_->AppSettings();
-    std::error_code ec;
     if (settings.openLastProjectOnStartup && !settings.lastProjectName.empty() &&
-        std::filesystem::is_regular_file(settings.lastProjectName, ec)) {
+        FileExists(settings.lastProjectName)) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
     QTimer::singleShot(kStartTimerMs, this, [this] { TimerInit(); });

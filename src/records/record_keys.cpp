@@ -6,14 +6,7 @@
 namespace pellwick {
 
 std::string LowerCaseKey(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return LowerCase(text);
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+    return LowerCase(text);
 }
 
 void AppendLowerCaseKey(std::string& out, std::string_view text) {
@@ -24,7 +17,7 @@ void AppendLowerCaseKey(std::string& out, std::string_view text) {
             out += LowerCase(text);
             return;
         }
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        out.push_back(AsciiLowerCase(c));
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace pellwick {
 
-// Lower case of UTF-8 text; plain ASCII, the usual case for paths, skips the Unicode case mapping.
+// A path's key in the record lists: its lower case (LowerCase, all scripts).
 std::string LowerCaseKey(std::string_view text);
 // The same, appended to out (which keeps its memory from one call to the next).
 void AppendLowerCaseKey(std::string& out, std::string_view text);

@@ -12,6 +12,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "common/text_files.h"
 
 namespace pellwick {
 namespace {
@@ -45,13 +46,6 @@ void AppendHeader(HeaderList& list, const std::string& line) {
     list.reset(grown);
 }
 
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 struct CrackedUrl {
     std::string url;
     std::string host;
@@ -80,7 +74,7 @@ CrackedUrl CrackUrl(std::string_view text) {
         curl_free(value);
         return result;
     };
-    const std::string scheme = AsciiLower(part(CURLUPART_SCHEME, 0));
+    const std::string scheme = AsciiLowerCase(part(CURLUPART_SCHEME, 0));
     if (scheme != "http" && scheme != "https") {
         throw EWinHttpClientException("Invalid url '" + cracked.url +
                                       "' - only supports 'http' and 'https' schemes");
@@ -127,7 +121,7 @@ struct TWinHttpX::Callbacks {
         }
         client.rawHeader_.append(line);
         constexpr std::string_view kLength = "content-length:";
-        if (line.size() > kLength.size() && AsciiLower(line.substr(0, kLength.size())) == kLength) {
+        if (line.size() > kLength.size() && AsciiLowerCase(line.substr(0, kLength.size())) == kLength) {
             client.downloadTotal_ =
                 std::strtoll(std::string(line.substr(kLength.size())).c_str(), nullptr, 10);
         }
@@ -284,14 +278,7 @@ void TWinHttpX::StopRequest(bool wait) {
 }
 
 std::string TWinHttpX::ResponseText() const {
-    std::string text;
-    for (std::size_t i = 0; i < resultSl_.size(); ++i) {
-        if (i > 0) {
-            text += "\r\n";
-        }
-        text += resultSl_[i];
-    }
-    return text;
+    return JoinLines(resultSl_);
 }
 
 void TWinHttpX::Connect() {

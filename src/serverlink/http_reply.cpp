@@ -15,8 +15,7 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
+        if (AsciiLowerCase(a[i]) != AsciiLowerCase(b[i])) {
             return false;
         }
     }

@@ -18,17 +18,6 @@ thread_local std::string lastServerError;
 
 constexpr std::size_t kReasonLength = 500;
 
-// The markers are ASCII, so ASCII lower case keeps every position; file contents may be any bytes.
-std::string AsciiLowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 // Up to `count` UTF-8 characters from `from`, never cutting a character.
 std::string CharactersFrom(const std::string& text, std::size_t from, std::size_t count) {
     std::size_t end = from;
@@ -39,17 +28,6 @@ std::string CharactersFrom(const std::string& text, std::size_t from, std::size_
         }
     }
     return text.substr(from, end - from);
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            text += "\r\n";
-        }
-        text += lines[i];
-    }
-    return text;
 }
 
 bool Fail(const std::string& reason, bool keep, bool silent) {
@@ -73,6 +51,7 @@ bool CheckServerReply(const std::vector<std::string>& lines, std::string_view ur
         return Fail(customError, true, silent);
     }
 
+    // The markers are ASCII, so ASCII lower case keeps every position; file contents may be any bytes.
     const std::string text = ReplaceAll(AsciiLowerCase(JoinLines(lines)), "<br>", "\r\n");
     const std::size_t contents = text.find("file contents");
     const auto beforeContents = [&](std::size_t position) {

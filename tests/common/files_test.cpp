@@ -77,6 +77,19 @@ TEST(FileHelpers, SizesAgesAndDeletion) {
     EXPECT_EQ(FileTimeToLocalDate(-1e13), 0);
 }
 
+TEST(FileExists, OnlyForRegularFilesAndLinksToThem) {
+    TempFolder folder;
+    const std::string file = folder.WriteFile("f.txt", "x");
+    fs::create_directory(folder.Path() + "sub");
+    fs::create_symlink(file, folder.Path() + "link");
+    fs::create_symlink(folder.Path() + "missing", folder.Path() + "broken");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(folder.Path() + "link"));
+    EXPECT_FALSE(FileExists(folder.Path() + "sub"));
+    EXPECT_FALSE(FileExists(folder.Path() + "broken"));
+    EXPECT_FALSE(FileExists(folder.Path() + "missing"));
+}
+
 TEST(FileHelpers, CopyAndRenameCreateTheTargetFolder) {
     TempFolder folder;
     const std::string source = folder.WriteFile("src.txt", "content");

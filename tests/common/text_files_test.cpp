@@ -25,6 +25,13 @@ TEST(SplitLines, AcceptsEveryLineEnd) {
     EXPECT_EQ(SplitLines("\n"), Lines{""});
 }
 
+TEST(JoinLines, PutsCrLfBetweenLinesOnly) {
+    EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb");
+    EXPECT_EQ(JoinLines({"a", ""}), "a\r\n");
+    EXPECT_EQ(JoinLines({}), "");
+    EXPECT_EQ(SplitLines(JoinLines({"x", "y"})), (Lines{"x", "y"}));
+}
+
 TEST(Windows1252ToUtf8, MapsTheHighControlsRangeAndKeepsUnassignedBytes) {
     EXPECT_EQ(Windows1252ToUtf8("\x80\x8A\x99\x9F"), "€Š™Ÿ");
     EXPECT_EQ(Windows1252ToUtf8("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");

@@ -30,6 +30,14 @@ TEST(LowerCase, HandlesLettersBeyondAscii) {
     EXPECT_EQ(LowerCase("ΑΒΓ"), "αβγ");
 }
 
+TEST(AsciiLowerCase, ChangesOnlyAsciiLetters) {
+    EXPECT_EQ(AsciiLowerCase("Content-LENGTH: 12"), "content-length: 12");
+    EXPECT_EQ(AsciiLowerCase("ÄRGER \xFF@[Z]"), "Ärger \xFF@[z]");
+    EXPECT_EQ(AsciiLowerCase(""), "");
+    EXPECT_EQ(AsciiLowerCase('Q'), 'q');
+    EXPECT_EQ(AsciiLowerCase('\xC4'), '\xC4');
+}
+
 TEST(ReplaceAll, ReplacesEveryOccurrence) {
     EXPECT_EQ(ReplaceAll("a.b.c", ".", "*."), "a*.b*.c");
     EXPECT_EQ(ReplaceAll("aAa", "a", "x"), "xAx");
