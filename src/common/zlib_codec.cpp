@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <limits>
+#include <utility>
 
 namespace pellwick {
 namespace {
@@ -22,10 +23,10 @@ void FeedNextPiece(z_stream& stream, std::string_view data, std::size_t& offset,
     stream.avail_out = sizeof buffer;
 }
 
-std::optional<std::string> Inflate(std::string_view data, int windowBits) {
+InflateResult Inflate(std::string_view data, int windowBits, std::size_t maxOutput) {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK) {
-        return std::nullopt;
+        return {};
     }
     std::string output;
     std::size_t offset = 0;
@@ -34,15 +35,20 @@ std::optional<std::string> Inflate(std::string_view data, int windowBits) {
     while (status != Z_STREAM_END) {
         FeedNextPiece(stream, data, offset, buffer);
         status = inflate(&stream, Z_NO_FLUSH);
-        output.append(buffer, sizeof buffer - stream.avail_out);
+        const std::size_t produced = sizeof buffer - stream.avail_out;
+        if (produced > maxOutput - output.size()) {
+            inflateEnd(&stream);
+            return {std::nullopt, true};
+        }
+        output.append(buffer, produced);
         const bool noProgress = status == Z_BUF_ERROR && stream.avail_in == 0 && offset >= data.size();
         if ((status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) || noProgress) {
             inflateEnd(&stream);
-            return std::nullopt;
+            return {};
         }
     }
     inflateEnd(&stream);
-    return output;
+    return {std::move(output), false};
 }
 
 }  // namespace
@@ -65,11 +71,19 @@ std::string DeflateZlibFastest(std::string_view data) {
 }
 
 std::optional<std::string> InflateZlib(std::string_view data) {
-    return Inflate(data, MAX_WBITS);
+    return Inflate(data, MAX_WBITS, std::numeric_limits<std::size_t>::max()).data;
 }
 
 std::optional<std::string> InflateGzip(std::string_view data) {
-    return Inflate(data, 16 + MAX_WBITS);
+    return Inflate(data, 16 + MAX_WBITS, std::numeric_limits<std::size_t>::max()).data;
+}
+
+InflateResult InflateZlib(std::string_view data, std::size_t maxOutput) {
+    return Inflate(data, MAX_WBITS, maxOutput);
+}
+
+InflateResult InflateGzip(std::string_view data, std::size_t maxOutput) {
+    return Inflate(data, 16 + MAX_WBITS, maxOutput);
 }
 
 }  // namespace pellwick

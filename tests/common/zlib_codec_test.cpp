@@ -47,5 +47,20 @@ TEST(ZlibCodec, InflatesGzip) {
     EXPECT_FALSE(InflateGzip(DeflateZlibFastest(data)).has_value());
 }
 
+TEST(ZlibCodec, LimitedInflateStopsOncePastTheLimit) {
+    const std::string data(1000000, 'a');
+    const std::string packed = DeflateZlibFastest(data);
+    EXPECT_EQ(InflateZlib(packed, data.size()).data, data);
+    const InflateResult over = InflateZlib(packed, data.size() - 1);
+    EXPECT_FALSE(over.data.has_value());
+    EXPECT_TRUE(over.overLimit);
+    const InflateResult gzipOver = InflateGzip(GzipOf(data), 1000);
+    EXPECT_FALSE(gzipOver.data.has_value());
+    EXPECT_TRUE(gzipOver.overLimit);
+    const InflateResult damaged = InflateZlib("not zlib at all", 1000);
+    EXPECT_FALSE(damaged.data.has_value());
+    EXPECT_FALSE(damaged.overLimit);
+}
+
 }  // namespace
 }  // namespace pellwick
