@@ -98,6 +98,12 @@ struct TWinHttpX::Callbacks {
         if (client.stopRequested_.load()) {
             return 0;
         }
+        if (static_cast<std::int64_t>(client.responseStream_.size() + size * count) > client.MaxReplyBytes) {
+            client.callbackError_ = std::make_exception_ptr(EWinHttpClientException(
+                "The reply is larger than the limit of " + std::to_string(client.MaxReplyBytes) +
+                " bytes - URL:" + client.url_));
+            return 0;
+        }
         client.responseStream_.append(data, size * count);
         if (client.OnDownloadProgress) {
             try {
@@ -384,9 +390,9 @@ void TWinHttpX::Run() {
                                                                             : CURL_HTTP_VERSION_1_1);
     const bool keepAlive = InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_Keep_connection);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
-    curl_easy_setopt(
-        curl, CURLOPT_FOLLOWLOCATION,
-        InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_No_auto_redirect) ? 0L : 1L);
+    const bool followRedirects =
+        !post && !InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_No_auto_redirect);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 0)));
     // A send or receive limit means: give up when nothing moves for that long.
     const int idleLimitMs = std::max(SendTimeout, ReceiveTimeout);
@@ -469,7 +475,21 @@ void TWinHttpX::Run() {
         }
         throw EWinHttpClientException(text + " - URL:" + url_);
     }
+    if (post) {
+        RefuseRedirect();
+    }
     ReadReply();
+}
+
+void TWinHttpX::RefuseRedirect() const {
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(Handle(curl_), CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 300 && status < 400 &&
+        curl_easy_getinfo(Handle(curl_), CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location != nullptr) {
+        throw EWinHttpClientException("the server redirects to " + std::string(location) + " - URL:" + url_);
+    }
 }
 
 void TWinHttpX::ReadReply() {
@@ -478,12 +498,18 @@ void TWinHttpX::ReadReply() {
         errorCode_ = responseHeader_.StatusCode;
         errorMessage_ = responseHeader_.StatusText;
     }
-    std::optional<std::string> unpacked = UnpackReplyBody(std::move(responseStream_));
-    if (!unpacked) {
+    InflateResult unpacked =
+        UnpackReplyBody(std::move(responseStream_),
+                        static_cast<std::size_t>(std::max<std::int64_t>(0, MaxUnpackedReplyBytes)));
+    if (!unpacked.data) {
         responseStream_.clear();
+        if (unpacked.overLimit) {
+            throw EWinHttpClientException("The unpacked reply is larger than the limit of " +
+                                          std::to_string(MaxUnpackedReplyBytes) + " bytes - URL:" + url_);
+        }
         throw EWinHttpClientException("Invalid compressed reply - URL:" + url_);
     }
-    responseStream_ = std::move(*unpacked);
+    responseStream_ = std::move(*unpacked.data);
     resultSl_ = DecodeReplyLines(responseStream_, responseHeader_.ContentType());
 }
 

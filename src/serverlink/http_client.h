@@ -51,6 +51,10 @@ struct TWinHTTPClientProxyParams {
 };
 
 inline constexpr std::string_view kDefaultAccept = "text/html, */*";
+// The largest snapshot, that of a site of 10 million files, is about 1.5 GB of text and a fifth of that
+// compressed; the limits leave room above it and stop a reply that would fill the memory.
+inline constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{2} << 30;
+inline constexpr std::int64_t kDefaultMaxUnpackedReplyBytes = std::int64_t{4} << 30;
 inline constexpr std::string_view kClientUserAgent =
     "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; Mozilla/4.0 (compatible; MSIE 6.0; "
     "Windows NT 5.1; SV1) ; InfoPath.2; .NET CLR 3.0.04506.648; .NET CLR 2.0.50727; .NET CLR 3.0.4506.2152; "
@@ -92,6 +96,9 @@ class TWinHttpX {
     std::set<TWinHttpClientInternetOption> InternetOptions{
         TWinHttpClientInternetOption::wHttpIo_Keep_connection};
     std::string Accept{kDefaultAccept};
+    // A reply larger than this as received, or once unpacked, raises EWinHttpClientException.
+    std::int64_t MaxReplyBytes = kDefaultMaxReplyBytes;
+    std::int64_t MaxUnpackedReplyBytes = kDefaultMaxUnpackedReplyBytes;
 
     // Fired on the thread that runs the request.
     ProgressEvent OnDownloadProgress;
@@ -113,7 +120,9 @@ class TWinHttpX {
     const std::vector<TBinaryVariable>& PostBinaryVariables() const { return postBinaryVariables_; }
 
     // Each runs one request and blocks until the reply is read; transport failures raise
-    // EWinHttpClientException, an HTTP status of 300 or more does not (see errorCode).
+    // EWinHttpClientException, an HTTP status of 300 or more does not (see errorCode). A POST is an agent
+    // request: it never follows a redirect, which would re-post the login elsewhere, but raises
+    // "the server redirects to <Location>" so the user can correct the URL.
     void Post(std::string_view url);
     void Get(std::string_view url);
     void Execute();
@@ -143,6 +152,8 @@ class TWinHttpX {
 
     void Run();
     std::string ComposeBody() const;
+    // Raises when the reply of an agent request is a redirect.
+    void RefuseRedirect() const;
     void ReadReply();
 
     std::string url_;

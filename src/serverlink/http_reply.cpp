@@ -2,6 +2,7 @@
 #include "serverlink/http_reply.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "common/text.h"
 #include "common/text_files.h"
@@ -64,15 +65,17 @@ TWinHTTPResponseHeader ParseResponseHeader(std::string_view raw) {
     return header;
 }
 
-std::optional<std::string> UnpackReplyBody(std::string body) {
+InflateResult UnpackReplyBody(std::string body, std::size_t maxUnpacked) {
     if (body.size() < kCompressedReplyMarker.size() ||
         std::string_view(body).substr(0, kCompressedReplyMarker.size()) != kCompressedReplyMarker) {
-        return body;
+        return {std::move(body), false};
     }
-    if (auto inflated = InflateZlib(std::string_view(body).substr(kCompressedReplyMarker.size()))) {
+    InflateResult inflated =
+        InflateZlib(std::string_view(body).substr(kCompressedReplyMarker.size()), maxUnpacked);
+    if (inflated.data || inflated.overLimit) {
         return inflated;
     }
-    return InflateGzip(body);
+    return InflateGzip(body, maxUnpacked);
 }
 
 std::vector<std::string> DecodeReplyLines(std::string_view body, std::string_view contentType) {

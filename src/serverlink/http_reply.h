@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/zlib_codec.h"
+
 namespace pellwick {
 
 // The header block of the last reply, as the server sent it.
@@ -28,9 +30,9 @@ TWinHTTPResponseHeader ParseResponseHeader(std::string_view raw);
 inline constexpr std::string_view kCompressedReplyMarker{"\x1F\x8B\x08\x00\x00\x00\x00\x00", 8};
 
 // The reply body with the compression undone: marker + zlib, else the whole body as gzip (a gzip stream
-// without flags and time stamp starts with the same bytes). Unmarked bodies come back unchanged;
-// empty when a marked body is neither.
-std::optional<std::string> UnpackReplyBody(std::string body);
+// without flags and time stamp starts with the same bytes). Unmarked bodies come back unchanged; no data
+// when a marked body is neither, or unpacks to more than maxUnpacked bytes (overLimit).
+InflateResult UnpackReplyBody(std::string body, std::size_t maxUnpacked);
 
 // The body as UTF-8 lines: "charset=utf-8" -> UTF-8, "charset=utf-16" -> UTF-16 LE, else Windows-1252.
 // The test is case-sensitive on purpose: servers that write "UTF-8" have always been read as ANSI.

@@ -15,6 +15,7 @@
 
 #include "common/zlib_codec.h"
 #include "serverlink/form_body.h"
+#include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
 #include "serverlink/loopback_tls_server.h"
 
@@ -390,6 +391,40 @@ TEST(HttpClientReply, ErrorPageSetsErrorCodeAndStillDeliversItsText) {
     EXPECT_EQ(client.errorCode(), 0);
     EXPECT_EQ(client.errorMessage(), "");
     EXPECT_EQ(client.ResponseText(), "fine");
+}
+
+TEST(HttpClientReply, RepliesAboveTheLimitsRaiseAndStopReading) {
+    const std::string flood(3 * 1048576, 'x');
+    const std::string bomb =
+        std::string(kCompressedReplyMarker) + DeflateZlibFastest(std::string(5 * 1048576, 'a'));
+    LoopbackHttpServer server({{AgentReply(flood)}, {AgentReply(bomb)}, {AgentReply("[script version]")}});
+    TWinHttpX client;
+    client.MaxReplyBytes = 1048576;
+    client.MaxUnpackedReplyBytes = 1048576;
+    client.SetMultipartPost(true);
+    client.AddMultipartVar("mode", "x");
+    EXPECT_EQ(ExceptionText([&] { client.Post(server.Url()); }),
+              "The reply is larger than the limit of 1048576 bytes - URL:" + server.Url());
+    EXPECT_LE(client.ResultMs().size(), 1048576u);
+    EXPECT_EQ(ExceptionText([&] { client.Post(server.Url()); }),
+              "The unpacked reply is larger than the limit of 1048576 bytes - URL:" + server.Url());
+    client.Post(server.Url());
+    EXPECT_EQ(client.ResponseText(), "[script version]");
+}
+
+TEST(HttpClientReply, AgentRequestsRaiseOnRedirectsInsteadOfFollowingThem) {
+    LoopbackHttpServer server({{HttpReply(301, "Moved Permanently", "text/html", "<title>Moved</title>",
+                                          "Location: http://plain.example.test/agent.php\r\n")},
+                               {HttpReply(302, "Found", "text/html", "", "Location: /moved/agent.php\r\n")},
+                               {AgentReply("[script version]")}});
+    TWinHttpX client;
+    client.SetMultipartPost(true);
+    client.AddMultipartVar("password", "secret");
+    EXPECT_EQ(ExceptionText([&] { client.Post(server.Url()); }),
+              "the server redirects to http://plain.example.test/agent.php - URL:" + server.Url());
+    EXPECT_EQ(ExceptionText([&] { client.Post(server.Url()); }),
+              "the server redirects to " + server.Url("/moved/agent.php") + " - URL:" + server.Url());
+    EXPECT_EQ(server.Requests().size(), 2u) << "a redirect was followed";
 }
 
 int UnusedLoopbackPort() {
