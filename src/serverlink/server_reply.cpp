@@ -30,6 +30,26 @@ std::string CharactersFrom(const std::string& text, std::size_t from, std::size_
     return text.substr(from, end - from);
 }
 
+// Where the first marker of this kind stands. The agent's own progress lines "notice: creating <folder>"
+// are no PHP notice.
+std::size_t FindMarker(const std::string& text, std::string_view marker) {
+    constexpr std::string_view kFolderNotice = "notice: creating ";
+    std::size_t position = text.find(marker);
+    while (position != std::string::npos && marker == "notice:" &&
+           text.compare(position, kFolderNotice.size(), kFolderNotice) == 0) {
+        position = text.find(marker, position + 1);
+    }
+    return position;
+}
+
+// The agent leaves out names that its listing format cannot carry and names them in this section.
+void ReportUnlistedNames(const std::vector<std::string>& lines) {
+    for (const std::string& path : ReadSection(lines, "unlisted names")) {
+        CurrentUi().AddErrorMessage(
+            "Left out of the server's listing, the name holds a line break or \"|\": " + path);
+    }
+}
+
 bool Fail(const std::string& reason, bool keep, bool silent) {
     if (keep) {
         lastServerError = reason;
@@ -57,10 +77,12 @@ bool CheckServerReply(const std::vector<std::string>& lines, std::string_view ur
     const auto beforeContents = [&](std::size_t position) {
         return contents == std::string::npos || position < contents;
     };
-    constexpr std::array<std::string_view, 5> kMarkers = {"warning:", "error:", "<b>parse error</b>",
-                                                          "<b>warning", "<b>fatal error"};
+    // Notices (a failed fwrite is one) and the upload's "ERROR saving file" report failures too.
+    constexpr std::array<std::string_view, 8> kMarkers = {
+        "warning:",  "error:",  "<b>parse error</b>", "<b>warning", "<b>fatal error",
+        "<b>notice", "notice:", "error saving file"};
     for (const std::string_view marker : kMarkers) {
-        const std::size_t position = text.find(marker);
+        const std::size_t position = FindMarker(text, marker);
         if (position == std::string::npos) {
             continue;
         }
@@ -92,6 +114,9 @@ bool CheckServerReply(const std::vector<std::string>& lines, std::string_view ur
             "newer version\r\nCurrent script version: " +
                 std::to_string(*build) + "\r\nMinimum required: " + std::to_string(kMinimumScriptBuild),
             false, silent);
+    }
+    if (!silent) {
+        ReportUnlistedNames(lines);
     }
     return true;
 }

@@ -99,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "<b>9</b><br />",
                   "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
                   "<b>9</b><br />"},
+        ReplyCase{
+            "PhpNoticeInHtml",
+            {"[script version]", "1.0.0.27", "<br />",
+             "<b>Notice</b>:  fwrite(): Write of 8192 bytes failed with errno=28 No space left on device in "
+             "<b>/s/p.php</b> on line <b>9</b><br />"},
+            false,
+            "<b>notice</b>:  fwrite(): write of 8192 bytes failed with errno=28 no space left on device in "
+            "<b>/s/p.php</b> on line <b>9</b><br />",
+            "<b>notice</b>:  fwrite(): write of 8192 bytes failed with errno=28 no space left on device in "
+            "<b>/s/p.php</b> on line <b>9</b><br />"},
+        ReplyCase{
+            "PhpNoticeAsText",
+            {"[script version]", "1.0.0.27", "notice: creating /s/new/ ", "Notice: Undefined offset: 1"},
+            false,
+            "notice: undefined offset: 1",
+            "notice: undefined offset: 1"},
+        ReplyCase{"FolderCreationLinesAreNoNotices",
+                  {"[script version]", "1.0.0.27", "[file upload stats]", "3", "notice: creating /s/ ",
+                   "notice: creating /s/new/ ", "web saved OK", "[file details]",
+                   "/s/new/a.txt|1|2024-01-02 03:04:05"},
+                  true,
+                  "",
+                  ""},
+        ReplyCase{
+            "ErrorSavingFile",
+            {"[script version]", "1.0.0.27", "[file upload stats]", "filesize after: 3",
+             "ERROR saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat ",
+             "[file details]", "/s/a.txt|3|2024-01-02 03:04:05"},
+            false,
+            "error saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
+            "\r\n[file details]\r\n/s/a.txt|3|2024-01-02 03:04:05",
+            "error saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
+            "\r\n[file details]\r\n/s/a.txt|3|2024-01-02 03:04:05"},
         ReplyCase{"MarkerInsideFileContents",
                   {"[script version]", "1.0.0.26", "[file_stats]", "/s/log.txt|30|2024-01-02 03:04:05",
                    "[file contents]", "error: this line belongs to the file", "<title>also the file</title>"},
@@ -166,6 +199,19 @@ TEST_F(CheckServerReplyFileTest, SilentCheckKeepsTheReasonAndShowsNothing) {
     EXPECT_FALSE(CheckServerReply({"[script version]", "1.0.0.26", "error: no filename"}, kUrl, true));
     EXPECT_EQ(LastServerError(), "error: no filename");
     EXPECT_TRUE(ui_.Events().empty());
+}
+
+TEST_F(CheckServerReplyFileTest, NamesTheAgentLeftOutGoToTheMessagesUnlessSilent) {
+    const std::vector<std::string> reply{"[script version]",   "1.0.0.27",   "[unlisted names]", "/s/a|b.txt",
+                                         "/s/two\\nlines.txt", "[snapshot]", "|files.v2|",       "|/s/"};
+    EXPECT_TRUE(CheckServerReply(reply, kUrl, true));
+    EXPECT_EQ(ui_.Texts("errormessage"), std::vector<std::string>());
+    EXPECT_TRUE(CheckServerReply(reply, kUrl, false));
+    EXPECT_EQ(
+        ui_.Texts("errormessage"),
+        (std::vector<std::string>{
+            "Left out of the server's listing, the name holds a line break or \"|\": /s/a|b.txt",
+            "Left out of the server's listing, the name holds a line break or \"|\": /s/two\\nlines.txt"}));
 }
 
 TEST_F(CheckServerReplyFileTest, NextCheckClearsTheLastError) {
