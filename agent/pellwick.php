@@ -1,13 +1,28 @@
 <?php
 // Pellwick server agent: lists, snapshots, stores, serves, deletes and renames the site's files for the program.
+//
+// How it keeps the site safe:
+// - The login is read from the posted form only, never from the query string or cookies.
+// - Uploads never cut or expose a live file. Chunks and whole files are written in the hidden folder
+//   ".pellwick-parts" outside the web root (in the folder above it; beside the target when the target is not
+//   inside the web root), which is on the target's file system, under a name made from a hash of the target
+//   path (so it never holds ".php"). A chunk is taken only where the part file ends (a repeat of the chunk
+//   before is recognised and taken once); the size is checked against `filesize` before one rename puts the
+//   file in place, and any failure keeps the old file.
+// - The FTP hand-over removes nothing; a rename never replaces an existing file.
+// - Listings and snapshots enter every real folder once and never above their root, and leave out names
+//   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
+// - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.26';
+$pellwick_version = '1.0.0.27';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
 
 @set_time_limit(0);
+// The output buffers below this level belong to the server's own configuration.
+$pw_output_level = ob_get_level();
 ob_start();
 error_reporting(1023);
 ini_set('display_errors', '1');
@@ -36,10 +51,27 @@ function pw_field($name)
     return '';
 }
 
+// Only the posted form: query strings and cookies end up in access logs and proxies.
+function pw_post_field($name)
+{
+    return isset($_POST[$name]) && !is_array($_POST[$name]) ? (string)$_POST[$name] : '';
+}
+
+// Everything printed so far, also into buffers opened after the agent's own.
+function pw_take_output()
+{
+    global $pw_output_level;
+    $text = '';
+    while (ob_get_level() > $pw_output_level) {
+        $text = ob_get_clean() . $text;
+    }
+    return $text;
+}
+
 // Sends what was printed so far as it is and ends the request (errors, chunk waits, conflicts).
 function pw_stop()
 {
-    $text = ob_get_clean();
+    $text = pw_take_output();
     if (!headers_sent()) {
         header('Content-Length: ' . strlen($text));
     }
@@ -51,6 +83,21 @@ function pw_fail($message)
 {
     echo $message;
     pw_stop();
+}
+
+// Call before a file-system call whose warning is silenced, so pw_reason names that call's failure.
+function pw_clear_reason()
+{
+    if (function_exists('error_clear_last')) {
+        error_clear_last();
+    }
+}
+
+// Why the last silenced call failed, in PHP's words.
+function pw_reason()
+{
+    $error = error_get_last();
+    return $error === null ? 'unknown reason' : $error['message'];
 }
 
 // Only file-system paths: a stream wrapper ("http://", "phar://", "data:") would make the agent fetch or
@@ -78,30 +125,27 @@ function pw_working_dir()
     return str_replace('\\', '/', getcwd());
 }
 
-// Absolute paths stay; others are taken from the agent's folder, each ".." going one folder up.
+// Absolute paths stay; others are taken from the agent's folder part by part, each ".." part going one
+// folder up (a ".." inside a name such as "my..old" is just part of the name).
 function pw_resolve_folder($path)
 {
     if ($path !== '' && ($path[0] === '/' || (strlen($path) > 1 && $path[1] === ':'))) {
         return pw_with_one_slash($path);
     }
-    $base = rtrim(pw_working_dir(), '/');
-    $path = rtrim(str_replace('\\', '/', $path), '/');
-    while (($pos = strpos($path, '..')) !== false) {
-        $cut = strrpos($base, '/');
-        $base = $cut === false ? '' : substr($base, 0, $cut);
-        $path = substr($path, $pos + 2);
+    $parts = explode('/', rtrim(pw_working_dir(), '/'));
+    foreach (explode('/', str_replace('\\', '/', $path)) as $part) {
+        if ($part === '' || $part === '.') {
+            continue;
+        }
+        if ($part === '..') {
+            if (count($parts) > 1) {
+                array_pop($parts);
+            }
+            continue;
+        }
+        $parts[] = $part;
     }
-    if (substr($path, 0, 2) === './') {
-        $path = substr($path, 2);
-    }
-    if ($path === '.') {
-        $path = '';
-    }
-    $result = $base . '/' . $path . '/';
-    while (strpos($result, '//') !== false) {
-        $result = str_replace('//', '/', $result);
-    }
-    return pw_with_one_slash($result);
+    return pw_with_one_slash(implode('/', $parts));
 }
 
 function pw_file_stat($path)
@@ -111,6 +155,19 @@ function pw_file_stat($path)
         return '';
     }
     return $path . '|' . filesize($path) . '|' . date('Y-m-d H:i:s', filemtime($path));
+}
+
+// The real path with "/" separators and no trailing "/" (the root itself is ""); false when it is missing.
+function pw_real_path($path)
+{
+    $real = realpath($path);
+    return $real === false ? false : rtrim(str_replace('\\', '/', $real), '/');
+}
+
+// Both real paths as pw_real_path gives them.
+function pw_inside($path, $folder)
+{
+    return $folder === '' || $path === $folder || strncmp($path, $folder . '/', strlen($folder) + 1) === 0;
 }
 
 function isort_callback($a, $b)
@@ -139,8 +196,28 @@ function pw_skipped_in_snapshot($name)
         || strpos($name, 'uploaded_images') !== false || strpos($name, 'jpg_icons') !== false;
 }
 
+// One walk of a listing or snapshot: the real folders entered so far and the names it had to leave out.
+function pw_new_walk($dir)
+{
+    $root = pw_real_path($dir === '' ? '/' : $dir);
+    return array('root' => $root, 'entered' => array($root => true), 'unlisted' => array());
+}
+
+// Folder links can loop (a link to ".." makes the tree endless): each real folder is entered once, and
+// never one that holds the walk's root.
+function pw_enter_folder(&$walk, $path)
+{
+    $real = pw_real_path($path);
+    if ($real === false || isset($walk['entered'][$real]) || pw_inside($walk['root'], $real)) {
+        return false;
+    }
+    $walk['entered'][$real] = true;
+    return true;
+}
+
 // The files of a folder in file-system order and its sub-folders sorted; false when it cannot be opened.
-function pw_read_folder($dir, $skipped)
+// Names with a line break or "|" would forge entries, so they are left out and noted in the walk.
+function pw_read_folder($dir, $skipped, &$walk)
 {
     $handle = pw_open_dir($dir);
     if (!$handle) {
@@ -153,7 +230,9 @@ function pw_read_folder($dir, $skipped)
             continue;
         }
         $path = $dir . '/' . $name;
-        if (is_dir($path)) {
+        if (strpbrk($name, "\r\n|") !== false) {
+            $walk['unlisted'][] = $path;
+        } elseif (is_dir($path)) {
             $folders[] = $name;
         } elseif (strpos($path, '?') === false) {
             $files[] = $name;
@@ -164,10 +243,10 @@ function pw_read_folder($dir, $skipped)
     return array($files, $folders);
 }
 
-function pw_walk_listing($dir)
+function pw_walk_listing($dir, &$walk)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
-    $entries = pw_read_folder($dir, 'pw_hidden_name');
+    $entries = pw_read_folder($dir, 'pw_hidden_name', $walk);
     if ($entries === false) {
         return;
     }
@@ -175,15 +254,17 @@ function pw_walk_listing($dir)
         echo pw_file_stat($dir . '/' . $name) . "\r\n";
     }
     foreach ($entries[1] as $folder) {
-        pw_walk_listing($dir . '/' . $folder);
+        if (pw_enter_folder($walk, $dir . '/' . $folder)) {
+            pw_walk_listing($dir . '/' . $folder, $walk);
+        }
     }
 }
 
-function pw_walk_snapshot($dir, $offsetSeconds)
+function pw_walk_snapshot($dir, $offsetSeconds, &$walk)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
     echo '|' . $dir . "/\r\n";
-    $entries = pw_read_folder($dir, 'pw_skipped_in_snapshot');
+    $entries = pw_read_folder($dir, 'pw_skipped_in_snapshot', $walk);
     if ($entries === false) {
         return;
     }
@@ -196,8 +277,26 @@ function pw_walk_snapshot($dir, $offsetSeconds)
         echo $name . '|' . $stat['size'] . '|' . $time . '|' . $time . "|0\r\n";
     }
     foreach ($entries[1] as $folder) {
-        pw_walk_snapshot($dir . '/' . $folder, $offsetSeconds);
+        if (pw_enter_folder($walk, $dir . '/' . $folder)) {
+            pw_walk_snapshot($dir . '/' . $folder, $offsetSeconds, $walk);
+        }
     }
+}
+
+// Puts the names the walk left out in a section before its output, which starts at $start in the output
+// buffer (the program keeps everything after "[snapshot]" as the snapshot, so nothing may follow it).
+function pw_note_unlisted($start, $walk)
+{
+    if (count($walk['unlisted']) === 0) {
+        return;
+    }
+    $text = ob_get_contents();
+    ob_clean();
+    echo substr($text, 0, $start) . "[unlisted names]\r\n";
+    foreach ($walk['unlisted'] as $path) {
+        echo str_replace(array("\r", "\n"), array('\r', '\n'), $path) . "\r\n";
+    }
+    echo substr($text, $start);
 }
 
 // Creates the save path folder by folder; an absolute path starts at the root.
@@ -220,10 +319,83 @@ function pw_create_folders($path)
         }
         $built .= $part . '/';
         echo 'notice: creating ' . $built . " \n";
-        if (!file_exists($built)) {
-            @mkdir($built);
+        // A failure shows as the missing save path, which the caller reports.
+        if (!file_exists($built) && !@mkdir($built)) {
+            break;
         }
     }
+}
+
+// The served folders as far as the agent can tell: the document root, the folder that the script's URL
+// path starts from, and the agent's own folder.
+function pw_served_roots()
+{
+    $candidates = array(dirname(__FILE__));
+    if (isset($_SERVER['DOCUMENT_ROOT'])) {
+        $candidates[] = $_SERVER['DOCUMENT_ROOT'];
+    }
+    if (isset($_SERVER['SCRIPT_FILENAME'], $_SERVER['SCRIPT_NAME'])) {
+        $file = str_replace('\\', '/', $_SERVER['SCRIPT_FILENAME']);
+        $name = $_SERVER['SCRIPT_NAME'];
+        if ($name !== '' && substr($file, -strlen($name)) === $name) {
+            $candidates[] = substr($file, 0, strlen($file) - strlen($name));
+        }
+    }
+    $roots = array();
+    foreach ($candidates as $candidate) {
+        if ($candidate !== '' && ($real = pw_real_path($candidate)) !== false) {
+            $roots[] = $real;
+        }
+    }
+    return array_unique($roots);
+}
+
+// Where a file that will be renamed to a file in $finalFolder is written first: never in the web space
+// (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
+// rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
+// served root holds; it is hidden, so listings and snapshots skip it.
+function pw_part_folder($finalFolder)
+{
+    $folder = pw_real_path($finalFolder);
+    if ($folder === false) {
+        pw_fail('error: folder not found ' . $finalFolder);
+    }
+    $roots = pw_served_roots();
+    $home = $folder;
+    do {
+        $moved = false;
+        foreach ($roots as $root) {
+            if ($home !== '' && pw_inside($home, $root)) {
+                $cut = strrpos($root, '/');
+                $home = $cut === false ? '' : substr($root, 0, $cut);
+                $moved = true;
+            }
+        }
+    } while ($moved && $home !== '');
+    foreach ($roots as $root) {
+        if (pw_inside($home, $root)) {
+            pw_fail('error: no folder outside the web root above ' . $folder . ' for the part files');
+        }
+    }
+    $parts = $home . '/.pellwick-parts';
+    clearstatcache();
+    pw_clear_reason();
+    if (!is_dir($parts) && !@mkdir($parts, 0700) && !is_dir($parts)) {
+        pw_fail('error: could not create the folder for part files ' . $parts . ': ' . pw_reason());
+    }
+    $partsStat = @stat($parts);
+    $folderStat = @stat($folder);
+    if ($partsStat === false || $folderStat === false || $partsStat['dev'] !== $folderStat['dev']) {
+        pw_fail('error: the folder for part files ' . $parts . ' is not on the file system of ' . $folder
+            . ', so the file could not be put in place in one step');
+    }
+    return $parts . '/';
+}
+
+// Part names come from the target's real path: unique per target, and free of its extension.
+function pw_part_name($finalFile)
+{
+    return sha1(pw_real_path(dirname($finalFile)) . '/' . basename($finalFile));
 }
 
 // A part file whose marker is missing belongs to another version of the local file: its markers go too.
@@ -237,19 +409,98 @@ function pw_remove_stale_markers($partFile)
     }
     foreach ($names as $name) {
         if (strncmp($name, $prefix, strlen($prefix)) === 0) {
+            // A marker that stays only makes the next upload of that version keep its part file.
             @unlink($folder . '/' . $name);
         }
     }
 }
 
-function pw_write_file($path, $bytes, $errorText)
+// Appends the bytes; on failure the file is cut back to its old size, so the chunk can be sent again.
+function pw_append($path, $bytes)
 {
-    $handle = @fopen($path, 'wb');
+    clearstatcache();
+    $before = file_exists($path) ? filesize($path) : 0;
+    pw_clear_reason();
+    $handle = @fopen($path, 'ab');
     if (!$handle) {
-        pw_fail($errorText);
+        pw_fail('error: permission denied, file: ' . $path);
     }
-    fwrite($handle, $bytes);
+    $written = @fwrite($handle, $bytes);
+    $reason = $written === strlen($bytes) ? '' : pw_reason();
+    if (!@fclose($handle) && $reason === '') {
+        $reason = pw_reason();
+    }
+    clearstatcache();
+    if ($reason === '' && filesize($path) !== $before + strlen($bytes)) {
+        $reason = 'the part file holds ' . filesize($path) . ' bytes instead of '
+            . ($before + strlen($bytes));
+    }
+    if ($reason !== '') {
+        $handle = @fopen($path, 'r+b');
+        if ($handle) {
+            @ftruncate($handle, $before);
+            @fclose($handle);
+        }
+        pw_fail('error: could not write the part file ' . $path . ': ' . $reason);
+    }
+}
+
+// True when the part file ends with these bytes: the chunk before, sent again after its reply was lost.
+function pw_part_ends_with($path, $bytes)
+{
+    $handle = @fopen($path, 'rb');
+    if (!$handle) {
+        return false;
+    }
+    $same = fseek($handle, -strlen($bytes), SEEK_END) === 0 && stream_get_contents($handle) === $bytes;
     fclose($handle);
+    return $same;
+}
+
+// Writes the bytes to a new file of a unique name in $folder; its path, after a full write only.
+function pw_write_new_file($folder, $stem, $bytes)
+{
+    for ($attempt = 0; $attempt < 5; ++$attempt) {
+        $path = $folder . $stem . '.' . bin2hex(random_bytes(8)) . '.tmp';
+        pw_clear_reason();
+        $handle = @fopen($path, 'xb');
+        if ($handle) {
+            break;
+        }
+    }
+    if (!$handle) {
+        pw_fail('error: permission denied, file: ' . $path . ': ' . pw_reason());
+    }
+    $written = @fwrite($handle, $bytes);
+    $reason = $written === strlen($bytes) ? '' : pw_reason();
+    if (!@fclose($handle) && $reason === '') {
+        $reason = pw_reason();
+    }
+    clearstatcache();
+    if ($reason === '' && filesize($path) !== strlen($bytes)) {
+        $reason = 'the file holds ' . filesize($path) . ' bytes instead of ' . strlen($bytes);
+    }
+    if ($reason !== '') {
+        @unlink($path);
+        pw_fail('error: could not write the file ' . $path . ': ' . $reason);
+    }
+    return $path;
+}
+
+// Puts a fully written file in place with one rename; the file it replaces keeps its access rights.
+function pw_put_in_place($source, $target)
+{
+    clearstatcache();
+    if (file_exists($target)) {
+        // Without them the new file would carry the default rights, e.g. a private config made readable.
+        @chmod($source, fileperms($target) & 0777);
+    }
+    pw_clear_reason();
+    if (!@rename($source, $target)) {
+        $reason = pw_reason();
+        @unlink($source);
+        pw_fail('error: could not put the file in place as ' . $target . ': ' . $reason);
+    }
 }
 
 function pw_ftp_hand_over($ftp, $source, $destination)
@@ -276,6 +527,70 @@ function pw_ftp_hand_over($ftp, $source, $destination)
         echo 'error: ftp upload failed: ' . $source . ' -> ' . $destination . "\r\n";
     }
     ftp_close($connection);
+}
+
+// Takes one chunk into the part file of $finalFile; after the last one the part becomes $finalFile.
+function pw_store_chunk($finalFile, $bytes, $expectedSize, $localFiletime)
+{
+    $partFile = pw_part_folder(dirname($finalFile)) . pw_part_name($finalFile) . '.part';
+    $markerFile = $partFile . '_' . str_replace(array(':', ' '), '_', $localFiletime);
+    clearstatcache();
+    if (!file_exists($markerFile)) {
+        pw_clear_reason();
+        if (file_exists($partFile) && !@unlink($partFile)) {
+            pw_fail('error: could not delete old part file: ' . pw_reason());
+        }
+        pw_remove_stale_markers($partFile);
+        pw_clear_reason();
+        if (!@touch($markerFile)) {
+            pw_fail('error: could not create the marker file ' . $markerFile . ': ' . pw_reason());
+        }
+    }
+    $from = pw_field('chunk_byte_from');
+    if (!preg_match('/^[0-9]+$/', $from) || (int)$from < 1) {
+        pw_fail('error: chunk_byte_from is not a byte position: ' . $from);
+    }
+    $offset = (int)$from - 1;
+    clearstatcache();
+    pw_clear_reason();
+    if ($offset === 0 && file_exists($partFile) && !@unlink($partFile)) {
+        pw_fail('error: could not delete leftover part ' . $partFile . ': ' . pw_reason());
+    }
+    clearstatcache();
+    $held = file_exists($partFile) ? filesize($partFile) : 0;
+    if ($offset === $held) {
+        pw_append($partFile, $bytes);
+    } elseif ($offset + strlen($bytes) === $held && pw_part_ends_with($partFile, $bytes)) {
+        echo "msg: chunk already stored\r\n";
+    } else {
+        pw_fail('error: chunk does not continue the part file (chunk_byte_from ' . $from
+            . ', part file size: ' . $held . ')');
+    }
+    if (pw_field('last_chunk') !== '1') {
+        echo "msg: waiting for next chunk\r\n";
+        pw_stop();
+    }
+    clearstatcache();
+    $total = filesize($partFile);
+    if ($total !== $expectedSize) {
+        @unlink($partFile);
+        @unlink($markerFile);
+        pw_fail('error: lengths do not match (part file size: ' . $total . ' <> local_filesize: '
+            . $expectedSize . '), the server file was kept');
+    }
+    pw_put_in_place($partFile, $finalFile);
+    @unlink($markerFile);
+}
+
+// Writes $bytes as $finalFile, which stays as it was unless every byte was written.
+function pw_store_whole_file($finalFile, $bytes, $expectedSize)
+{
+    if (strlen($bytes) !== $expectedSize) {
+        pw_fail('error: lengths do not match (content length: ' . strlen($bytes) . ' <> local_filesize: '
+            . $expectedSize . '), the server file was kept');
+    }
+    $folder = pw_part_folder(dirname($finalFile));
+    pw_put_in_place(pw_write_new_file($folder, pw_part_name($finalFile), $bytes), $finalFile);
 }
 
 function pw_file_upload($ftpImpersonation, $ftp)
@@ -353,6 +668,10 @@ function pw_file_upload($ftpImpersonation, $ftp)
         }
     }
     echo 'content length: ' . strlen($bytes) . "\r\n";
+    $expectedSize = pw_field('filesize');
+    if (!preg_match('/^[0-9]+$/', $expectedSize)) {
+        pw_fail('error: no filesize');
+    }
 
     if (!file_exists($savePath)) {
         pw_create_folders($savePath);
@@ -370,44 +689,16 @@ function pw_file_upload($ftpImpersonation, $ftp)
     if (!file_exists($tempFolder)) {
         pw_fail('error: path path_to_tmp does not exist ' . $tempFolder);
     }
-    $ftpTempName = 'temp_ftp_' . $fileName;
-    $ftpTempFile = $tempFolder . $ftpTempName;
+    $ftpTempFile = $tempFolder . 'temp_ftp_' . $fileName;
+    $finalFile = $ftpImpersonation ? $ftpTempFile : $target;
 
     if ($chunkMode === '1') {
         echo "save mode: chunk\r\n";
-        $finalFile = $ftpImpersonation ? $ftpTempFile : $target;
-        $partFile = $finalFile . '.PART';
-        $markerFile = $partFile . '_' . str_replace(array(':', ' '), '_', $localFiletime);
-        if (!file_exists($markerFile)) {
-            if (file_exists($partFile) && !@unlink($partFile)) {
-                pw_fail('error: could not delete old part file');
-            }
-            pw_remove_stale_markers($partFile);
-        }
-        @touch($markerFile);
-        clearstatcache();
-        if (pw_field('chunk_byte_from') === '1' && file_exists($partFile) && !@unlink($partFile)) {
-            pw_fail('error: could not delete leftover part ' . $partFile);
-        }
-        $handle = @fopen($partFile, 'ab');
-        if (!$handle) {
-            pw_fail('error: permission denied, file: ' . $partFile);
-        }
-        fwrite($handle, $bytes);
-        fclose($handle);
-        if (pw_field('last_chunk') !== '1') {
-            echo "msg: waiting for next chunk\r\n";
-            pw_stop();
-        }
-        rename($partFile, $finalFile);
-        @unlink($markerFile);
-    } elseif ($ftpImpersonation) {
-        echo "save mode: 'entire' ftp-impersonation\r\n";
-        pw_write_file($ftpTempFile, $bytes,
-            'error: permission denied, file: ' . $tempFolder . ' / ' . $ftpTempName);
+        pw_store_chunk($finalFile, $bytes, (int)$expectedSize, $localFiletime);
     } else {
-        echo "save mode: 'entire' direct-local\r\n";
-        pw_write_file($target, $bytes, 'error: permission denied, file: ' . $target);
+        echo $ftpImpersonation ? "save mode: 'entire' ftp-impersonation\r\n"
+            : "save mode: 'entire' direct-local\r\n";
+        pw_store_whole_file($finalFile, $bytes, (int)$expectedSize);
     }
 
     if ($ftpImpersonation) {
@@ -420,9 +711,6 @@ function pw_file_upload($ftpImpersonation, $ftp)
         if ($ftpFolder === '') {
             $ftpFolder = '/';
         }
-        // Lets the web server account see the folder as written before the FTP account takes the file.
-        @file_put_contents($target, '.');
-        @unlink($target);
         $destination = str_replace('//', '/', str_replace('//', '/',
             $ftp['path_to_docs'] . $ftpFolder . '/' . $fileName));
         pw_ftp_hand_over($ftp, $ftpTempFile, $destination);
@@ -432,7 +720,6 @@ function pw_file_upload($ftpImpersonation, $ftp)
     echo (file_exists($target) ? '***file_exists ' : '***file NOT found ') . $target . "\r\n";
     $savedSize = (int)@filesize($target);
     echo 'filesize after: ' . $savedSize . "\r\n";
-    $expectedSize = pw_field('filesize');
     if ((string)$savedSize !== $expectedSize) {
         echo 'ERROR saving file. lengths do not match (saved size: ' . $savedSize . ' <> local_filesize: '
             . $expectedSize . ") force_reask_stat \r\n";
@@ -446,6 +733,65 @@ function pw_file_upload($ftpImpersonation, $ftp)
         echo "[remote_fn]\r\n" . $target . "\r\n";
     }
     echo "[file details]\r\n" . pw_file_stat($target) . "\r\n";
+}
+
+// The clock probe: a new file of a unique name, so no file of the site is ever touched.
+function pw_server_time($folder, $quiet)
+{
+    for ($attempt = 0; $attempt < 5; ++$attempt) {
+        $probe = $folder . 'test_timezone_' . bin2hex(random_bytes(8)) . '.tmp';
+        pw_clear_reason();
+        $handle = @fopen($probe, 'xb');
+        if ($handle) {
+            break;
+        }
+    }
+    if (!$handle) {
+        if (!$quiet) {
+            echo 'error: could not create the clock probe file ' . $probe . ': ' . pw_reason() . "\r\n";
+        }
+        return false;
+    }
+    $written = @fwrite($handle, '.');
+    @fclose($handle);
+    clearstatcache();
+    $time = $written === 1 ? @filemtime($probe) : false;
+    pw_clear_reason();
+    if (!@unlink($probe)) {
+        pw_fail('error: could not delete the clock probe file ' . $probe . ': ' . pw_reason());
+    }
+    if ($time === false) {
+        pw_fail('error: could not write the clock probe file ' . $probe);
+    }
+    return date('Y-m-d H:i:s', $time);
+}
+
+// PHP's size texts: "8M", "512K", "1G" or bytes.
+function pw_ini_bytes($value)
+{
+    $value = trim((string)$value);
+    $bytes = (float)$value;
+    switch (strtolower(substr($value, -1))) {
+        case 'g':
+            $bytes *= 1024;
+            // no break: each unit is 1024 of the next smaller one
+        case 'm':
+            $bytes *= 1024;
+            // no break
+        case 'k':
+            $bytes *= 1024;
+    }
+    return $bytes;
+}
+
+// PHP drops every field of a request larger than post_max_size, which would read as a wrong login.
+function pw_request_too_large()
+{
+    if (!isset($_SERVER['CONTENT_LENGTH']) || count($_POST) > 0) {
+        return false;
+    }
+    $limit = pw_ini_bytes(ini_get('post_max_size'));
+    return $limit > 0 && (float)$_SERVER['CONTENT_LENGTH'] > $limit;
 }
 
 // ---- The request. ----
@@ -477,14 +823,21 @@ if ($pellwick_login_password === '') {
     pw_fail('error: the login of this script is not configured: set its user name and password'
         . ' in the settings at the top of the script');
 }
+if (pw_request_too_large()) {
+    pw_fail('error: the request (' . $_SERVER['CONTENT_LENGTH'] . ' bytes) exceeded the server\'s size limit:'
+        . ' post_max_size is ' . ini_get('post_max_size') . ' in the PHP settings of the server');
+}
 // Both compared in full whatever the first result, in constant time, so timing tells nothing.
-$usernameOk = hash_equals($pellwick_login_username, pw_field('username'));
-$passwordOk = hash_equals($pellwick_login_password, pw_field('password'));
+$usernameOk = hash_equals($pellwick_login_username, pw_post_field('username'));
+$passwordOk = hash_equals($pellwick_login_password, pw_post_field('password'));
 if (!$usernameOk || !$passwordOk) {
     pw_fail('error: login failed: wrong user name or password');
 }
 
 switch ($mode) {
+    case '':
+        break;
+
     case 'verify_path':
         $folder = pw_resolve_folder(pw_path_field('path1'));
         if (!file_exists($folder)) {
@@ -499,23 +852,18 @@ switch ($mode) {
 
     case 'get_server_time':
         echo "[server time]\r\n";
-        $probe = getcwd() . '/test_timezone.tmp';
-        $handle = @fopen($probe, 'w');
-        if (!$handle) {
-            $probe = pw_resolve_folder(pw_path_field('path_to_tmp')) . 'test_timezone.tmp';
-            $handle = fopen($probe, 'w');
-            if (!$handle) {
-                pw_stop();
-            }
+        $time = pw_server_time(pw_with_one_slash(pw_working_dir()), true);
+        if ($time === false) {
+            $time = pw_server_time(pw_resolve_folder(pw_path_field('path_to_tmp')), false);
         }
-        fwrite($handle, '.');
-        fclose($handle);
-        clearstatcache();
-        echo date('Y-m-d H:i:s', filemtime($probe)) . "\r\n";
-        unlink($probe);
+        if ($time === false) {
+            pw_stop();
+        }
+        echo $time . "\r\n";
         break;
 
     case 'get_listing':
+        $walkStart = ob_get_length();
         echo "[directory listing]\r\n";
         $path = pw_path_field('path');
         if ($path === '') {
@@ -524,10 +872,13 @@ switch ($mode) {
         if (!is_dir($path)) {
             pw_fail('error: directory ' . $path . ' not found');
         }
-        pw_walk_listing($path);
+        $walk = pw_new_walk(rtrim(str_replace('\\', '/', $path), '/'));
+        pw_walk_listing($path, $walk);
+        pw_note_unlisted($walkStart, $walk);
         break;
 
     case 'get_snapshot':
+        $walkStart = ob_get_length();
         echo "[snapshot]\r\n|files.v2|\r\n";
         $path = pw_path_field('path');
         if ($path === '') {
@@ -538,7 +889,9 @@ switch ($mode) {
         if (!is_dir($path)) {
             pw_fail('error: directory ' . $path . " not found. \r\nroot directory: " . pw_working_dir());
         }
-        pw_walk_snapshot($path, $offsetSeconds);
+        $walk = pw_new_walk(rtrim(str_replace('\\', '/', $path), '/'));
+        pw_walk_snapshot($path, $offsetSeconds, $walk);
+        pw_note_unlisted($walkStart, $walk);
         break;
 
     case 'get_file_stat':
@@ -577,7 +930,10 @@ switch ($mode) {
 
     case 'file_delete':
         $fileName = pw_path_field('filename');
-        unlink($fileName);
+        pw_clear_reason();
+        if (!@unlink($fileName)) {
+            pw_fail('error: could not delete file ' . $fileName . ': ' . pw_reason());
+        }
         clearstatcache();
         if (file_exists($fileName)) {
             pw_fail('error: could not delete file ' . $fileName);
@@ -587,10 +943,22 @@ switch ($mode) {
     case 'file_rename':
         $fileName = pw_path_field('filename');
         $newFileName = pw_path_field('new_filename');
+        clearstatcache();
         if (!file_exists($fileName)) {
             pw_fail('error: file not found ' . $fileName);
         }
-        rename($fileName, $newFileName);
+        // The same file under another spelling (letter case on a case-blind file system) may be renamed.
+        $old = @stat($fileName);
+        $new = @stat($newFileName);
+        $sameFile = $new !== false && $old['ino'] !== 0 && $old['ino'] === $new['ino']
+            && $old['dev'] === $new['dev'];
+        if (($new !== false || is_link($newFileName)) && !$sameFile) {
+            pw_fail('error: file already exists ' . $newFileName);
+        }
+        pw_clear_reason();
+        if (!@rename($fileName, $newFileName)) {
+            pw_fail('error: could not rename file ' . $fileName . ' to ' . $newFileName . ': ' . pw_reason());
+        }
         clearstatcache();
         if (!file_exists($newFileName)) {
             pw_fail('error: could not rename file ' . $fileName . ' to ' . $newFileName);
@@ -600,9 +968,12 @@ switch ($mode) {
     case 'file_upload':
         pw_file_upload($ftpImpersonation, $ftp);
         break;
+
+    default:
+        pw_fail('error: unknown mode ' . $mode);
 }
 
-$text = ob_get_clean();
+$text = pw_take_output();
 if (pw_field('response_nocompress') === '1') {
     header('Content-Length: ' . strlen($text));
     echo $text;

@@ -10,6 +10,7 @@
 #include "serverlink/agent_script.h"
 #include "serverlink/form_body.h"
 #include "serverlink/http_client.h"
+#include "serverlink/script_version.h"
 
 namespace pellwick {
 namespace {
@@ -189,7 +190,8 @@ TEST(AgentScriptTest, CarriesTheAgentOfTheSourceTree) {
     ASSERT_FALSE(source.empty());
     EXPECT_EQ(EmbeddedAgentScript(), source);
     EXPECT_EQ(EmbeddedAgentScript().substr(0, 6), "<?php\n");
-    EXPECT_NE(EmbeddedAgentScript().find("'1.0.0.26'"), std::string_view::npos);
+    EXPECT_NE(EmbeddedAgentScript().find("$pellwick_version = '" + std::string(kAgentScriptVersion) + "';"),
+              std::string_view::npos);
 }
 
 TEST(AgentScriptTest, FillsInTheLoginAsPhpLiterals) {

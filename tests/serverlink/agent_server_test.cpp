@@ -1,171 +1,46 @@
 // The server agent on real web servers (php -S, nginx + php-fpm), driven through the program's client.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "common/folders.h"
+#include "agent_test_fixture.h"
 #include "common/text.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/file_stat.h"
-#include "serverlink/http_client.h"
+#include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 #include "support/agent_server.h"
-#include "support/recording_ui.h"
-#include "support/temp_folder.h"
-
-namespace pellwick::testing {
-void PrintTo(WebServerKind kind, std::ostream* os) {
-    *os << WebServerName(kind);
-}
-}  // namespace pellwick::testing
 
 namespace pellwick {
 namespace {
 
 using testing::AgentServer;
+using testing::AgentTest;
+using testing::ChunkBytes;
+using testing::ConfiguredAgent;
+using testing::Exists;
+using testing::FilesBelow;
 using testing::FtpServer;
-using testing::RecordingUi;
-using testing::TempFolder;
+using testing::KindName;
+using testing::kLogin;
+using testing::PseudoRandomBytes;
+using testing::Reply;
+using testing::SetModified;
+using testing::UtcDate;
+using testing::UtcEpoch;
 using testing::WebServerKind;
-
-// The login as a project stores it, with characters that need escaping in the script's settings block.
-const AgentLogin kLogin{"site'owner", "ENC-0A1B\\2C"};
-
-struct Reply {
-    std::vector<std::string> lines;
-    std::string bytes;
-    std::string contentEncoding;
-    std::string contentType;
-};
-
-// The servers run PHP with date.timezone UTC, so the agent's clock texts are UTC.
-std::time_t UtcEpoch(int year, int month, int day, int hour, int minute, int second) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return timegm(&parts);
-}
-
-DateTime UtcDate(std::time_t t) {
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    return EncodeDateTime(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                          parts.tm_sec);
-}
-
-void SetModified(const std::string& path, std::time_t t) {
-    const timespec times[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-bool Exists(const std::string& path) {
-    return std::filesystem::exists(path);
-}
-
-// What follows the fifth CR (and its LF) of a download reply: the chunk's bytes.
-std::string ChunkBytes(const std::string& reply) {
-    std::size_t position = 0;
-    for (int cr = 0; cr < 5; ++cr) {
-        position = reply.find('\r', position);
-        if (position == std::string::npos) {
-            return "<no chunk>";
-        }
-        ++position;
-    }
-    return reply.substr(position + 1);
-}
-
-std::string PseudoRandomBytes(std::size_t count) {
-    std::string bytes(count, '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-class AgentTest : public ::testing::TestWithParam<WebServerKind> {
-  protected:
-    void SetUp() override {
-        SetDataFolderOverride(data_.Path());
-        server_ = std::make_unique<AgentServer>(
-            GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), kLogin.username, kLogin.password));
-        root_ = server_->WebRoot();
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << server_->Logs();
-        }
-    }
-
-    Reply Send(const AgentRequest& request) const { return SendTo(*server_, request); }
-
-    static Reply SendTo(const AgentServer& server, const AgentRequest& request) {
-        TWinHttpX client;
-        AddRequestFields(client, request);
-        client.Post(server.Url());
-        return {client.ResultSl(), client.ResultMs(),
-                client.aResponseContentHeader().Value("Content-Encoding"),
-                client.aResponseContentHeader().ContentType()};
-    }
-
-    bool Check(const Reply& reply) const { return CheckServerReply(reply.lines, server_->Url(), true); }
-
-    std::string Write(const std::string& relative, const std::string& bytes, std::time_t modified = 0) const {
-        const std::string path = root_ + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        if (modified != 0) {
-            SetModified(path, modified);
-        }
-        return path;
-    }
-
-    std::string Read(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    UploadRequestFields Upload(const std::string& savePath, const std::string& name,
-                               const std::string& bytes) const {
-        UploadRequestFields fields;
-        fields.compressedBytes = DeflateZlibFastest(bytes);
-        fields.fileName = name;
-        fields.fileSize = static_cast<std::int64_t>(bytes.size());
-        fields.savePath = savePath;
-        fields.localFileTime = EncodeDateTime(2024, 2, 3, 4, 5, 6);
-        fields.localSystemTime = UtcDate(std::time(nullptr));
-        fields.login = kLogin;
-        return fields;
-    }
-
-    TempFolder data_;
-    RecordingUi ui_;
-    ScopedUi scopedUi_{ui_};
-    std::unique_ptr<AgentServer> server_;
-    std::string root_;
-};
 
 TEST_P(AgentTest, RequestWithoutModeGetsTheVersionAlone) {
     const Reply reply = Send(VersionRequest(kLogin));
     EXPECT_TRUE(Check(reply)) << LastServerError();
-    EXPECT_EQ(reply.lines, (std::vector<std::string>{"[script version]", "1.0.0.26"}));
+    EXPECT_EQ(reply.lines, (std::vector<std::string>{"[script version]", std::string(kAgentScriptVersion)}));
 }
 
 TEST_P(AgentTest, RepliesAreCompressedUnlessAskedOrCutShort) {
@@ -237,7 +112,7 @@ TEST_P(AgentTest, ServerTimeComesFromAFreshFile) {
     ASSERT_TRUE(serverTime);
     EXPECT_GE(*serverTime, UtcDate(before - 1));
     EXPECT_LE(*serverTime, UtcDate(std::time(nullptr) + 1));
-    EXPECT_FALSE(Exists(root_ + "test_timezone.tmp"));
+    EXPECT_EQ(FilesBelow(root_), (std::vector<std::string>{"pellwick_482915736.php"}));
 }
 
 class AgentTreeTest : public AgentTest {
@@ -355,33 +230,37 @@ TEST_P(AgentTest, ChunkedUploadAssemblesThePartFile) {
                       reply.lines.end());
             EXPECT_EQ(ReadSectionText(reply.lines, "file details"), "");
             EXPECT_FALSE(Exists(target));
-            EXPECT_TRUE(Exists(target + ".PART_2024-02-03_04_05_06"));
+            const std::vector<std::string> parts = FilesBelow(PartFolder());
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_TRUE(parts[0].ends_with(".part"));
+            EXPECT_EQ(parts[1], parts[0] + "_2024-02-03_04_05_06");
         } else {
             EXPECT_EQ(ParseFileStat(ReadSectionText(reply.lines, "file details"))->size, 250000);
         }
     }
     EXPECT_EQ(Read(target), bytes);
-    EXPECT_FALSE(Exists(target + ".PART"));
-    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_04_05_06"));
+    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>());
 }
 
+// A later chunk alone never makes a file: it does not continue the (discarded) part, so it is refused.
 TEST_P(AgentTest, PartOfAnotherLocalVersionIsDiscarded) {
     const std::string savePath = root_ + "big/";
     const std::string target = savePath + "data.bin";
     UploadRequestFields first = Upload(savePath, "data.bin", "old version, first chunk");
     first.chunk = UploadChunk{1, false};
     ASSERT_TRUE(Check(Send(UploadRequest(first)))) << LastServerError();
-    ASSERT_TRUE(Exists(target + ".PART"));
+    const std::vector<std::string> oldPart = FilesBelow(PartFolder());
+    ASSERT_EQ(oldPart.size(), 2u);
+    EXPECT_EQ(Read(PartFolder() + oldPart[0]), "old version, first chunk");
 
     UploadRequestFields second = Upload(savePath, "data.bin", "new second chunk");
     second.localFileTime = EncodeDateTime(2024, 2, 3, 9, 0, 0);
     second.chunk = UploadChunk{25, true};
-    const Reply reply = Send(UploadRequest(second));
-    ASSERT_TRUE(Check(reply)) << LastServerError();
-    EXPECT_EQ(Read(target), "new second chunk");
-    EXPECT_FALSE(Exists(target + ".PART"));
-    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_04_05_06"));
-    EXPECT_FALSE(Exists(target + ".PART_2024-02-03_09_00_00"));
+    EXPECT_FALSE(Check(Send(UploadRequest(second))));
+    EXPECT_EQ(LastServerError(),
+              "error: chunk does not continue the part file (chunk_byte_from 25, part file size: 0)");
+    EXPECT_FALSE(Exists(target));
+    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>{oldPart[0] + "_2024-02-03_09_00_00"});
 }
 
 TEST_P(AgentTest, ConflictRuleOneComparesTimesAcrossTimeZones) {
@@ -521,15 +400,12 @@ TEST_P(AgentTest, FtpImpersonationHandsTheFileToTheFtpServer) {
     EXPECT_EQ(Read(root_ + "sub/chunked.txt"), "first-second");
     EXPECT_EQ(Read(base + "ftptmp/temp_ftp_chunked.txt"), "first-second");
     EXPECT_FALSE(Exists(base + "ftptmp/temp_ftp_chunked.txt.PART"));
+    EXPECT_EQ(FilesBelow(base + "ftptmp/.pellwick-parts/"), std::vector<std::string>());
 
     fields.ftp->userPassword = "wrong";
     fields.force = true;
     EXPECT_FALSE(Check(Send(UploadRequest(fields))));
     EXPECT_EQ(LastServerError(), "error: ftp login failed for user ftpuser");
-}
-
-std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
-    return testing::WebServerName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AgentTest,

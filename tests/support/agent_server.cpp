@@ -6,6 +6,7 @@
 #include <glob.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +55,8 @@ std::string FindProgram(const std::string& pattern) {
     return program;
 }
 
-// One GET of the path; the reply's bytes, empty when nothing answered.
-std::string HttpGet(int port, const std::string& path) {
+// Sends the request and reads until the server closes; the reply's bytes, empty when nothing answered.
+std::string HttpExchange(int port, std::string_view request) {
     const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
     if (socketFd < 0) {
         return {};
@@ -68,7 +69,6 @@ std::string HttpGet(int port, const std::string& path) {
     setsockopt(socketFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string reply;
     if (connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
         if (send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
             static_cast<ssize_t>(request.size())) {
             char buffer[4096];
@@ -80,6 +80,18 @@ std::string HttpGet(int port, const std::string& path) {
     }
     close(socketFd);
     return reply;
+}
+
+std::string HttpGet(int port, std::string_view path) {
+    return HttpExchange(port, "GET " + std::string(path) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+// The settings every server starts PHP with, then the host's own.
+std::vector<std::pair<std::string, std::string>> PhpSettings(const PhpHost& host) {
+    std::vector<std::pair<std::string, std::string>> settings{{"date.timezone", "UTC"},
+                                                              {"memory_limit", "256M"}};
+    settings.insert(settings.end(), host.settings.begin(), host.settings.end());
+    return settings;
 }
 
 bool PortAccepts(int port) {
@@ -96,7 +108,7 @@ bool PortAccepts(int port) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                           const std::string& logFile) {
+                           const std::string& logFile, std::int64_t fileSizeLimit) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -114,6 +126,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
         dup2(logFd, STDERR_FILENO);
         const int nullFd = open("/dev/null", O_RDONLY);
         dup2(nullFd, STDIN_FILENO);
+        if (fileSizeLimit > 0) {
+            // An ignored signal stays ignored across exec, so a write past the limit fails with EFBIG.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         if (chdir(workingFolder.c_str()) == 0) {
             execv(argv[0], argv.data());
         }
@@ -185,6 +205,13 @@ int FreeLoopbackPort() {
 }
 
 AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, std::string_view securityCode)
+    : AgentServer(kind, scriptText, PhpHost{}, securityCode) {}
+
+AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host)
+    : AgentServer(kind, scriptText, host, "482915736") {}
+
+AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host,
+                         std::string_view securityCode)
     : webRoot_(folder_.Path() + "www/"), scriptName_("pellwick_" + std::string(securityCode) + ".php") {
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
@@ -192,11 +219,12 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, std::s
     // Another program may take the free port before the server binds it; the server then ends at once.
     for (int attempt = 1;; ++attempt) {
         const int port = FreeLoopbackPort();
+        port_ = port;
         url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + scriptName_;
         if (kind == WebServerKind::PhpBuiltIn) {
-            StartPhpBuiltIn(port);
+            StartPhpBuiltIn(port, host);
         } else {
-            StartNginxPhpFpm(port);
+            StartNginxPhpFpm(port, host);
         }
         if (WaitUntilAnswering(port)) {
             return;
@@ -220,6 +248,14 @@ void AgentServer::StopProcesses() {
     logFiles_.clear();
 }
 
+std::string AgentServer::Get(std::string_view path) const {
+    return HttpGet(port_, path);
+}
+
+std::string AgentServer::Exchange(std::string_view request) const {
+    return HttpExchange(port_, request);
+}
+
 std::string AgentServer::Logs() const {
     std::string logs;
     for (const std::string& file : logFiles_) {
@@ -228,16 +264,19 @@ std::string AgentServer::Logs() const {
     return logs;
 }
 
-void AgentServer::StartPhpBuiltIn(int port) {
+void AgentServer::StartPhpBuiltIn(int port, const PhpHost& host) {
     const std::string log = folder_.Path() + "server/php.log";
     logFiles_.push_back(log);
-    processes_.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{FindProgram("/usr/bin/php"), "-d", "date.timezone=UTC", "-S",
-                                 "127.0.0.1:" + std::to_string(port), "-t", webRoot_},
-        webRoot_, log));
+    std::vector<std::string> arguments{FindProgram("/usr/bin/php")};
+    for (const auto& [name, value] : PhpSettings(host)) {
+        arguments.push_back("-d");
+        arguments.push_back(name + "=" + value);
+    }
+    arguments.insert(arguments.end(), {"-S", "127.0.0.1:" + std::to_string(port), "-t", webRoot_});
+    processes_.push_back(std::make_unique<ChildProcess>(arguments, webRoot_, log, host.fileSizeLimit));
 }
 
-void AgentServer::StartNginxPhpFpm(int port) {
+void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
     const std::string server = folder_.Path() + "server/";
     const std::string socket = server + "fpm.sock";
     const bool root = geteuid() == 0;
@@ -256,8 +295,10 @@ void AgentServer::StartNginxPhpFpm(int port) {
         "\n"
         "pm = static\n"
         "pm.max_children = 2\n"
-        "catch_workers_output = yes\n"
-        "php_admin_value[date.timezone] = UTC\n";
+        "catch_workers_output = yes\n";
+    for (const auto& [name, value] : PhpSettings(host)) {
+        fpm += "php_admin_value[" + name + "] = " + value + "\n";
+    }
     if (root) {
         fpm += "user = root\ngroup = root\n";
     }
@@ -328,7 +369,8 @@ void AgentServer::StartNginxPhpFpm(int port) {
     if (root) {
         fpmArguments.push_back("-R");
     }
-    processes_.push_back(std::make_unique<ChildProcess>(fpmArguments, server, server + "fpm-output.log"));
+    processes_.push_back(
+        std::make_unique<ChildProcess>(fpmArguments, server, server + "fpm-output.log", host.fileSizeLimit));
 
     logFiles_.push_back(server + "nginx-error.log");
     logFiles_.push_back(server + "nginx-output.log");

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <sys/types.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -14,9 +16,10 @@ namespace pellwick::testing {
 // A started program, ended (SIGTERM, then SIGKILL after a bounded wait) and reaped by the destructor.
 class ChildProcess {
   public:
-    // Output and errors go to logFile; the program runs in workingFolder.
+    // Output and errors go to logFile; the program runs in workingFolder. A fileSizeLimit above 0 caps the
+    // size of every file it writes (RLIMIT_FSIZE): writes past it fail instead of ending the program.
     ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                 const std::string& logFile);
+                 const std::string& logFile, std::int64_t fileSizeLimit = 0);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -34,11 +37,21 @@ std::string WebServerName(WebServerKind kind);
 // A loopback port that was free a moment ago.
 int FreeLoopbackPort();
 
+// How a host may have set up PHP.
+struct PhpHost {
+    // Settings PHP starts with; under php-fpm a script cannot change them (php_admin_value).
+    std::vector<std::pair<std::string, std::string>> settings;
+    // The largest file the PHP processes may write, in bytes; 0: no limit.
+    std::int64_t fileSizeLimit = 0;
+};
+
 // A web root in a temporary folder holding the given script as pellwick_<code>.php, served on 127.0.0.1.
-// PHP runs with date.timezone UTC. The constructor throws std::runtime_error when the server does not answer.
+// PHP runs with date.timezone UTC and memory_limit 256M, as on a typical host. The constructor throws
+// std::runtime_error when the server does not answer.
 class AgentServer {
   public:
     AgentServer(WebServerKind kind, std::string_view scriptText, std::string_view securityCode = "482915736");
+    AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host);
     ~AgentServer();
     AgentServer(const AgentServer&) = delete;
     AgentServer& operator=(const AgentServer&) = delete;
@@ -48,12 +61,18 @@ class AgentServer {
     // The agent's folder, "<base>www/"; ends in "/".
     const std::string& WebRoot() const { return webRoot_; }
     const std::string& Url() const { return url_; }
+    // The raw reply to a GET of a path on the server ("/a/b.txt"), as a browser would send it.
+    std::string Get(std::string_view path) const;
+    // The raw reply to raw request bytes.
+    std::string Exchange(std::string_view request) const;
     // The server's own log files, for failure messages.
     std::string Logs() const;
 
   private:
-    void StartPhpBuiltIn(int port);
-    void StartNginxPhpFpm(int port);
+    AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host,
+                std::string_view securityCode);
+    void StartPhpBuiltIn(int port, const PhpHost& host);
+    void StartNginxPhpFpm(int port, const PhpHost& host);
     // False when a server process ended before the agent answered.
     bool WaitUntilAnswering(int port);
     void StopProcesses();
@@ -62,6 +81,7 @@ class AgentServer {
     std::string webRoot_;
     std::string scriptName_;
     std::string url_;
+    int port_ = 0;
     std::vector<std::string> logFiles_;
     std::vector<std::unique_ptr<ChildProcess>> processes_;
 };

@@ -1,0 +1,506 @@
+// The agent and the client under faults and hostile input, on php -S and on nginx + php-fpm: part data
+// never served, chunks only where the part ends, writes that never cut a live file, folder loops, names the
+// listing format cannot carry, the login only from the form, and the client's limits on replies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "agent_test_fixture.h"
+#include "common/text.h"
+#include "common/zlib_codec.h"
+#include "serverlink/agent_request.h"
+#include "serverlink/http_client.h"
+#include "serverlink/script_version.h"
+#include "serverlink/section_reader.h"
+#include "serverlink/server_reply.h"
+#include "support/agent_server.h"
+
+namespace pellwick {
+namespace {
+
+using testing::AgentServer;
+using testing::AgentTest;
+using testing::ConfiguredAgent;
+using testing::Exists;
+using testing::FilesBelow;
+using testing::FreeLoopbackPort;
+using testing::FtpServer;
+using testing::KindName;
+using testing::kLogin;
+using testing::PhpHost;
+using testing::PseudoRandomBytes;
+using testing::Reply;
+using testing::WebServerKind;
+
+constexpr const char* kAgentName = "pellwick_482915736.php";
+
+// Every byte but letters, digits and "-._~/" as %XX, so any file name can be asked for in a URL.
+std::string PercentEncoded(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Section(const Reply& reply, const std::string& name) {
+    return ReadSection(reply.lines, name);
+}
+
+bool Holds(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+class AgentSafetyTest : public AgentTest {
+  protected:
+    // The URL of another script in the web root.
+    std::string UrlOf(const std::string& name) const {
+        const std::string& agent = server_->Url();
+        return agent.substr(0, agent.rfind('/') + 1) + name;
+    }
+
+    // One chunk of `whole`, from the 0-based offset, with `fileSize` announced as the whole file's size.
+    Reply SendChunk(const std::string& savePath, const std::string& name, const std::string& whole,
+                    std::size_t offset, std::size_t length, bool last) const {
+        UploadRequestFields fields = Upload(savePath, name, "");
+        fields.compressedBytes = DeflateZlibFastest(whole.substr(offset, length));
+        fields.fileSize = static_cast<std::int64_t>(whole.size());
+        fields.chunk = UploadChunk{static_cast<std::int64_t>(offset) + 1, last};
+        fields.force = true;
+        return Send(UploadRequest(fields));
+    }
+
+    // The files of the part folder that hold data (a part cut back after a failed write is empty).
+    std::vector<std::string> PartsWithData() const {
+        std::vector<std::string> found;
+        for (const std::string& file : FilesBelow(PartFolder())) {
+            if (std::filesystem::file_size(PartFolder() + file) > 0) {
+                found.push_back(file);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_P(AgentSafetyTest, PartDataIsNeverServedAndTheFileArrivesByOneRename) {
+    const std::string first = "<?php $password = 'chunk-secret-4711'; ";
+    const std::string whole = first + "echo 'new';";
+    const std::string target = Write("config.php", "<?php // the live config");
+    ASSERT_TRUE(Check(SendChunk(root_, "config.php", whole, 0, first.size(), false))) << LastServerError();
+
+    std::string partFile;
+    for (const std::string& file : FilesBelow(server_->BaseFolder())) {
+        if (Read(server_->BaseFolder() + file) == first) {
+            partFile = server_->BaseFolder() + file;
+        }
+    }
+    ASSERT_FALSE(partFile.empty()) << "the first chunk is on disk";
+    EXPECT_FALSE(partFile.starts_with(root_)) << partFile;
+    EXPECT_EQ(std::filesystem::path(partFile).filename().string().find(".php"), std::string::npos)
+        << partFile;
+
+    std::vector<std::string> paths = {
+        "/config.php.PART", "/config.php.PART_2024-02-03_04_05_06",
+        "/../.pellwick-parts/" + std::filesystem::path(partFile).filename().string()};
+    for (const std::string& file : FilesBelow(root_)) {
+        paths.push_back("/" + PercentEncoded(file));
+    }
+    for (const std::string& path : paths) {
+        EXPECT_EQ(server_->Get(path).find("chunk-secret-4711"), std::string::npos) << "GET " << path;
+    }
+    EXPECT_EQ(Read(target), "<?php // the live config");
+
+    struct stat partStat {};
+    ASSERT_EQ(stat(partFile.c_str(), &partStat), 0);
+    ASSERT_TRUE(Check(SendChunk(root_, "config.php", whole, first.size(), whole.size() - first.size(), true)))
+        << LastServerError();
+    EXPECT_EQ(Read(target), whole);
+    struct stat targetStat {};
+    ASSERT_EQ(stat(target.c_str(), &targetStat), 0);
+    EXPECT_EQ(targetStat.st_ino, partStat.st_ino) << "the part file itself became the file";
+    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>());
+}
+
+TEST_P(AgentSafetyTest, ChunkSentAgainAfterALostReplyIsStoredOnce) {
+    const std::string whole = PseudoRandomBytes(30000);
+    ASSERT_TRUE(Check(SendChunk(root_, "data.bin", whole, 0, 10000, false))) << LastServerError();
+    ASSERT_TRUE(Check(SendChunk(root_, "data.bin", whole, 10000, 10000, false))) << LastServerError();
+    const Reply again = SendChunk(root_, "data.bin", whole, 10000, 10000, false);
+    ASSERT_TRUE(Check(again)) << LastServerError();
+    EXPECT_TRUE(Holds(again.lines, "msg: chunk already stored"));
+    EXPECT_TRUE(Holds(again.lines, "msg: waiting for next chunk"));
+    ASSERT_TRUE(Check(SendChunk(root_, "data.bin", whole, 20000, 10000, true))) << LastServerError();
+    EXPECT_TRUE(Read(root_ + "data.bin") == whole) << Read(root_ + "data.bin").size() << " bytes";
+}
+
+TEST_P(AgentSafetyTest, ChunkThatDoesNotContinueThePartIsRefused) {
+    const std::string whole = PseudoRandomBytes(30000);
+    std::string other = whole;
+    other[15000] = static_cast<char>(other[15000] ^ 0x55);
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::size_t length;
+        bool last;
+        std::string refusal;
+    } const cases[] = {
+        {"LastChunkAfterAGap", 20000, 10000, true,
+         "error: chunk does not continue the part file (chunk_byte_from 20001, part file size: 10000)"},
+        {"StartsInsideThePart", 5000, 10000, false,
+         "error: chunk does not continue the part file (chunk_byte_from 5001, part file size: 10000)"},
+    };
+    for (const Case& c : cases) {
+        const std::string target = Write("live.bin", "the live copy");
+        ASSERT_TRUE(Check(SendChunk(root_, "live.bin", whole, 0, 10000, false))) << c.name;
+        EXPECT_FALSE(Check(SendChunk(root_, "live.bin", whole, c.offset, c.length, c.last))) << c.name;
+        EXPECT_EQ(LastServerError(), c.refusal) << c.name;
+        EXPECT_EQ(Read(target), "the live copy") << c.name;
+    }
+
+    // A repeat of the chunk before must be that chunk: other bytes at its place are refused.
+    ASSERT_TRUE(Check(SendChunk(root_, "live.bin", whole, 0, 10000, false)));
+    ASSERT_TRUE(Check(SendChunk(root_, "live.bin", whole, 10000, 10000, false)));
+    EXPECT_FALSE(Check(SendChunk(root_, "live.bin", other, 10000, 10000, false)));
+    EXPECT_EQ(LastServerError(),
+              "error: chunk does not continue the part file (chunk_byte_from 10001, part file size: 20000)");
+    ASSERT_TRUE(Check(SendChunk(root_, "live.bin", whole, 20000, 10000, true))) << LastServerError();
+    EXPECT_TRUE(Read(root_ + "live.bin") == whole);
+}
+
+TEST_P(AgentSafetyTest, SizeIsCheckedBeforeTheOldFileIsReplaced) {
+    const std::string whole = PseudoRandomBytes(20000);
+    const std::string target = Write("live.bin", "the live copy");
+    ASSERT_TRUE(Check(SendChunk(root_, "live.bin", whole, 0, 10000, false))) << LastServerError();
+    UploadRequestFields last = Upload(root_, "live.bin", whole.substr(10000));
+    last.fileSize = 20005;
+    last.chunk = UploadChunk{10001, true};
+    last.force = true;
+    EXPECT_FALSE(Check(Send(UploadRequest(last))));
+    EXPECT_EQ(
+        LastServerError(),
+        "error: lengths do not match (part file size: 20000 <> local_filesize: 20005), the server file was "
+        "kept");
+    EXPECT_EQ(Read(target), "the live copy");
+    EXPECT_EQ(PartsWithData(), std::vector<std::string>());
+
+    UploadRequestFields entire = Upload(root_, "live.bin", whole);
+    entire.fileSize = 20005;
+    entire.force = true;
+    EXPECT_FALSE(Check(Send(UploadRequest(entire))));
+    EXPECT_EQ(
+        LastServerError(),
+        "error: lengths do not match (content length: 20000 <> local_filesize: 20005), the server file was "
+        "kept");
+    EXPECT_EQ(Read(target), "the live copy");
+}
+
+TEST_P(AgentSafetyTest, FailedWriteKeepsTheLiveFile) {
+    // The host lets PHP write no file larger than 64 KiB, as a full disk or a quota would stop it.
+    const AgentServer limited(GetParam(), ConfiguredAgent(), PhpHost{{}, 64 * 1024});
+    const std::string root = limited.WebRoot();
+    const std::string parts = limited.BaseFolder() + ".pellwick-parts/";
+    const std::string bytes = PseudoRandomBytes(200000);
+    for (const bool chunked : {false, true}) {
+        const std::string target = root + "page.html";
+        std::filesystem::remove(target);
+        std::ofstream(target, std::ios::binary) << "the live page";
+        UploadRequestFields fields = Upload(root, "page.html", bytes);
+        fields.force = true;
+        if (chunked) {
+            fields.chunk = UploadChunk{1, true};
+        }
+        const Reply reply = SendTo(limited, UploadRequest(fields));
+        EXPECT_FALSE(CheckServerReply(reply.lines, limited.Url(), true)) << "chunked " << chunked;
+        EXPECT_TRUE(LastServerError().starts_with(chunked ? "error: could not write the part file "
+                                                          : "error: could not write the file "))
+            << LastServerError();
+        EXPECT_EQ(Read(target), "the live page") << "chunked " << chunked;
+        EXPECT_EQ(FilesBelow(root), (std::vector<std::string>{"page.html", kAgentName}));
+        for (const std::string& file : FilesBelow(parts)) {
+            EXPECT_EQ(std::filesystem::file_size(parts + file), 0u) << file;
+        }
+    }
+}
+
+TEST_P(AgentSafetyTest, FailedFtpHandOverKeepsTheLiveFile) {
+    std::filesystem::create_directories(server_->BaseFolder() + "ftptmp");
+    const std::string target = Write("page.php", "the live page");
+    const int closedPort = FreeLoopbackPort();
+    UploadRequestFields fields = Upload(root_, "page.php", "new page");
+    fields.tempFolder = "../ftptmp";
+    fields.ftp = FtpImpersonation{"127.0.0.1", closedPort, "ftpuser", "ftp-secret", true, "/www/"};
+    fields.force = true;
+    EXPECT_FALSE(Check(Send(UploadRequest(fields))));
+    EXPECT_EQ(LastServerError(),
+              "error: could not connect to ftp server 127.0.0.1:" + std::to_string(closedPort));
+    EXPECT_EQ(Read(target), "the live page");
+}
+
+TEST_P(AgentSafetyTest, RenameNeverReplacesAnExistingFile) {
+    const std::string from = Write("a.txt", "a");
+    const std::string to = Write("b.txt", "b");
+    EXPECT_FALSE(Check(Send(RenameRequest(from, "b.txt", kLogin))));
+    EXPECT_EQ(LastServerError(), LowerCase("error: file already exists " + to));
+    EXPECT_EQ(Read(from), "a");
+    EXPECT_EQ(Read(to), "b");
+}
+
+TEST_P(AgentSafetyTest, FolderLinksThatLoopAreEnteredOnce) {
+    const std::string site = root_ + "site";
+    Write("site/sub/x.txt", "12345");
+    Write("outside/o.txt", "12345");
+    for (const char* link : {"site/sub/up1", "site/sub/up2", "site/top1", "site/top2"}) {
+        std::filesystem::create_directory_symlink("..", root_ + link);
+    }
+    std::filesystem::create_directory_symlink("../outside", root_ + "site/ext");
+    std::filesystem::create_directory_symlink("../outside", root_ + "site/ext2");
+
+    // Without the rule the walk never ends; the idle limit ends the request in bounded time then.
+    TWinHttpX client;
+    client.ReceiveTimeout = 30000;
+    AddRequestFields(client, SnapshotRequest(site, 0, kLogin));
+    client.Post(server_->Url());
+    ASSERT_TRUE(CheckServerReply(client.ResultSl(), server_->Url(), true)) << LastServerError();
+    std::vector<std::string> snapshot = ReadSection(client.ResultSl(), "snapshot");
+    for (std::string& line : snapshot) {
+        if (!line.starts_with("|")) {
+            line = line.substr(0, line.find('|'));
+        }
+    }
+    EXPECT_EQ(snapshot, (std::vector<std::string>{"|files.v2|", "|" + site + "/", "|" + site + "/ext/",
+                                                  "o.txt", "|" + site + "/sub/", "x.txt"}));
+
+    AddRequestFields(client, ListingRequest(site, kLogin));
+    client.Post(server_->Url());
+    ASSERT_TRUE(CheckServerReply(client.ResultSl(), server_->Url(), true)) << LastServerError();
+    std::vector<std::string> listing = ReadSection(client.ResultSl(), "directory listing");
+    for (std::string& line : listing) {
+        line = line.substr(0, line.find('|'));
+    }
+    EXPECT_EQ(listing, (std::vector<std::string>{site + "/ext/o.txt", site + "/sub/x.txt"}));
+}
+
+TEST_P(AgentSafetyTest, NamesThatWouldForgeEntriesAreLeftOutAndShown) {
+    const std::string site = root_ + "site";
+    const std::time_t stamp = 1588341600;  // 2020-05-01 14:00:00 UTC
+    for (const char* name : {"good.txt", "a|99|2030-01-01 00:00:00|2030-01-01 00:00:00|0", "line\nbreak.txt",
+                             "carriage\rreturn.txt", "bad|folder/inner.txt"}) {
+        Write("site/" + std::string(name), "12345", stamp);
+    }
+    std::vector<std::string> unlisted = {site + "/a|99|2030-01-01 00:00:00|2030-01-01 00:00:00|0",
+                                         site + "/line\\nbreak.txt", site + "/carriage\\rreturn.txt",
+                                         site + "/bad|folder"};
+    std::sort(unlisted.begin(), unlisted.end());
+
+    const Reply snapshot = Send(SnapshotRequest(site, 0, kLogin));
+    ASSERT_TRUE(CheckServerReply(snapshot.lines, server_->Url(), false)) << LastServerError();
+    EXPECT_EQ(Section(snapshot, "snapshot"),
+              (std::vector<std::string>{"|files.v2|", "|" + site + "/",
+                                        "good.txt|5|2020-05-01 14:00:00|2020-05-01 14:00:00|0"}));
+    std::vector<std::string> named = Section(snapshot, "unlisted names");
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, unlisted);
+    EXPECT_LT(IndexOf(snapshot.lines, "[unlisted names]"), IndexOf(snapshot.lines, "[snapshot]"));
+    std::vector<std::string> shown = ui_.Texts("errormessage");
+    std::sort(shown.begin(), shown.end());
+    ASSERT_EQ(shown.size(), unlisted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i],
+                  "Left out of the server's listing, the name holds a line break or \"|\": " + unlisted[i]);
+    }
+
+    const Reply listing = Send(ListingRequest(site, kLogin));
+    ASSERT_TRUE(Check(listing)) << LastServerError();
+    EXPECT_EQ(Section(listing, "directory listing"),
+              std::vector<std::string>{site + "/good.txt|5|2020-05-01 14:00:00"});
+    named = Section(listing, "unlisted names");
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, unlisted);
+}
+
+TEST_P(AgentSafetyTest, UnknownModeIsAnError) {
+    EXPECT_FALSE(Check(
+        Send({{"mode", "list_everything"}, {"username", kLogin.username}, {"password", kLogin.password}})));
+    EXPECT_EQ(LastServerError(), "error: unknown mode list_everything");
+}
+
+TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
+    const AgentServer small(GetParam(), ConfiguredAgent(), PhpHost{{{"post_max_size", "64K"}}, 0});
+    const std::string root = small.WebRoot();
+    const Reply reply = SendTo(small, UploadRequest(Upload(root, "big.bin", PseudoRandomBytes(200000))));
+    EXPECT_FALSE(CheckServerReply(reply.lines, small.Url(), true));
+    EXPECT_TRUE(LastServerError().starts_with("error: the request (")) << LastServerError();
+    EXPECT_NE(
+        LastServerError().find("bytes) exceeded the server's size limit: post_max_size is 64k in the php "
+                               "settings of the server"),
+        std::string::npos)
+        << LastServerError();
+    EXPECT_FALSE(Exists(root + "big.bin"));
+}
+
+TEST_P(AgentSafetyTest, ClockProbeLeavesAFileOfItsNameAlone) {
+    const std::string mine = Write("test_timezone.tmp", "the user's own file");
+    const Reply reply = Send(ServerTimeRequest(kLogin, ""));
+    ASSERT_TRUE(Check(reply)) << LastServerError();
+    EXPECT_FALSE(ReadSectionText(reply.lines, "server time").empty());
+    EXPECT_EQ(Read(mine), "the user's own file");
+    EXPECT_EQ(FilesBelow(root_), (std::vector<std::string>{kAgentName, "test_timezone.tmp"}));
+}
+
+TEST_P(AgentSafetyTest, LoginIsReadFromThePostedFormOnly) {
+    const std::string login =
+        "username=" + PercentEncoded(kLogin.username) + "&password=" + PercentEncoded(kLogin.password);
+    TWinHttpX client;
+    AddRequestFields(client, {{"mode", "get_script_rootpath"}});
+    client.Post(server_->Url() + "?" + login);
+    EXPECT_FALSE(CheckServerReply(client.ResultSl(), server_->Url(), true));
+    EXPECT_EQ(LastServerError(), "error: login failed: wrong user name or password");
+
+    const std::string body = "mode=get_script_rootpath";
+    const std::string inCookies = server_->Exchange(
+        "POST /" + std::string(kAgentName) + " HTTP/1.0\r\nHost: 127.0.0.1\r\nCookie: username=" +
+        PercentEncoded(kLogin.username) + "; password=" + PercentEncoded(kLogin.password) +
+        "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_NE(inCookies.find("error: login failed: wrong user name or password"), std::string::npos)
+        << inCookies;
+}
+
+TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
+    const AgentServer quiet(GetParam(), ConfiguredAgent(), PhpHost{{{"display_errors", "0"}}, 0});
+    const std::string root = quiet.WebRoot();
+    std::ofstream(root + "a.txt") << "a";
+    std::ofstream(root + "plain") << "a file where a folder is wanted";
+    struct Case {
+        const char* name;
+        AgentRequest request;
+        std::string error;
+    } const cases[] = {
+        {"DeleteOfAMissingFile", DeleteRequest(root + "gone.txt", kLogin),
+         "error: could not delete file " + root + "gone.txt: unlink(" + root +
+             "gone.txt): no such file or directory"},
+        {"RenameIntoAMissingFolder",
+         {{"mode", "file_rename"},
+          {"filename", root + "a.txt"},
+          {"new_filename", root + "none/b.txt"},
+          {"username", kLogin.username},
+          {"password", kLogin.password}},
+         "error: could not rename file " + root + "a.txt to " + root + "none/b.txt: rename(" + root +
+             "a.txt," + root + "none/b.txt): no such file or directory"},
+        {"UploadBelowAFile", UploadRequest(Upload(root + "plain/sub/", "x.txt", "x")),
+         "error: could not create directrory " + root +
+             "plain/sub/ (probably access denied.\r\nplease create directory manually"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CheckServerReply(SendTo(quiet, c.request).lines, quiet.Url(), true)) << c.name;
+        EXPECT_EQ(LastServerError(), LowerCase(c.error)) << c.name;
+    }
+}
+
+// The client's rules meet real servers: PHP scripts beside the agent stand for a hostile or misconfigured
+// server.
+TEST_P(AgentSafetyTest, OversizedRepliesAreRefused) {
+    Write("bomb.php",
+          "<?php header('Content-Type: text/plain; charset=utf-8');\n"
+          "echo \"\\x1f\\x8b\\x08\\x00\\x00\\x00\\x00\\x00\" . gzcompress(str_repeat('a', 50000000));\n");
+    Write("flood.php", "<?php echo str_repeat('x', 3000000);\n");
+    struct Case {
+        const char* script;
+        std::string error;
+    } const cases[] = {
+        {"bomb.php",
+         "The unpacked reply is larger than the limit of 1048576 bytes - URL:" + UrlOf("bomb.php")},
+        {"flood.php", "The reply is larger than the limit of 1048576 bytes - URL:" + UrlOf("flood.php")},
+    };
+    for (const Case& c : cases) {
+        TWinHttpX client;
+        client.MaxReplyBytes = 1048576;
+        client.MaxUnpackedReplyBytes = 1048576;
+        AddRequestFields(client, VersionRequest(kLogin));
+        std::string error = "<no exception>";
+        try {
+            client.Post(UrlOf(c.script));
+        } catch (const EWinHttpClientException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+}
+
+TEST_P(AgentSafetyTest, RedirectsAreReportedNotFollowed) {
+    Write("moved.php", "<?php header('Location: landing.php', true, 302);\n");
+    Write("landing.php",
+          "<?php touch(__DIR__ . '/landed'); echo \"[script version]\\r\\n1.0.0.27\\r\\n\";\n");
+    Write("elsewhere.php", "<?php header('Location: http://127.0.0.1:1/pellwick.php', true, 301);\n");
+    struct Case {
+        const char* script;
+        std::string error;
+    } const cases[] = {
+        {"moved.php", "the server redirects to " + UrlOf("landing.php") + " - URL:" + UrlOf("moved.php")},
+        {"elsewhere.php",
+         "the server redirects to http://127.0.0.1:1/pellwick.php - URL:" + UrlOf("elsewhere.php")},
+    };
+    for (const Case& c : cases) {
+        TWinHttpX client;
+        AddRequestFields(client, VersionRequest(kLogin));
+        std::string error = "<no exception>";
+        try {
+            client.Post(UrlOf(c.script));
+        } catch (const EWinHttpClientException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+    EXPECT_FALSE(Exists(root_ + "landed")) << "the login went to the redirect's target";
+}
+
+TEST_P(AgentSafetyTest, NoticesAndSaveErrorsFailTheCheck) {
+    Write("notice.php",
+          "<?php ini_set('display_errors', '1'); echo \"[script version]\\r\\n1.0.0.27\\r\\n\";\n"
+          "trigger_error('the disk said no', E_USER_NOTICE);\n");
+    TWinHttpX client;
+    AddRequestFields(client, VersionRequest(kLogin));
+    client.Post(UrlOf("notice.php"));
+    EXPECT_FALSE(CheckServerReply(client.ResultSl(), UrlOf("notice.php"), true));
+    EXPECT_NE(LastServerError().find("notice"), std::string::npos) << LastServerError();
+    EXPECT_NE(LastServerError().find("the disk said no"), std::string::npos) << LastServerError();
+
+    // The FTP account's web folder is not the agent's: the hand-over works, yet the file never arrives.
+    const std::string base = server_->BaseFolder();
+    std::filesystem::create_directories(base + "ftptmp");
+    std::filesystem::create_directories(base + "elsewhere/sub");
+    const FtpServer ftp(base, "ftpuser", "ftp-secret");
+    UploadRequestFields fields = Upload(root_ + "sub/", "handed.txt", "through ftp");
+    fields.tempFolder = "../ftptmp";
+    fields.ftp = FtpImpersonation{"127.0.0.1", ftp.Port(), "ftpuser", "ftp-secret", true, "/elsewhere/"};
+    const Reply reply = Send(UploadRequest(fields));
+    EXPECT_FALSE(Check(reply));
+    EXPECT_TRUE(LastServerError().starts_with(
+        "error saving file. lengths do not match (saved size: 0 <> local_filesize: 11)"))
+        << LastServerError();
+    EXPECT_EQ(Read(base + "elsewhere/sub/handed.txt"), "through ftp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AgentSafetyTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+
+}  // namespace
+}  // namespace pellwick
