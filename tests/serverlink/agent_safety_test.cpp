@@ -356,6 +356,23 @@ TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
     EXPECT_FALSE(Exists(root + "big.bin"));
 }
 
+TEST_P(AgentSafetyTest, DotDotGoesUpOnlyAsAWholePathPart) {
+    std::filesystem::create_directories(root_ + "sub");
+    std::filesystem::create_directories(root_ + "my..old");
+    struct {
+        std::string sent;
+        std::string verified;
+    } const cases[] = {{"sub/..", root_},
+                       {"sub/../sub/", root_ + "sub/"},
+                       {"my..old/", root_ + "my..old/"},
+                       {"./sub/./", root_ + "sub/"}};
+    for (const auto& c : cases) {
+        const Reply reply = Send(VerifyPathRequest(kLogin, c.sent));
+        ASSERT_TRUE(Check(reply)) << c.sent << ": " << LastServerError();
+        EXPECT_EQ(ReadSectionText(reply.lines, "message"), "location verified: " + c.verified) << c.sent;
+    }
+}
+
 TEST_P(AgentSafetyTest, ClockProbeLeavesAFileOfItsNameAlone) {
     const std::string mine = Write("test_timezone.tmp", "the user's own file");
     const Reply reply = Send(ServerTimeRequest(kLogin, ""));
