@@ -5,8 +5,8 @@
 // - The login is read from the posted form only, never from the query string or cookies.
 // - Uploads never cut or expose a live file. Chunks and whole files are written in the hidden folder
 //   ".pellwick-parts" outside the web root (in the folder above it; beside the target when the target is not
-//   inside the web root), which is on the target's file system, under a name made from a hash of the target
-//   path (so it never holds ".php"). A chunk is taken only where the part file ends (a repeat of the chunk
+//   inside the web root; else in the request's temp folder), which must be on the target's file system, under
+//   a name made from a hash of the target path (so it never holds ".php"). A chunk is taken only where the part file ends (a repeat of the chunk
 //   before is recognised and taken once); the size is checked against `filesize` before one rename puts the
 //   file in place, and any failure keeps the old file.
 // - The FTP hand-over removes nothing; a rename never replaces an existing file.
@@ -350,17 +350,19 @@ function pw_served_roots()
     return array_unique($roots);
 }
 
-// Where a file that will be renamed to a file in $finalFolder is written first: never in the web space
-// (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
-// rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
-// served root holds; it is hidden, so listings and snapshots skip it.
-function pw_part_folder($finalFolder)
+function pw_served($folder, $roots)
 {
-    $folder = pw_real_path($finalFolder);
-    if ($folder === false) {
-        pw_fail('error: folder not found ' . $finalFolder);
+    foreach ($roots as $root) {
+        if (pw_inside($folder, $root)) {
+            return true;
+        }
     }
-    $roots = pw_served_roots();
+    return false;
+}
+
+// The nearest folder above $folder (or $folder itself) that no served root holds; false when none is.
+function pw_unserved_home($folder, $roots)
+{
     $home = $folder;
     do {
         $moved = false;
@@ -372,24 +374,51 @@ function pw_part_folder($finalFolder)
             }
         }
     } while ($moved && $home !== '');
-    foreach ($roots as $root) {
-        if (pw_inside($home, $root)) {
-            pw_fail('error: no folder outside the web root above ' . $folder . ' for the part files');
+    return pw_served($home, $roots) ? false : $home;
+}
+
+// Where a file that will be renamed to a file in $finalFolder is written first: never in the web space
+// (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
+// rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
+// served root holds, else in the request's temp folder when that one is outside the web space; it is
+// hidden, so listings and snapshots skip it.
+function pw_part_folder($finalFolder, $tempFolder)
+{
+    $folder = pw_real_path($finalFolder);
+    if ($folder === false) {
+        pw_fail('error: folder not found ' . $finalFolder);
+    }
+    $roots = pw_served_roots();
+    $candidates = array(pw_unserved_home($folder, $roots));
+    $temp = pw_real_path($tempFolder);
+    if ($temp !== false && !pw_served($temp, $roots)) {
+        $candidates[] = $temp;
+    }
+    $folderStat = @stat($folder);
+    $problem = 'no folder outside the web root above ' . $folder . ' for the part files';
+    foreach ($candidates as $index => $home) {
+        if ($home === false) {
+            continue;
+        }
+        $parts = $home . '/.pellwick-parts';
+        clearstatcache();
+        pw_clear_reason();
+        if (!is_dir($parts) && !@mkdir($parts, 0700) && !is_dir($parts)) {
+            $failure = 'could not create the folder for part files ' . $parts . ': ' . pw_reason();
+        } else {
+            $partsStat = @stat($parts);
+            if ($partsStat !== false && $folderStat !== false && $partsStat['dev'] === $folderStat['dev']) {
+                return $parts . '/';
+            }
+            $failure = 'the folder for part files ' . $parts . ' is not on the file system of ' . $folder;
+        }
+        if ($index === 0) {
+            $problem = $failure;
         }
     }
-    $parts = $home . '/.pellwick-parts';
-    clearstatcache();
-    pw_clear_reason();
-    if (!is_dir($parts) && !@mkdir($parts, 0700) && !is_dir($parts)) {
-        pw_fail('error: could not create the folder for part files ' . $parts . ': ' . pw_reason());
-    }
-    $partsStat = @stat($parts);
-    $folderStat = @stat($folder);
-    if ($partsStat === false || $folderStat === false || $partsStat['dev'] !== $folderStat['dev']) {
-        pw_fail('error: the folder for part files ' . $parts . ' is not on the file system of ' . $folder
-            . ', so the file could not be put in place in one step');
-    }
-    return $parts . '/';
+    pw_fail('error: ' . $problem . ' (uploads are written there first, outside the web root and on the file'
+        . ' system of the site, so they can be put in place in one step; create that folder writable for the'
+        . ' web server, or set a temp folder that is)');
 }
 
 // Part names come from the target's real path: unique per target, and free of its extension.
@@ -530,9 +559,9 @@ function pw_ftp_hand_over($ftp, $source, $destination)
 }
 
 // Takes one chunk into the part file of $finalFile; after the last one the part becomes $finalFile.
-function pw_store_chunk($finalFile, $bytes, $expectedSize, $localFiletime)
+function pw_store_chunk($finalFile, $bytes, $expectedSize, $localFiletime, $tempFolder)
 {
-    $partFile = pw_part_folder(dirname($finalFile)) . pw_part_name($finalFile) . '.part';
+    $partFile = pw_part_folder(dirname($finalFile), $tempFolder) . pw_part_name($finalFile) . '.part';
     $markerFile = $partFile . '_' . str_replace(array(':', ' '), '_', $localFiletime);
     clearstatcache();
     if (!file_exists($markerFile)) {
@@ -583,13 +612,13 @@ function pw_store_chunk($finalFile, $bytes, $expectedSize, $localFiletime)
 }
 
 // Writes $bytes as $finalFile, which stays as it was unless every byte was written.
-function pw_store_whole_file($finalFile, $bytes, $expectedSize)
+function pw_store_whole_file($finalFile, $bytes, $expectedSize, $tempFolder)
 {
     if (strlen($bytes) !== $expectedSize) {
         pw_fail('error: lengths do not match (content length: ' . strlen($bytes) . ' <> local_filesize: '
             . $expectedSize . '), the server file was kept');
     }
-    $folder = pw_part_folder(dirname($finalFile));
+    $folder = pw_part_folder(dirname($finalFile), $tempFolder);
     pw_put_in_place(pw_write_new_file($folder, pw_part_name($finalFile), $bytes), $finalFile);
 }
 
@@ -694,11 +723,11 @@ function pw_file_upload($ftpImpersonation, $ftp)
 
     if ($chunkMode === '1') {
         echo "save mode: chunk\r\n";
-        pw_store_chunk($finalFile, $bytes, (int)$expectedSize, $localFiletime);
+        pw_store_chunk($finalFile, $bytes, (int)$expectedSize, $localFiletime, $tempFolder);
     } else {
         echo $ftpImpersonation ? "save mode: 'entire' ftp-impersonation\r\n"
             : "save mode: 'entire' direct-local\r\n";
-        pw_store_whole_file($finalFile, $bytes, (int)$expectedSize);
+        pw_store_whole_file($finalFile, $bytes, (int)$expectedSize, $tempFolder);
     }
 
     if ($ftpImpersonation) {

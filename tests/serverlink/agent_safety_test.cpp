@@ -139,6 +139,38 @@ TEST_P(AgentSafetyTest, PartDataIsNeverServedAndTheFileArrivesByOneRename) {
     EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>());
 }
 
+TEST_P(AgentSafetyTest, PartsGoToTheTempFolderWhenTheFolderAboveTheWebRootIsUnusable) {
+    const std::string base = server_->BaseFolder();
+    std::ofstream(base + ".pellwick-parts") << "a file where the agent wants its folder";
+    const std::string first = "first chunk, ";
+    const std::string whole = first + "second chunk";
+    EXPECT_FALSE(Check(SendChunk(root_, "page.txt", whole, 0, first.size(), false)));
+    EXPECT_EQ(
+        LastServerError(),
+        LowerCase("error: could not create the folder for part files " + base +
+                  ".pellwick-parts: mkdir(): File exists (uploads are written there first, outside the web "
+                  "root and on the file system of the site, so they can be put in place in one step; "
+                  "create that folder writable for the web server, or set a temp folder that is)"));
+
+    std::filesystem::create_directories(base + "tmp");
+    for (const bool last : {false, true}) {
+        UploadRequestFields fields = Upload(root_, "page.txt", "");
+        const std::size_t offset = last ? first.size() : 0;
+        fields.compressedBytes =
+            DeflateZlibFastest(whole.substr(offset, last ? std::string::npos : first.size()));
+        fields.fileSize = static_cast<std::int64_t>(whole.size());
+        fields.chunk = UploadChunk{static_cast<std::int64_t>(offset) + 1, last};
+        fields.tempFolder = "../tmp";
+        ASSERT_TRUE(Check(Send(UploadRequest(fields)))) << LastServerError();
+        if (!last) {
+            const std::vector<std::string> parts = FilesBelow(base + "tmp/.pellwick-parts/");
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_EQ(Read(base + "tmp/.pellwick-parts/" + parts[0]), first);
+        }
+    }
+    EXPECT_EQ(Read(root_ + "page.txt"), whole);
+}
+
 TEST_P(AgentSafetyTest, ChunkSentAgainAfterALostReplyIsStoredOnce) {
     const std::string whole = PseudoRandomBytes(30000);
     ASSERT_TRUE(Check(SendChunk(root_, "data.bin", whole, 0, 10000, false))) << LastServerError();
