@@ -6,9 +6,9 @@
 // - Uploads never cut or expose a live file. Chunks and whole files are written in the hidden folder
 //   ".pellwick-parts" outside the web root (in the folder above it; beside the target when the target is not
 //   inside the web root; else in the request's temp folder), which must be on the target's file system, under
-//   a name made from a hash of the target path (so it never holds ".php"). A chunk is taken only where the part file ends (a repeat of the chunk
-//   before is recognised and taken once); the size is checked against `filesize` before one rename puts the
-//   file in place, and any failure keeps the old file.
+//   a name made from a hash of the target path (so it never holds ".php"). A chunk is taken only where the
+//   part file ends (a repeat of the chunk before is recognised and taken once); the size is checked against
+//   `filesize` before one rename puts the file in place, and any failure keeps the old file.
 // - The FTP hand-over removes nothing; a rename never replaces an existing file.
 // - Listings and snapshots enter every real folder once and never above their root, and leave out names
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
