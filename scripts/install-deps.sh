@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   php-cli php-fpm nginx python3-pyftpdlib
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
