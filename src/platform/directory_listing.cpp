@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
 #include "platform/local_time.h"
 #include "platform/wildcard.h"
 
@@ -17,11 +21,12 @@ double ToLocalDays(const struct stat& info) {
                                static_cast<double>(info.st_mtim.tv_nsec) / 1e9);
 }
 
-// Fills the entry from a stat of the entry itself and, for a symbolic link, of its target.
-bool FillFull(int dirFd, DirectoryEntry& entry) {
+// Fills the entry from a stat of the entry itself and, for a symbolic link, of its target. Returns 0, or
+// the error of the stat that failed.
+int FillFull(int dirFd, DirectoryEntry& entry) {
     struct stat own {};
     if (fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return errno;
     entry.device = static_cast<uint64_t>(own.st_dev);
     entry.inode = static_cast<uint64_t>(own.st_ino);
     entry.isSymlink = S_ISLNK(own.st_mode);
@@ -34,53 +39,62 @@ bool FillFull(int dirFd, DirectoryEntry& entry) {
             entry.isDirectory = false;
             entry.size = 0;
             entry.modifiedLocalDays = ToLocalDays(own);
-            return true;
+            return 0;
         }
     }
     entry.isDirectory = S_ISDIR(facts->st_mode);
     entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(facts->st_size);
     entry.modifiedLocalDays = ToLocalDays(*facts);
-    return true;
+    return 0;
 }
 
-// d_type answers without a stat on most file systems; DT_UNKNOWN and links still need one.
-bool FillKinds(int dirFd, unsigned char type, DirectoryEntry& entry) {
+// d_type answers without a stat on most file systems; DT_UNKNOWN and links still need one. Returns as
+// FillFull.
+int FillKinds(int dirFd, unsigned char type, DirectoryEntry& entry) {
     if (type == DT_DIR || type == DT_REG || type == DT_FIFO || type == DT_SOCK || type == DT_CHR ||
         type == DT_BLK) {
         entry.isDirectory = type == DT_DIR;
-        return true;
+        return 0;
     }
     struct stat own {};
     if (fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return errno;
     entry.isSymlink = S_ISLNK(own.st_mode);
     if (!entry.isSymlink) {
         entry.isDirectory = S_ISDIR(own.st_mode);
-        return true;
+        return 0;
     }
     struct stat target {};
     entry.isDirectory = fstatat(dirFd, entry.name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
-    return true;
+    return 0;
 }
 
-}  // namespace
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
-                                          bool* readable, ListDetail detail) {
-    std::vector<DirectoryEntry> entries;
+// Reads the folder's matching entries into the listing, with a problem for the folder (empty name) or an
+// entry for what could not be read.
+void ReadFolder(const std::string& folder, const std::string& pattern, ListDetail detail,
+                FolderListing& listing) {
     int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = dirFd >= 0 ? fdopendir(dirFd) : nullptr;
     if (!dir) {
+        const int error = errno;
         if (dirFd >= 0)
             close(dirFd);
-        if (readable)
-            *readable = false;
-        return entries;
+        listing.problems.push_back({"", ErrorText(error)});
+        return;
     }
-    if (readable)
-        *readable = true;
     const bool matchAll = pattern.empty() || pattern == "*" || pattern == "*.*";
-    while (struct dirent* raw = readdir(dir)) {
+    while (true) {
+        errno = 0;
+        const struct dirent* raw = readdir(dir);
+        if (!raw) {
+            if (errno != 0)
+                listing.problems.push_back({"", ErrorText(errno)});
+            break;
+        }
         const char* name = raw->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
@@ -88,13 +102,41 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::
             continue;
         DirectoryEntry entry;
         entry.name = name;
-        bool filled =
+        const int error =
             detail == ListDetail::Full ? FillFull(dirFd, entry) : FillKinds(dirFd, raw->d_type, entry);
-        if (filled)
-            entries.push_back(std::move(entry));
+        if (error == 0) {
+            listing.entries.push_back(std::move(entry));
+        } else if (error == EACCES) {
+            // Without search permission on the folder no entry can be looked at: the folder is unreadable.
+            listing.entries.clear();
+            listing.problems.push_back({"", ErrorText(error)});
+            break;
+        } else if (error != ENOENT) {
+            listing.problems.push_back({std::move(entry.name), ErrorText(error)});
+        }
     }
     closedir(dir);
-    return entries;
+}
+
+bool FolderProblem(const ListingProblem& problem) {
+    return problem.name.empty();
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
+                                          bool* readable, ListDetail detail) {
+    FolderListing listing;
+    ReadFolder(folder, pattern, detail, listing);
+    if (readable)
+        *readable = std::none_of(listing.problems.begin(), listing.problems.end(), FolderProblem);
+    return std::move(listing.entries);
+}
+
+FolderListing ListFolder(const std::string& folder) {
+    FolderListing listing;
+    ReadFolder(folder, "*", ListDetail::Full, listing);
+    return listing;
 }
 
 }  // namespace pellwick::platform

@@ -28,4 +28,22 @@ enum class ListDetail {
                                                         bool* readable = nullptr,
                                                         ListDetail detail = ListDetail::Full);
 
+// Something in a folder that could not be read.
+struct ListingProblem {
+    std::string
+        name;  // the entry's name; empty when the folder itself could not be read (or read to the end)
+    std::string reason;  // the system's text, e.g. "Permission denied"
+    bool operator==(const ListingProblem&) const = default;
+};
+
+struct FolderListing {
+    std::vector<DirectoryEntry> entries;
+    std::vector<ListingProblem> problems;
+};
+
+// Every entry of the folder with full details, as ListDirectory, and what could not be read: the folder
+// (cannot be opened, its entries' details are denied, or reading stops with an error) or single entries.
+// An entry that vanishes while the folder is read is skipped without a problem.
+[[nodiscard]] FolderListing ListFolder(const std::string& folder);
+
 }  // namespace pellwick::platform

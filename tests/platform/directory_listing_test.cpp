@@ -103,20 +103,43 @@ TEST_F(ListDirectoryTest, MissingFolderIsReportedUnreadable) {
     bool readable = true;
     EXPECT_TRUE(ListDirectory(folder_.Path() + "missing", "*", &readable).empty());
     EXPECT_FALSE(readable);
+    FolderListing listing = ListFolder(folder_.Path() + "missing");
+    EXPECT_TRUE(listing.entries.empty());
+    EXPECT_EQ(listing.problems, (std::vector<ListingProblem>{{"", "No such file or directory"}}));
+}
+
+TEST_F(ListDirectoryTest, ListFolderGivesEveryEntryWithFullDetailsAndNoProblems) {
+    FolderListing listing = ListFolder(folder_.Path());
+    EXPECT_TRUE(listing.problems.empty());
+    EXPECT_EQ(SortedNames(listing.entries),
+              (std::vector<std::string>{".htaccess", "Images.Php", "Index.PHP", "style.css", "sub"}));
+    const DirectoryEntry* file = Find(listing.entries, "Index.PHP");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size, 5);
 }
 
 // Root reads every folder whatever its mode, so as root the listing runs in a child process that has
-// dropped to the unprivileged user "nobody" first; otherwise it runs here.
+// dropped to the unprivileged user "nobody" first; otherwise it runs here. A folder that may be read but
+// not searched (r--) gives its names but no details: it counts as unreadable too.
 TEST_F(ListDirectoryTest, FolderWithoutReadPermissionIsReportedUnreadable) {
     std::string locked = folder_.Path() + "locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
     folder_.WriteFile("locked/secret.txt", "x");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    std::string namesOnly = folder_.Path() + "names-only";
+    ASSERT_EQ(mkdir(namesOnly.c_str(), 0700), 0);
+    folder_.WriteFile("names-only/secret.txt", "x");
+    ASSERT_EQ(chmod(namesOnly.c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
     auto check = [&] {
         bool readable = true;
         auto entries = ListDirectory(locked, "*", &readable);
-        return !readable && entries.empty();
+        const std::vector<ListingProblem> denied{{"", "Permission denied"}};
+        FolderListing lockedListing = ListFolder(locked);
+        FolderListing namesOnlyListing = ListFolder(namesOnly);
+        return !readable && entries.empty() && lockedListing.entries.empty() &&
+               lockedListing.problems == denied && namesOnlyListing.entries.empty() &&
+               namesOnlyListing.problems == denied;
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(check());
