@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/file_times.h"
+
 namespace pellwick::testing {
 
 TempFolder::TempFolder() {
@@ -36,6 +38,18 @@ std::string TempFolder::ReadFile(const std::string& relativePath) const {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+void TempFolder::WriteTree(const std::vector<TreeFile>& tree) const {
+    for (const TreeFile& file : tree) {
+        if (file.path.ends_with('/')) {
+            std::filesystem::create_directories(path_ + file.path);
+            continue;
+        }
+        const std::string full = WriteFile(file.path, file.bytes);
+        if (file.modified != 0 && !platform::SetFileModifiedLocalDays(full, file.modified))
+            throw std::runtime_error("cannot set the time of " + full);
+    }
 }
 
 }  // namespace pellwick::testing

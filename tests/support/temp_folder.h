@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/tree_file.h"
+
 namespace pellwick::testing {
 
 class TempFolder {
@@ -18,6 +20,9 @@ class TempFolder {
     // Writes a file below the folder (creating its folders) and returns its full path.
     std::string WriteFile(const std::string& relativePath, const std::string& bytes) const;
     std::string ReadFile(const std::string& relativePath) const;
+    // Writes each file (and makes each folder whose path ends in "/") below the folder, setting the files'
+    // times where given.
+    void WriteTree(const std::vector<TreeFile>& tree) const;
 
   private:
     std::string path_;
