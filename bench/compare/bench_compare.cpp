@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text_files.h"
@@ -166,8 +167,11 @@ int main(int argc, char** argv) {
     }
     phases.push_back(Done("snapshot load", start));
     start = Clock::now();
-    pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
+    state.ScanProblems =
+        pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
     phases.push_back(Done("local scan", start));
+    for (const pellwick::ScanProblem& problem : state.ScanProblems)
+        std::cerr << pellwick::ScanProblemText(problem) << "\n";
     start = Clock::now();
     state.Remote.Files.reserve(lines.size());
     if (pellwick::ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, state.Progress)) {
@@ -180,16 +184,18 @@ int main(int argc, char** argv) {
     pellwick::PrepareMergedRows(state);
     phases.push_back(Done("rows prepared", start));
     start = Clock::now();
-    pellwick::SortFileRecords(state.Remote.Files);
+    pellwick::FolderOrder remoteFolders = pellwick::OrderFolders(state.Remote, state.RemoteRootDir);
+    pellwick::SortFileRecords(state.Remote.Files, remoteFolders);
     phases.push_back(Done("sort remote", start));
     start = Clock::now();
-    pellwick::SortFileRecords(state.Local.Files);
+    pellwick::FolderOrder localFolders = pellwick::OrderFolders(state.Local, state.LocalRootDir);
+    pellwick::SortFileRecords(state.Local.Files, localFolders);
     phases.push_back(Done("sort local", start));
     start = Clock::now();
-    pellwick::MergeTrees(state, uploads, remotes);
+    pellwick::MergeTrees(state, std::move(remoteFolders), std::move(localFolders), uploads, remotes);
     phases.push_back(Done("merge", start));
 
-    std::size_t byStatus[7] = {};
+    std::size_t byStatus[8] = {};
     for (const pellwick::TMergedFileRecord& row : state.MergedRows) {
         if (row.IsFileRow())
             ++byStatus[static_cast<int>(row.Status)];

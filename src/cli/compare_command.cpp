@@ -144,7 +144,13 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
     if (json) {
         out << "\n],\"totals\":{\"localFiles\":" << totals.localFiles << ",\"localSize\":" << totals.localSize
             << ",\"remoteFiles\":" << totals.remoteFiles << ",\"remoteSize\":" << totals.remoteSize
-            << "},\"sameSizeUpdated\":" << state.SameSizeUpdatedCount << "}\n";
+            << "},\"sameSizeUpdated\":" << state.SameSizeUpdatedCount << ",\"problems\":[";
+        for (std::size_t k = 0; k < state.ScanProblems.size(); ++k) {
+            const ScanProblem& problem = state.ScanProblems[k];
+            out << (k == 0 ? "" : ",") << "{\"path\":" << JsonText(problem.path)
+                << ",\"reason\":" << JsonText(problem.reason) << "}";
+        }
+        out << "]}\n";
         return;
     }
     out << "Total files (Local): " << FormatThousands(static_cast<double>(totals.localFiles))
@@ -154,7 +160,8 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
 }
 
 int Compare(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes, bool json,
-            std::ostream& out) {
+            const platform::DirectoryLister& lister, std::ostream& out) {
+    state.LocalLister = &lister;
     CompareTreesHooks hooks;
     // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
     hooks.onTick = [](const std::string& shown) {
@@ -164,7 +171,8 @@ int Compare(ComparisonState& state, const UploadRecords& uploads, const RemoteFi
     if (outcome != CompareOutcome::Completed)
         return 1;
     PrintRows(state, json, out);
-    return 0;
+    // The problems went to standard error with the run; a script must not take the rows for the whole tree.
+    return state.ScanProblems.empty() ? 0 : kExitLocalScanProblems;
 }
 
 }  // namespace
@@ -177,10 +185,13 @@ void PrintCompareHelp(std::ostream& out) {
            "Compares the local tree with the stored snapshot of the server tree and prints one line per "
            "row:\n"
            "status, relative path, local size and date, remote size and date (tab separated), then the "
-           "totals.\n";
+           "totals.\n"
+           "Local folders or files that cannot be read are named on standard error; the exit code is then "
+           "4.\n";
 }
 
-int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const platform::DirectoryLister& lister) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintCompareHelp(out);
         return 0;
@@ -202,7 +213,8 @@ int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, s
         auto session = std::make_unique<app::Session>(sessionOptions);
         if (!session->LoadProject(projectFn) || !session->HasProject())
             return 1;
-        return Compare(session->Comparison(), session->Uploads(), session->RemoteFiles(), options->json, out);
+        return Compare(session->Comparison(), session->Uploads(), session->RemoteFiles(), options->json,
+                       lister, out);
     }
 
     ComparisonState state;
@@ -217,7 +229,7 @@ int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, s
     remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
     if (!options->remoteFiles.empty())
         static_cast<void>(remotes.LoadRemoteFilesStats(options->remoteFiles));
-    return Compare(state, uploads, remotes, options->json, out);
+    return Compare(state, uploads, remotes, options->json, lister, out);
 }
 
 }  // namespace pellwick::cli

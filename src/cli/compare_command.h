@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_lister.h"
+
 namespace pellwick::cli {
 
+// Exit code of a comparison that completed, but could not read some local folders or files.
+inline constexpr int kExitLocalScanProblems = 4;
+
 // args: the options after "compare". Returns the exit code: 0 when the comparison completed, 1 when it
-// could not run or failed, 2 on wrong options.
-int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// could not run or failed, 2 on wrong options, kExitLocalScanProblems when the rows were printed but parts
+// of the local tree could not be read (each is on standard error). The lister reads the local tree.
+int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
 
 void PrintCompareHelp(std::ostream& out);
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/text_files.h"
@@ -104,7 +105,8 @@ void TThreadCompareTrees::Run() {
     std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
 
     state.Progress.Set("Processing local snapshot...");
-    ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress);
+    state.ScanProblems =
+        ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress, *state.LocalLister);
     if (cancel)
         return;
 
@@ -118,12 +120,16 @@ void TThreadCompareTrees::Run() {
     if (cancel)
         return;
 
+    // The server may list sibling folders in another order than the collation: the folder order makes
+    // both lists run through the folders alike.
     state.Progress.Set("Sorting files list remote...");
-    SortFileRecords(state.Remote.Files);
+    FolderOrder remoteFolders = OrderFolders(state.Remote, state.RemoteRootDir);
+    SortFileRecords(state.Remote.Files, remoteFolders);
     if (cancel)
         return;
     state.Progress.Set("Sorting files list local...");
-    SortFileRecords(state.Local.Files);
+    FolderOrder localFolders = OrderFolders(state.Local, state.LocalRootDir);
+    SortFileRecords(state.Local.Files, localFolders);
     if (cancel)
         return;
 
@@ -131,7 +137,7 @@ void TThreadCompareTrees::Run() {
     if (cancel)
         return;
     state.Progress.Set("Comparing files...");
-    MergeTrees(state, uploads_, remotes_);
+    MergeTrees(state, std::move(remoteFolders), std::move(localFolders), uploads_, remotes_);
 }
 
 bool CheckCompareInputs(const ComparisonState& state) {
@@ -177,6 +183,8 @@ CompareOutcome RunCompareTrees(ComparisonState& state, const UploadRecords& uplo
         state.ClearTreesAndRows();
         return CompareOutcome::Cancelled;
     }
+    for (const ScanProblem& problem : state.ScanProblems)
+        CurrentUi().AddErrorMessage(ScanProblemText(problem));
     if (hooks.afterComparison)
         hooks.afterComparison();
     return CompareOutcome::Completed;

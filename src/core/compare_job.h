@@ -62,9 +62,10 @@ enum class CompareOutcome { NotStarted, Completed, Cancelled, Failed };
 // The local root and the snapshot file must exist; otherwise the Ui is told and the answer is false.
 [[nodiscard]] bool CheckCompareInputs(const ComparisonState& state);
 
-// The run proper: clears the cancel flag, runs the worker while ticking, then runs the after-comparison
-// hook when the run completed. A cancelled or failed run leaves the trees and rows empty; a failure is
-// shown through the Ui as "Comparison failed: " and the reason.
+// The run proper: clears the cancel flag, runs the worker while ticking, then, when the run completed, adds
+// each scan problem to the Ui's error messages and runs the after-comparison hook. A cancelled or failed
+// run leaves the trees and rows empty; a failure is shown through the Ui as "Comparison failed: " and the
+// reason.
 CompareOutcome RunCompareTrees(ComparisonState& state, const UploadRecords& uploads,
                                const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
                                bool debugMode = false);

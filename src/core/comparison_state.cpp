@@ -39,6 +39,7 @@ void ComparisonState::ClearTreesAndRows() {
     MergedNames.Clear();
     Local.Clear();
     Remote.Clear();
+    ScanProblems.clear();
 }
 
 std::string LocalDirOfRow(const ComparisonState& state, const TMergedFileRecord& row) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/file_records.h"
+#include "core/scan_problem.h"
+#include "platform/directory_lister.h"
 
 namespace pellwick {
 
@@ -46,7 +48,12 @@ struct ComparisonState {
     ProgressText Progress;
     std::atomic<bool> CancelFlag{false};
 
-    // Empties the four lists and the rows (which point into the trees).
+    // What the local scan could not read in the last run, for any front end to show.
+    std::vector<ScanProblem> ScanProblems;
+    // Where the local scan lists folders; tests put in a tree of their own.
+    const platform::DirectoryLister* LocalLister = &platform::SystemDirectoryLister();
+
+    // Empties the four lists, the rows (which point into the trees) and the scan problems.
     void ClearTreesAndRows();
 };
 

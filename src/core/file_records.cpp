@@ -22,6 +22,8 @@ std::string_view CompareStatusName(TCompareStatus status) {
             return "ID_10_identical_wizard";
         case TCompareStatus::ID_11_different_wizard:
             return "ID_11_different_wizard";
+        case TCompareStatus::ID_12_local_unreadable:
+            return "ID_12_local_unreadable";
     }
     return "";
 }

@@ -45,6 +45,9 @@ enum class TCompareStatus : std::uint8_t {
     ID_3_moved = 4,
     ID_10_identical_wizard = 5,
     ID_11_different_wizard = 6,
+    // The file is on the server, and the local folder that would hold its twin could not be read: whether
+    // it exists locally is unknown, so it is not server-only and must never be offered for deletion as such.
+    ID_12_local_unreadable = 7,
 };
 
 // The identifier as the Status column shows it, e.g. "ID_4_updated".

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/path_keys.h"
-#include "platform/directory_listing.h"
 
 namespace pellwick {
 namespace {
@@ -35,8 +34,8 @@ struct Subfolder {
 class LocalScanner {
   public:
     LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
-                 const std::string& root)
-        : tree_(tree), cancel_(cancel), progress_(progress), ancestorPaths_{root} {}
+                 const platform::DirectoryLister& lister, const std::string& root)
+        : tree_(tree), cancel_(cancel), progress_(progress), lister_(lister), ancestorPaths_{root} {}
 
     Totals Scan(std::string path) {
         if (cancel_.load(std::memory_order_relaxed))
@@ -47,10 +46,12 @@ class LocalScanner {
         const std::int32_t index = tree_.AddDirectory(path, depth_);
 
         // An unreadable folder lists nothing and so keeps zero counts.
-        std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(path, "*.*");
+        platform::FolderListing listing = lister_.List(path);
+        for (platform::ListingProblem& problem : listing.problems)
+            problems_.push_back({path + problem.name, std::move(problem.reason)});
         Totals root;
         std::vector<Subfolder> subfolders;
-        for (platform::DirectoryEntry& entry : entries) {
+        for (platform::DirectoryEntry& entry : listing.entries) {
             if (entry.isDirectory) {
                 std::string key = NameKey(entry.name);
                 subfolders.push_back(
@@ -61,9 +62,11 @@ class LocalScanner {
             ++root.files;
             root.size += entry.size;
         }
-        entries.clear();
-        std::sort(subfolders.begin(), subfolders.end(),
-                  [](const Subfolder& a, const Subfolder& b) { return a.key < b.key; });
+        listing.entries.clear();
+        // Linux lets "Js" and "js" stand side by side: the exact text keeps their order fixed.
+        std::sort(subfolders.begin(), subfolders.end(), [](const Subfolder& a, const Subfolder& b) {
+            return a.key != b.key ? a.key < b.key : a.name < b.name;
+        });
 
         Totals total = root;
         std::int32_t rootDirs = 0;
@@ -97,6 +100,8 @@ class LocalScanner {
         return {record.TotalDirs, record.TotalFiles, record.TotalSize};
     }
 
+    std::vector<ScanProblem> TakeProblems() { return std::move(problems_); }
+
   private:
     // True when the subfolder is a folder already on the current path. A listing gives a link's own
     // identity, so a folder link is compared by its target with each folder on the path.
@@ -116,6 +121,8 @@ class LocalScanner {
     FileTree& tree_;
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
+    const platform::DirectoryLister& lister_;
+    std::vector<ScanProblem> problems_;
     std::int32_t depth_ = 0;
     std::vector<FolderId> ancestors_;
     std::vector<std::string> ancestorPaths_;
@@ -123,10 +130,12 @@ class LocalScanner {
 
 }  // namespace
 
-void ScanLocalTree(const std::string& path, FileTree& tree, const std::atomic<bool>& cancel,
-                   ProgressText& progress) {
-    LocalScanner scanner(tree, cancel, progress, path);
+std::vector<ScanProblem> ScanLocalTree(const std::string& path, FileTree& tree,
+                                       const std::atomic<bool>& cancel, ProgressText& progress,
+                                       const platform::DirectoryLister& lister) {
+    LocalScanner scanner(tree, cancel, progress, lister, path);
     scanner.Scan(path);
+    return scanner.TakeProblems();
 }
 
 }  // namespace pellwick

@@ -3,17 +3,23 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "core/comparison_state.h"
 #include "core/file_records.h"
+#include "core/scan_problem.h"
+#include "platform/directory_lister.h"
 
 namespace pellwick {
 
 // Appends the folder and everything below it to the tree: folders in pre-order with their subfolders in
-// name-collation order, each folder's files after its record. A folder that cannot be read gets a record
-// with zero counts. A folder link that leads back to a folder on the current path is not entered again
-// (it gets a record with zero counts), so link cycles end. Stops at the next folder once cancel is set.
-void ScanLocalTree(const std::string& path, FileTree& tree, const std::atomic<bool>& cancel,
-                   ProgressText& progress);
+// name-collation order (names equal ignoring case by their exact text), each folder's files after its
+// record. A folder that cannot be read gets a record with zero counts and is reported in the problems
+// returned, as is an entry whose details cannot be read (it is left out). A folder link that leads back to
+// a folder on the current path is not entered again (it gets a record with zero counts), so link cycles
+// end. Stops at the next folder once cancel is set.
+[[nodiscard]] std::vector<ScanProblem> ScanLocalTree(
+    const std::string& path, FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
+    const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
 
 }  // namespace pellwick

@@ -19,53 +19,8 @@ int CompareBytes(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Each folder's path relative to the root and its ComparePaths key, built from the parent's key so
-// every path part is keyed once.
-struct FolderKeys {
-    std::vector<std::string_view> relative;
-    std::vector<std::string> key;
-};
-
-FolderKeys BuildFolderKeys(const FileTree& tree, std::string_view root) {
-    FolderKeys keys;
-    const std::size_t count = tree.Dirs.size();
-    keys.relative.resize(count);
-    keys.key.resize(count);
-    std::vector<std::size_t> openFolders;  // the last folder seen at each level
-    for (std::size_t d = 0; d < count; ++d) {
-        const TDirectoryRecord& dir = tree.Dirs[d];
-        std::string_view path = dir.Path;
-        std::string_view relative = path.starts_with(root) ? path.substr(root.size()) : path;
-        keys.relative[d] = relative;
-        const std::size_t level = static_cast<std::size_t>(std::max(dir.level, 0));
-        openFolders.resize(std::min(openFolders.size(), level));
-        if (level > 0 && openFolders.size() == level &&
-            relative.starts_with(keys.relative[openFolders.back()])) {
-            std::size_t parent = openFolders.back();
-            keys.key[d] = keys.key[parent];
-            AppendPathKey(keys.key[d], relative.substr(keys.relative[parent].size()));
-        } else {
-            AppendPathKey(keys.key[d], relative);
-        }
-        if (openFolders.size() == level)
-            openFolders.push_back(d);
-    }
-    return keys;
-}
-
-// The sorted set of the folders that hold files: (full-text key, folder index), first spelling kept.
-std::vector<std::pair<std::string, std::size_t>> FolderSet(const FolderKeys& keys,
-                                                           const std::vector<char>& seen) {
-    std::vector<std::pair<std::string, std::size_t>> set;
-    for (std::size_t d = 0; d < seen.size(); ++d) {
-        if (seen[d] && !keys.relative[d].empty())
-            set.emplace_back(NameKey(keys.relative[d]), d);
-    }
-    std::stable_sort(set.begin(), set.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    set.erase(
-        std::unique(set.begin(), set.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-        set.end());
-    return set;
+int CompareNumbers(std::int32_t a, std::int32_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 // Single precision, as the time tolerances are defined.
@@ -73,56 +28,428 @@ float SecondsApart(DateTime a, DateTime b) {
     return static_cast<float>(std::fabs(a - b) * 86400.0);
 }
 
-void AddFolderRows(ComparisonState& state, const FolderKeys& remoteKeys, const std::vector<char>& remoteSeen,
-                   const FolderKeys& localKeys, const std::vector<char>& localSeen) {
-    auto remoteSet = FolderSet(remoteKeys, remoteSeen);
-    auto localSet = FolderSet(localKeys, localSeen);
-    std::vector<char> used(remoteSet.size(), 0);
-    for (const auto& [key, d] : localSet) {
-        TMergedFileRecord& row = state.MergedRows.emplace_back();
-        row.FileRemote = -1;
-        row.FileLocal = -2;
-        row.FileName = state.MergedNames.Store(localKeys.relative[d]);
-        auto match =
-            std::lower_bound(remoteSet.begin(), remoteSet.end(), key,
-                             [](const auto& entry, const std::string& k) { return entry.first < k; });
-        if (match != remoteSet.end() && match->first == key) {
-            row.FileRemote = -2;
-            row.FileName = state.MergedNames.Store(remoteKeys.relative[match->second]);
-            used[static_cast<std::size_t>(match - remoteSet.begin())] = 1;
+// How the members of one group of texts that are equal ignoring letter case pair up.
+struct TwinPairing {
+    std::vector<std::int32_t> partnerOfLocal;  // the remote member's place, or -1
+    std::vector<char> remotePaired;
+};
+
+// Each side sorted by its exact text: a member pairs with its exact twin first; the members left pair in
+// order, as names that differ only in case do when neither has an exact twin.
+template <typename CompareExact>
+TwinPairing PairCaseTwins(std::size_t remoteCount, std::size_t localCount, CompareExact compareExact) {
+    TwinPairing pairing{std::vector<std::int32_t>(localCount, -1), std::vector<char>(remoteCount, 0)};
+    for (std::size_t r = 0, l = 0; r < remoteCount && l < localCount;) {
+        const int c = compareExact(r, l);
+        if (c == 0) {
+            pairing.partnerOfLocal[l] = static_cast<std::int32_t>(r);
+            pairing.remotePaired[r] = 1;
+        }
+        r += c <= 0 ? 1 : 0;
+        l += c >= 0 ? 1 : 0;
+    }
+    for (std::size_t r = 0, l = 0;; ++r, ++l) {
+        while (r < remoteCount && pairing.remotePaired[r])
+            ++r;
+        while (l < localCount && pairing.partnerOfLocal[l] >= 0)
+            ++l;
+        if (r == remoteCount || l == localCount)
+            break;
+        pairing.partnerOfLocal[l] = static_cast<std::int32_t>(r);
+        pairing.remotePaired[r] = 1;
+    }
+    return pairing;
+}
+
+// Both trees' folder groups on one scale: a folder's number is the same on both sides when their paths are
+// equal ignoring case.
+struct CommonGroups {
+    std::vector<std::int32_t> remote;  // per remote folder
+    std::vector<std::int32_t> local;   // per local folder
+};
+
+std::vector<std::string_view> KeyOfGroup(const FolderOrder& order) {
+    std::vector<std::string_view> keys(static_cast<std::size_t>(order.groupCount));
+    for (std::size_t d = 0; d < order.key.size(); ++d)
+        keys[static_cast<std::size_t>(order.group[d])] = order.key[d];
+    return keys;
+}
+
+CommonGroups AlignGroups(const FolderOrder& remote, const FolderOrder& local) {
+    const std::vector<std::string_view> remoteKeys = KeyOfGroup(remote);
+    const std::vector<std::string_view> localKeys = KeyOfGroup(local);
+    std::vector<std::int32_t> remoteCommon(remoteKeys.size()), localCommon(localKeys.size());
+    std::int32_t common = 0;
+    for (std::size_t r = 0, l = 0; r < remoteKeys.size() || l < localKeys.size(); ++common) {
+        const int c = r == remoteKeys.size()  ? 1
+                      : l == localKeys.size() ? -1
+                                              : CompareBytes(remoteKeys[r], localKeys[l]);
+        if (c <= 0)
+            remoteCommon[r++] = common;
+        if (c >= 0)
+            localCommon[l++] = common;
+    }
+    CommonGroups groups;
+    groups.remote.resize(remote.group.size());
+    for (std::size_t d = 0; d < remote.group.size(); ++d)
+        groups.remote[d] = remoteCommon[static_cast<std::size_t>(remote.group[d])];
+    groups.local.resize(local.group.size());
+    for (std::size_t d = 0; d < local.group.size(); ++d)
+        groups.local[d] = localCommon[static_cast<std::size_t>(local.group[d])];
+    return groups;
+}
+
+// Where the local scan left something unread, a server file's local twin may exist unseen: such server
+// files are marked, per remote folder, before the merge.
+class UnreadLocalParts {
+  public:
+    UnreadLocalParts(const std::vector<ScanProblem>& problems, std::string_view localRoot,
+                     const FolderOrder& remote) {
+        if (problems.empty())
+            return;
+        std::vector<std::string> folderKeys;  // a folder that was not read: everything below it
+        std::vector<std::pair<std::string, std::string>> entries;  // (folder key, name key) of an entry
+        for (const ScanProblem& problem : problems) {
+            std::string_view path = problem.path;
+            if (!path.starts_with(localRoot))
+                continue;
+            path.remove_prefix(localRoot.size());
+            std::string key;
+            if (path.empty() || path.back() == '/') {
+                AppendPathKey(key, path);
+                folderKeys.push_back(std::move(key));
+                continue;
+            }
+            const std::size_t slash = path.rfind('/');
+            const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            AppendPathKey(key, path.substr(0, path.size() - name.size()));
+            std::string nameKey = NameKey(name);
+            // An entry that could not be read may have been a folder.
+            folderKeys.push_back(key + nameKey + '\0');
+            entries.emplace_back(std::move(key), std::move(nameKey));
+        }
+        state_.resize(remote.key.size(), kRead);
+        entriesOf_.resize(remote.key.size());
+        for (std::size_t d = 0; d < remote.key.size(); ++d) {
+            const std::string& key = remote.key[d];
+            for (const std::string& folderKey : folderKeys) {
+                if (key.starts_with(folderKey))
+                    state_[d] = kUnread;
+            }
+            for (const auto& [folderKey, nameKey] : entries) {
+                if (state_[d] != kUnread && key == folderKey) {
+                    state_[d] = kSomeEntriesUnread;
+                    entriesOf_[d].push_back(nameKey);
+                }
+            }
         }
     }
-    for (std::size_t k = 0; k < remoteSet.size(); ++k) {
-        if (used[k])
+
+    // Whether the local side of a server file is unknown.
+    bool Unknown(const TFileRecord& remoteFile) const {
+        if (state_.empty())
+            return false;
+        const auto d = static_cast<std::size_t>(remoteFile.OwnerIdx);
+        if (state_[d] == kUnread)
+            return true;
+        if (state_[d] == kRead)
+            return false;
+        const std::vector<std::string>& names = entriesOf_[d];
+        return std::find(names.begin(), names.end(), remoteFile.SortKey()) != names.end();
+    }
+
+  private:
+    static constexpr char kRead = 0, kUnread = 1, kSomeEntriesUnread = 2;
+    std::vector<char> state_;
+    std::vector<std::vector<std::string>> entriesOf_;
+};
+
+class Merger {
+  public:
+    Merger(ComparisonState& state, const FolderOrder& remoteOrder, const FolderOrder& localOrder)
+        : state_(state),
+          remoteFiles_(state.Remote.Files),
+          localFiles_(state.Local.Files),
+          remoteOrder_(remoteOrder),
+          localOrder_(localOrder),
+          groups_(AlignGroups(remoteOrder, localOrder)),
+          unread_(state.ScanProblems, state.LocalRootDir, remoteOrder),
+          remoteSeen_(state.Remote.Dirs.size(), 0),
+          localSeen_(state.Local.Dirs.size(), 0) {}
+
+    void MergeFiles() {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < remoteFiles_.size() || j < localFiles_.size()) {
+            const bool hasRemote = i < remoteFiles_.size();
+            const bool hasLocal = j < localFiles_.size();
+            int c;
+            if (!hasRemote) {
+                c = 1;
+            } else if (!hasLocal) {
+                c = -1;
+            } else {
+                const TFileRecord& r = remoteFiles_[i];
+                const TFileRecord& l = localFiles_[j];
+                c = CompareNumbers(RemoteGroup(r), LocalGroup(l));
+                if (c == 0)
+                    c = CompareBytes(r.SortKey(), l.SortKey());
+            }
+            if (hasRemote)
+                remoteSeen_[static_cast<std::size_t>(remoteFiles_[i].OwnerIdx)] = 1;
+            if (hasLocal)
+                localSeen_[static_cast<std::size_t>(localFiles_[j].OwnerIdx)] = 1;
+
+            if (c == 0) {
+                if (HasCaseTwin(remoteFiles_, i, groups_.remote) ||
+                    HasCaseTwin(localFiles_, j, groups_.local)) {
+                    MergeCaseTwins(i, j);
+                } else {
+                    AddPair(i++, j++);
+                }
+            } else if (c > 0) {
+                AddLocalOnly(j++);
+            } else {
+                AddServerOnly(i++);
+            }
+        }
+    }
+
+    void AddFolderRows() const;
+
+  private:
+    std::int32_t RemoteGroup(const TFileRecord& file) const {
+        return groups_.remote[static_cast<std::size_t>(file.OwnerIdx)];
+    }
+    std::int32_t LocalGroup(const TFileRecord& file) const {
+        return groups_.local[static_cast<std::size_t>(file.OwnerIdx)];
+    }
+
+    // Whether the next file has the same path ignoring case ("App.js" after "app.js", or "Js/a.js" after
+    // "js/a.js").
+    static bool HasCaseTwin(const std::vector<TFileRecord>& files, std::size_t at,
+                            const std::vector<std::int32_t>& groupOf) {
+        if (at + 1 >= files.size())
+            return false;
+        const TFileRecord& file = files[at];
+        const TFileRecord& next = files[at + 1];
+        return groupOf[static_cast<std::size_t>(next.OwnerIdx)] ==
+                   groupOf[static_cast<std::size_t>(file.OwnerIdx)] &&
+               next.SortKey() == file.SortKey();
+    }
+
+    // The files from i on (remote) and from j on (local) whose paths equal theirs ignoring case: both runs
+    // are sorted by exact path, so they pair exact twins first, then the rest in order.
+    void MergeCaseTwins(std::size_t& i, std::size_t& j) {
+        std::size_t remoteEnd = i + 1;
+        while (remoteEnd < remoteFiles_.size() &&
+               RemoteGroup(remoteFiles_[remoteEnd]) == RemoteGroup(remoteFiles_[i]) &&
+               remoteFiles_[remoteEnd].SortKey() == remoteFiles_[i].SortKey())
+            ++remoteEnd;
+        std::size_t localEnd = j + 1;
+        while (localEnd < localFiles_.size() &&
+               LocalGroup(localFiles_[localEnd]) == LocalGroup(localFiles_[j]) &&
+               localFiles_[localEnd].SortKey() == localFiles_[j].SortKey())
+            ++localEnd;
+        auto compareExact = [&](std::size_t r, std::size_t l) {
+            const TFileRecord& remote = remoteFiles_[i + r];
+            const TFileRecord& local = localFiles_[j + l];
+            int c = CompareBytes(remoteOrder_.relative[static_cast<std::size_t>(remote.OwnerIdx)],
+                                 localOrder_.relative[static_cast<std::size_t>(local.OwnerIdx)]);
+            return c != 0 ? c : CompareBytes(remote.FileName, local.FileName);
+        };
+        const std::size_t remoteCount = remoteEnd - i;
+        const std::size_t localCount = localEnd - j;
+        const TwinPairing pairing = PairCaseTwins(remoteCount, localCount, compareExact);
+        // Rows in exact order; a pair comes where its local file does.
+        for (std::size_t r = 0, l = 0; r < remoteCount || l < localCount;) {
+            if (r < remoteCount && pairing.remotePaired[r]) {
+                ++r;
+                continue;
+            }
+            const bool localNext = l < localCount && (r == remoteCount || compareExact(r, l) >= 0);
+            if (!localNext) {
+                remoteSeen_[static_cast<std::size_t>(remoteFiles_[i + r].OwnerIdx)] = 1;
+                AddServerOnly(i + r++);
+                continue;
+            }
+            localSeen_[static_cast<std::size_t>(localFiles_[j + l].OwnerIdx)] = 1;
+            const std::int32_t partner = pairing.partnerOfLocal[l];
+            if (partner < 0) {
+                AddLocalOnly(j + l++);
+                continue;
+            }
+            remoteSeen_[static_cast<std::size_t>(
+                remoteFiles_[i + static_cast<std::size_t>(partner)].OwnerIdx)] = 1;
+            AddPair(i + static_cast<std::size_t>(partner), j + l++);
+        }
+        i = remoteEnd;
+        j = localEnd;
+    }
+
+    void AddPair(std::size_t i, std::size_t j) {
+        const TFileRecord& r = remoteFiles_[i];
+        const TFileRecord& l = localFiles_[j];
+        TMergedFileRecord& row = state_.MergedRows.emplace_back();
+        row.FileName = r.FileName;
+        row.FileRemote = static_cast<std::int32_t>(i);
+        row.FileLocal = static_cast<std::int32_t>(j);
+        row.sizeRemote = r.Size;
+        row.sizeLocal = l.Size;
+        row.DateModifiedRemote = r.DateM;
+        row.DateModifiedLocal = l.DateM;
+        row.Status = TCompareStatus::ID_4_updated;
+        if (r.Size == l.Size) {
+            float seconds = SecondsApart(r.DateM, l.DateM);
+            // One hour apart is a daylight-saving shift, not a change.
+            if (seconds > 3599 && seconds < 3601)
+                seconds = 0;
+            if (seconds < 1)
+                row.Status = TCompareStatus::ID_0_identical;
+        }
+    }
+
+    void AddLocalOnly(std::size_t j) {
+        const TFileRecord& l = localFiles_[j];
+        TMergedFileRecord& row = state_.MergedRows.emplace_back();
+        row.FileName = l.FileName;
+        row.FileRemote = -1;
+        row.FileLocal = static_cast<std::int32_t>(j);
+        row.sizeLocal = l.Size;
+        row.DateModifiedLocal = l.DateM;
+        row.Status = TCompareStatus::ID_1_right_only_new;
+    }
+
+    void AddServerOnly(std::size_t i) {
+        const TFileRecord& r = remoteFiles_[i];
+        TMergedFileRecord& row = state_.MergedRows.emplace_back();
+        row.FileName = r.FileName;
+        row.FileRemote = static_cast<std::int32_t>(i);
+        row.FileLocal = -1;
+        row.sizeRemote = r.Size;
+        row.DateModifiedRemote = r.DateM;
+        row.Status = unread_.Unknown(r) ? TCompareStatus::ID_12_local_unreadable
+                                        : TCompareStatus::ID_2_left_only_deleted;
+    }
+
+    ComparisonState& state_;
+    const std::vector<TFileRecord>& remoteFiles_;
+    const std::vector<TFileRecord>& localFiles_;
+    const FolderOrder& remoteOrder_;
+    const FolderOrder& localOrder_;
+    const CommonGroups groups_;
+    const UnreadLocalParts unread_;
+    std::vector<char> remoteSeen_;
+    std::vector<char> localSeen_;
+};
+
+// The folders that hold files, by their whole text in name collation and then exactly; a folder listed twice
+// is kept once.
+struct FolderSetEntry {
+    std::string key;
+    std::string_view relative;
+};
+
+std::vector<FolderSetEntry> FolderSet(const FolderOrder& order, const std::vector<char>& seen) {
+    std::vector<FolderSetEntry> set;
+    for (std::size_t d = 0; d < seen.size(); ++d) {
+        if (seen[d] && !order.relative[d].empty())
+            set.push_back({NameKey(order.relative[d]), order.relative[d]});
+    }
+    std::sort(set.begin(), set.end(), [](const FolderSetEntry& a, const FolderSetEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.relative < b.relative;
+    });
+    set.erase(std::unique(
+                  set.begin(), set.end(),
+                  [](const FolderSetEntry& a, const FolderSetEntry& b) { return a.relative == b.relative; }),
+              set.end());
+    return set;
+}
+
+void Merger::AddFolderRows() const {
+    const std::vector<FolderSetEntry> remoteSet = FolderSet(remoteOrder_, remoteSeen_);
+    const std::vector<FolderSetEntry> localSet = FolderSet(localOrder_, localSeen_);
+    std::vector<std::int32_t> partnerOfLocal(localSet.size(), -1);
+    std::vector<char> remoteUsed(remoteSet.size(), 0);
+    for (std::size_t r = 0, l = 0; r < remoteSet.size() && l < localSet.size();) {
+        const int c = CompareBytes(remoteSet[r].key, localSet[l].key);
+        if (c != 0) {
+            r += c < 0 ? 1 : 0;
+            l += c > 0 ? 1 : 0;
             continue;
-        TMergedFileRecord& row = state.MergedRows.emplace_back();
+        }
+        std::size_t remoteEnd = r + 1;
+        while (remoteEnd < remoteSet.size() && remoteSet[remoteEnd].key == remoteSet[r].key)
+            ++remoteEnd;
+        std::size_t localEnd = l + 1;
+        while (localEnd < localSet.size() && localSet[localEnd].key == localSet[l].key)
+            ++localEnd;
+        const TwinPairing pairing =
+            PairCaseTwins(remoteEnd - r, localEnd - l, [&](std::size_t a, std::size_t b) {
+                return CompareBytes(remoteSet[r + a].relative, localSet[l + b].relative);
+            });
+        for (std::size_t b = 0; b < pairing.partnerOfLocal.size(); ++b) {
+            const std::int32_t partner = pairing.partnerOfLocal[b];
+            if (partner >= 0) {
+                partnerOfLocal[l + b] = static_cast<std::int32_t>(r) + partner;
+                remoteUsed[r + static_cast<std::size_t>(partner)] = 1;
+            }
+        }
+        r = remoteEnd;
+        l = localEnd;
+    }
+    for (std::size_t l = 0; l < localSet.size(); ++l) {
+        TMergedFileRecord& row = state_.MergedRows.emplace_back();
+        row.FileLocal = -2;
+        const std::int32_t partner = partnerOfLocal[l];
+        row.FileRemote = partner >= 0 ? -2 : -1;
+        row.FileName = state_.MergedNames.Store(
+            partner >= 0 ? remoteSet[static_cast<std::size_t>(partner)].relative : localSet[l].relative);
+    }
+    for (std::size_t r = 0; r < remoteSet.size(); ++r) {
+        if (remoteUsed[r])
+            continue;
+        TMergedFileRecord& row = state_.MergedRows.emplace_back();
         row.FileRemote = -2;
         row.FileLocal = -1;
-        row.FileName = state.MergedNames.Store(remoteKeys.relative[remoteSet[k].second]);
+        row.FileName = state_.MergedNames.Store(remoteSet[r].relative);
     }
 }
 
 }  // namespace
 
-void SortFileRecords(std::vector<TFileRecord>& files) {
-    auto byKey = [](const TFileRecord& a, const TFileRecord& b) { return a.SortKey() < b.SortKey(); };
-    // Both readers append a folder's files together, so the list is usually grouped by folder already:
-    // then sorting each group is enough and stays in cache.
-    bool grouped = std::is_sorted(files.begin(), files.end(), [](const TFileRecord& a, const TFileRecord& b) {
-        return a.OwnerIdx < b.OwnerIdx;
-    });
-    if (!grouped) {
-        std::sort(files.begin(), files.end(), [](const TFileRecord& a, const TFileRecord& b) {
-            return a.OwnerIdx != b.OwnerIdx ? a.OwnerIdx < b.OwnerIdx : a.SortKey() < b.SortKey();
+void SortFileRecords(std::vector<TFileRecord>& files, const FolderOrder& folders) {
+    auto groupOf = [&](const TFileRecord& f) { return folders.group[static_cast<std::size_t>(f.OwnerIdx)]; };
+    // Both readers append a folder's files together, and their folders mostly come in collation order
+    // already: then sorting each folder's files is enough and stays in cache.
+    bool foldersInOrder = true;
+    for (std::size_t k = 1; k < files.size() && foldersInOrder; ++k) {
+        if (files[k].OwnerIdx != files[k - 1].OwnerIdx && groupOf(files[k]) <= groupOf(files[k - 1]))
+            foldersInOrder = false;
+    }
+    if (!foldersInOrder) {
+        // Case twins ("Js/", "js/") share a group, so their files meet as the merge expects them.
+        std::sort(files.begin(), files.end(), [&](const TFileRecord& a, const TFileRecord& b) {
+            if (groupOf(a) != groupOf(b))
+                return groupOf(a) < groupOf(b);
+            if (const int c = a.SortKey().compare(b.SortKey()); c != 0)
+                return c < 0;
+            const std::int32_t rankA = folders.rank[static_cast<std::size_t>(a.OwnerIdx)];
+            const std::int32_t rankB = folders.rank[static_cast<std::size_t>(b.OwnerIdx)];
+            return rankA != rankB ? rankA < rankB : a.FileName < b.FileName;
         });
         return;
     }
+    auto byName = [](const TFileRecord& a, const TFileRecord& b) {
+        const int c = a.SortKey().compare(b.SortKey());
+        return c != 0 ? c < 0 : a.FileName < b.FileName;
+    };
     auto begin = files.begin();
     while (begin != files.end()) {
         auto end = std::find_if(begin, files.end(), [owner = begin->OwnerIdx](const TFileRecord& f) {
             return f.OwnerIdx != owner;
         });
-        std::sort(begin, end, byKey);
+        std::sort(begin, end, byName);
         begin = end;
     }
 }
@@ -134,96 +461,25 @@ void PrepareMergedRows(ComparisonState& state) {
     state.MergedRows.resize(remoteRows);
 }
 
-void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes) {
+void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder localFolders,
+                const UploadRecords& uploads, const RemoteFileRecords& remotes) {
     // Rows written earlier (PrepareMergedRows) keep their memory for the new ones.
     state.MergedRows.clear();
     state.MergedNames.Clear();
-    const std::vector<TFileRecord>& remoteFiles = state.Remote.Files;
-    const std::vector<TFileRecord>& localFiles = state.Local.Files;
-    FolderKeys remoteKeys = BuildFolderKeys(state.Remote, state.RemoteRootDir);
-    FolderKeys localKeys = BuildFolderKeys(state.Local, state.LocalRootDir);
-    std::vector<char> remoteSeen(state.Remote.Dirs.size(), 0);
-    std::vector<char> localSeen(state.Local.Dirs.size(), 0);
-
     // Room for the most rows there can be: pages never written cost address space, not memory, and the
     // vector never has to move a million rows.
-    const std::size_t mostRows =
-        remoteFiles.size() + localFiles.size() + remoteKeys.key.size() + localKeys.key.size();
+    const std::size_t mostRows = state.Remote.Files.size() + state.Local.Files.size() +
+                                 state.Remote.Dirs.size() + state.Local.Dirs.size();
     if (state.MergedRows.capacity() < mostRows) {
         std::vector<TMergedFileRecord>().swap(state.MergedRows);
         state.MergedRows.reserve(mostRows);
     }
-
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < remoteFiles.size() || j < localFiles.size()) {
-        const bool hasRemote = i < remoteFiles.size();
-        const bool hasLocal = j < localFiles.size();
-        int c;
-        if (!hasRemote) {
-            c = 1;
-        } else if (!hasLocal) {
-            c = -1;
-        } else {
-            const TFileRecord& r = remoteFiles[i];
-            const TFileRecord& l = localFiles[j];
-            c = CompareBytes(remoteKeys.key[static_cast<std::size_t>(r.OwnerIdx)],
-                             localKeys.key[static_cast<std::size_t>(l.OwnerIdx)]);
-            if (c == 0)
-                c = CompareBytes(r.SortKey(), l.SortKey());
-        }
-        if (hasRemote)
-            remoteSeen[static_cast<std::size_t>(remoteFiles[i].OwnerIdx)] = 1;
-        if (hasLocal)
-            localSeen[static_cast<std::size_t>(localFiles[j].OwnerIdx)] = 1;
-
-        TMergedFileRecord& row = state.MergedRows.emplace_back();
-        if (c == 0) {
-            const TFileRecord& r = remoteFiles[i];
-            const TFileRecord& l = localFiles[j];
-            row.FileName = r.FileName;
-            row.FileRemote = static_cast<std::int32_t>(i);
-            row.FileLocal = static_cast<std::int32_t>(j);
-            row.sizeRemote = r.Size;
-            row.sizeLocal = l.Size;
-            row.DateModifiedRemote = r.DateM;
-            row.DateModifiedLocal = l.DateM;
-            row.Status = TCompareStatus::ID_4_updated;
-            if (r.Size == l.Size) {
-                float seconds = SecondsApart(r.DateM, l.DateM);
-                // One hour apart is a daylight-saving shift, not a change.
-                if (seconds > 3599 && seconds < 3601)
-                    seconds = 0;
-                if (seconds < 1)
-                    row.Status = TCompareStatus::ID_0_identical;
-            }
-            ++i;
-            ++j;
-        } else if (c > 0) {
-            const TFileRecord& l = localFiles[j];
-            row.FileName = l.FileName;
-            row.FileRemote = -1;
-            row.FileLocal = static_cast<std::int32_t>(j);
-            row.sizeLocal = l.Size;
-            row.DateModifiedLocal = l.DateM;
-            row.Status = TCompareStatus::ID_1_right_only_new;
-            ++j;
-        } else {
-            const TFileRecord& r = remoteFiles[i];
-            row.FileName = r.FileName;
-            row.FileRemote = static_cast<std::int32_t>(i);
-            row.FileLocal = -1;
-            row.sizeRemote = r.Size;
-            row.DateModifiedRemote = r.DateM;
-            row.Status = TCompareStatus::ID_2_left_only_deleted;
-            ++i;
-        }
-    }
-
-    // The path keys are done with; the folder rows need only the relative paths.
-    std::vector<std::string>().swap(remoteKeys.key);
-    std::vector<std::string>().swap(localKeys.key);
-    AddFolderRows(state, remoteKeys, remoteSeen, localKeys, localSeen);
+    Merger merger(state, remoteFolders, localFolders);
+    // The path keys are done with once the merger has put both sides' folders on one scale.
+    std::vector<std::string>().swap(remoteFolders.key);
+    std::vector<std::string>().swap(localFolders.key);
+    merger.MergeFiles();
+    merger.AddFolderRows();
     ApplyUploadRecords(state, uploads, remotes);
     state.SameSizeUpdatedCount = CountSameSizeUpdated(state.MergedRows);
 }

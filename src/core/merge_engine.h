@@ -5,21 +5,29 @@
 
 #include "core/comparison_state.h"
 #include "core/file_records.h"
+#include "core/folder_order.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 
 namespace pellwick {
 
-// By OwnerIdx, then by FileName in name-collation order (through the precomputed keys).
-void SortFileRecords(std::vector<TFileRecord>& files);
+// By folder in the given order (the tree's own order of folders does not matter), then by FileName in
+// name-collation order (through the precomputed keys), then by the exact texts, so that names equal ignoring
+// case come in a fixed order.
+void SortFileRecords(std::vector<TFileRecord>& files, const FolderOrder& folders);
 
 // Writes as many empty rows as the remote tree may need, so that the merge finds that memory in place.
 // A million new rows cost tens of thousands of page faults; the comparison does this beside the local scan.
 void PrepareMergedRows(ComparisonState& state);
 
-// Merges the sorted remote and local file lists of the state into its rows: pairs, local-only and
-// server-only file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count.
-void MergeTrees(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes);
+// Merges the remote and local file lists of the state, each sorted by SortFileRecords with the folder order
+// given here (used up: the keys go early to save memory), into its rows: pairs, local-only and server-only
+// file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count. Paths that differ
+// only in letter case (files or folders) pair with their exact twin when there is one, else with each other.
+// A server file where the local scan could not read (the state's ScanProblems) is ID_12_local_unreadable, not
+// server-only.
+void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder localFolders,
+                const UploadRecords& uploads, const RemoteFileRecords& remotes);
 
 // Rows with both sides of equal size take the recorded upload and server details, and become identical
 // (third rule) or wizard-identical / wizard-different when neither side changed since.

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "cli/cli_main.h"
+#include "cli/compare_command.h"
+#include "cli/terminal_ui.h"
 #include "common/date_time.h"
 #include "common/folders.h"
 #include "common/text.h"
-#include "platform/file_times.h"
+#include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::cli {
@@ -23,12 +26,9 @@ class CompareCommandTest : public ::testing::Test {
   protected:
     CompareCommandTest() {
         const DateTime when = EncodeDateTime(2024, 6, 1, 8, 0, 0);
-        for (const auto& [path, bytes] :
-             {std::pair{"site/index.php", "12345"}, std::pair{"site/img/logo.png", "1"},
-              std::pair{"site/new.txt", "12"}}) {
-            folder.WriteFile(path, bytes);
-            EXPECT_TRUE(platform::SetFileModifiedLocalDays(folder.Path() + path, when));
-        }
+        folder.WriteTree({{"site/index.php", "12345", when},
+                          {"site/img/logo.png", "1", when},
+                          {"site/new.txt", "12", when}});
         folder.WriteFile("p.snapshot",
                          "\xEF\xBB\xBF|files.v2|\r\n|/var/www/site/\r\n"
                          "index.php|5|2024-06-01 10:00:00|2024-06-01 10:00:00|0\r\n"
@@ -38,6 +38,24 @@ class CompareCommandTest : public ::testing::Test {
     }
 
     CliRun Run(std::vector<std::string> extra) {
+        std::vector<std::string> args = Arguments(std::move(extra));
+        std::ostringstream out, err;
+        int code = RunCli(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    // As RunCli runs the command, with a lister of the test's own for the local tree.
+    CliRun RunWithLister(std::vector<std::string> extra, const platform::DirectoryLister& lister) {
+        std::vector<std::string> args = Arguments(std::move(extra));
+        std::istringstream in;
+        std::ostringstream out, err;
+        TerminalUi ui(in, out, err, {});
+        ScopedUi installed(ui);
+        int code = RunCompareCommand({args.begin() + 1, args.end()}, out, err, lister);
+        return {code, out.str(), err.str()};
+    }
+
+    std::vector<std::string> Arguments(std::vector<std::string> extra) const {
         std::vector<std::string> args{"compare",
                                       "--local",
                                       folder.Path() + "site",
@@ -48,9 +66,7 @@ class CompareCommandTest : public ::testing::Test {
                                       "--offset",
                                       "2"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::ostringstream out, err;
-        int code = RunCli(args, out, err);
-        return {code, out.str(), err.str()};
+        return args;
     }
 
     testing::TempFolder folder;
@@ -79,7 +95,7 @@ TEST_F(CompareCommandTest, JsonListsRowsTotalsAndTheSameSizeUpdatedCount) {
         << run.out;
     EXPECT_NE(
         run.out.find("\"totals\":{\"localFiles\":3,\"localSize\":8,\"remoteFiles\":3,\"remoteSize\":15},"
-                     "\"sameSizeUpdated\":2}"),
+                     "\"sameSizeUpdated\":2,\"problems\":[]}"),
         std::string::npos)
         << run.out;
 }
@@ -129,6 +145,31 @@ TEST_F(CompareCommandTest, FailuresEndWithoutRows) {
     CliRun wrong = Run({"--bogus"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.err.find("unknown option: --bogus"), std::string::npos);
+}
+
+// A script must not take the rows for the whole tree when a local folder could not be read.
+TEST_F(CompareCommandTest, AnUnreadableLocalFolderGoesToStandardErrorWithItsOwnExitCode) {
+    testing::FailingDirectoryLister failing(platform::SystemDirectoryLister());
+    const std::string locked = folder.Path() + "site/img/";
+    failing.FailFolder(locked, "Permission denied");
+
+    CliRun run = RunWithLister({}, failing);
+    EXPECT_EQ(run.code, kExitLocalScanProblems);
+    EXPECT_EQ(run.err, "Cannot read " + locked + ": Permission denied\n");
+    EXPECT_NE(run.out.find("ID_12_local_unreadable\timg/logo.png\t\t\t1\t2024-06-01 10:00:30\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("ID_2_left_only_deleted\tgone.html\t"), std::string::npos) << run.out;
+
+    CliRun json = RunWithLister({"--json"}, failing);
+    EXPECT_EQ(json.code, kExitLocalScanProblems);
+    EXPECT_NE(json.out.find("\"problems\":[{\"path\":\"" + locked + "\",\"reason\":\"Permission denied\"}]}"),
+              std::string::npos)
+        << json.out;
+
+    CliRun readable = RunWithLister({"--json"}, platform::SystemDirectoryLister());
+    EXPECT_EQ(readable.code, 0) << readable.err;
+    EXPECT_NE(readable.out.find("\"problems\":[]}"), std::string::npos) << readable.out;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/date_time.h"
-#include "platform/file_times.h"
+#include "support/fake_directory_lister.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -12,6 +12,7 @@ namespace pellwick {
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
+const DateTime kWhen = EncodeDateTime(2024, 6, 1, 8, 0, 0);
 
 class CompareJobTest : public ::testing::Test {
   protected:
@@ -19,12 +20,9 @@ class CompareJobTest : public ::testing::Test {
         state.LocalRootDir = folder.Path() + "site/";
         state.RemoteRootDir = "/var/www/site/";
         state.SnapshotFn = folder.Path() + "project.snapshot";
-        const DateTime when = EncodeDateTime(2024, 6, 1, 8, 0, 0);
-        folder.WriteFile("site/index.php", "<?php");
-        folder.WriteFile("site/img/logo.png", "PNGDATA");
-        folder.WriteFile("site/new.txt", "n");
-        for (const char* file : {"site/index.php", "site/img/logo.png", "site/new.txt"})
-            EXPECT_TRUE(platform::SetFileModifiedLocalDays(folder.Path() + file, when));
+        folder.WriteTree({{"site/index.php", "<?php", kWhen},
+                          {"site/img/logo.png", "PNGDATA", kWhen},
+                          {"site/new.txt", "n", kWhen}});
     }
 
     void WriteSnapshot(const std::vector<std::string>& lines) {
@@ -54,6 +52,14 @@ class CompareJobTest : public ::testing::Test {
     ComparisonState state;
     UploadRecords uploads;
     RemoteFileRecords remotes;
+    // "status name" per row.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (const TMergedFileRecord& row : state.MergedRows)
+            rows.push_back(std::string(CompareStatusName(row.Status)) + " " + std::string(row.FileName));
+        return rows;
+    }
+
     std::vector<std::string> shown;
     int afterComparisonRuns = 0;
 };
@@ -150,6 +156,50 @@ TEST_F(CompareJobTest, DestroyingARunningWorkerCancelsAndJoinsIt) {
         worker.Start();
     }
     EXPECT_TRUE(state.CancelFlag);
+}
+
+// The local folder img/ cannot be read: the user is told, and logo.png, which is on the server, is not
+// taken for a server-only file.
+TEST_F(CompareJobTest, AnUnreadableLocalFolderIsReportedAndItsServerFilesAreNotServerOnly) {
+    WriteGoodSnapshot();
+    testing::FailingDirectoryLister failing(platform::SystemDirectoryLister());
+    failing.FailFolder(state.LocalRootDir + "img/", "Permission denied");
+    state.LocalLister = &failing;
+    ASSERT_EQ(Run(), CompareOutcome::Completed);
+    EXPECT_EQ(ui.Texts("errormessage"),
+              (std::vector<std::string>{"Cannot read " + state.LocalRootDir + "img/: Permission denied"}));
+    EXPECT_EQ(state.ScanProblems,
+              (std::vector<ScanProblem>{{state.LocalRootDir + "img/", "Permission denied"}}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ID_2_left_only_deleted gone.html",
+                                                "ID_0_identical index.php", "ID_1_right_only_new new.txt",
+                                                "ID_12_local_unreadable logo.png", "ID_0_identical IMG/"}));
+    EXPECT_EQ(afterComparisonRuns, 1);
+
+    // The next run starts without the old problems.
+    state.LocalLister = &platform::SystemDirectoryLister();
+    ui.Clear();
+    ASSERT_EQ(Run(), CompareOutcome::Completed);
+    EXPECT_TRUE(state.ScanProblems.empty());
+    EXPECT_TRUE(ui.Texts("errormessage").empty());
+}
+
+// The whole run on a local tree that exists only in the fake lister, with one file that cannot be read.
+TEST_F(CompareJobTest, ALocalTreeFromTheFakeListerWithAnUnreadableFile) {
+    WriteGoodSnapshot();
+    testing::FakeDirectoryLister fake(state.LocalRootDir, {{"index.php", "<?php", kWhen},
+                                                           {"gone.html", "123456789", kWhen},
+                                                           {"IMG/logo.png", "PNGDATA", kWhen},
+                                                           {"Img/other.png", "x", kWhen}});
+    testing::FailingDirectoryLister failing(fake);
+    failing.FailEntry(state.LocalRootDir + "gone.html", "Input/output error");
+    state.LocalLister = &failing;
+    ASSERT_EQ(Run(), CompareOutcome::Completed);
+    EXPECT_EQ(ui.Texts("errormessage"), (std::vector<std::string>{"Cannot read " + state.LocalRootDir +
+                                                                  "gone.html: Input/output error"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"ID_12_local_unreadable gone.html", "ID_0_identical index.php",
+                                        "ID_0_identical logo.png", "ID_1_right_only_new other.png",
+                                        "ID_0_identical IMG/", "ID_0_identical Img/"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/merge_engine.h"
 #include "support/recording_ui.h"
 
@@ -22,9 +24,11 @@ class RowLookupTest : public ::testing::Test {
         std::int32_t remoteSub = state.Remote.AddDirectory("/var/www/site/sub/", 1);
         state.Remote.AddFile("server.txt", remoteSub, 1, 0);
         state.Remote.AddFile("TOP.txt", remoteRoot, 1, 0);
-        SortFileRecords(state.Local.Files);
-        SortFileRecords(state.Remote.Files);
-        MergeTrees(state, uploads, remotes);
+        FolderOrder localFolders = OrderFolders(state.Local, state.LocalRootDir);
+        SortFileRecords(state.Local.Files, localFolders);
+        FolderOrder remoteFolders = OrderFolders(state.Remote, state.RemoteRootDir);
+        SortFileRecords(state.Remote.Files, remoteFolders);
+        MergeTrees(state, std::move(remoteFolders), std::move(localFolders), uploads, remotes);
     }
 
     const TMergedFileRecord& RowNamed(std::string_view name) const {

@@ -2,37 +2,50 @@
 #include "core/local_scan.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "common/date_time.h"
-#include "platform/file_times.h"
+#include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
 
 namespace pellwick {
 namespace {
 
-FileTree Scan(const std::string& path) {
+struct ScanResult {
     FileTree tree;
+    std::vector<ScanProblem> problems;
+};
+
+ScanResult Scan(const std::string& path,
+                const platform::DirectoryLister& lister = platform::SystemDirectoryLister()) {
+    ScanResult result;
     std::atomic<bool> cancel{false};
     ProgressText progress;
-    ScanLocalTree(path, tree, cancel, progress);
-    return tree;
+    result.problems = ScanLocalTree(path, result.tree, cancel, progress, lister);
+    return result;
 }
+
+std::vector<std::string> RelativeFolders(const FileTree& tree, const std::string& root) {
+    std::vector<std::string> paths;
+    for (const TDirectoryRecord& dir : tree.Dirs)
+        paths.push_back(dir.Path.substr(root.size()));
+    return paths;
+}
+
+const DateTime kWhen = EncodeDateTime(2023, 7, 14, 9, 30, 5);
 
 TEST(LocalScanTest, ListsFoldersInPreOrderWithSortedSubfoldersAndCounts) {
     testing::TempFolder root;
-    root.WriteFile("index.html", "12345");
-    root.WriteFile("b/one.txt", "1");
-    root.WriteFile("A/two.txt", "22");
-    root.WriteFile("A/deep/three.txt", "333");
-    std::filesystem::create_directory(root.Path() + "empty");
-    const DateTime when = EncodeDateTime(2023, 7, 14, 9, 30, 5);
-    ASSERT_TRUE(platform::SetFileModifiedLocalDays(root.Path() + "index.html", when));
+    root.WriteTree({{"index.html", "12345", kWhen},
+                    {"b/one.txt", "1"},
+                    {"A/two.txt", "22"},
+                    {"A/deep/three.txt", "333"},
+                    {"empty/"}});
 
-    FileTree tree = Scan(root.Path());
+    ScanResult scan = Scan(root.Path());
+    const FileTree& tree = scan.tree;
+    EXPECT_TRUE(scan.problems.empty());
     ASSERT_EQ(tree.Dirs.size(), 5u);
     EXPECT_EQ(tree.Dirs[0].Path, root.Path());
     EXPECT_EQ(tree.Dirs[1].Path, root.Path() + "A/");
@@ -52,47 +65,100 @@ TEST(LocalScanTest, ListsFoldersInPreOrderWithSortedSubfoldersAndCounts) {
     ASSERT_EQ(tree.Files.size(), 4u);
     EXPECT_EQ(tree.Files[0].FileName, "index.html");
     EXPECT_EQ(tree.Files[0].OwnerIdx, 0);
-    EXPECT_NEAR(tree.Files[0].DateM, when, 1e-8);
+    EXPECT_NEAR(tree.Files[0].DateM, kWhen, 1e-8);
     EXPECT_EQ(tree.Files[1].FileName, "two.txt");
     EXPECT_EQ(tree.Files[1].OwnerIdx, 1);
     EXPECT_EQ(tree.Files[2].OwnerIdx, 2);
 }
 
-TEST(LocalScanTest, AFolderThatCannotBeReadGetsARecordWithZeroCounts) {
-    testing::TempFolder root;
-    FileTree missing = Scan(root.Path() + "not-there");
-    ASSERT_EQ(missing.Dirs.size(), 1u);
-    EXPECT_EQ(missing.Dirs[0].Path, root.Path() + "not-there/");
-    EXPECT_EQ(missing.Dirs[0].TotalFiles, 0);
-    EXPECT_EQ(missing.Dirs[0].TotalDirs, 0);
+// The fake stands in for the disk in other tests, so it must give the very tree the disk gives.
+TEST(LocalScanTest, TheFakeListerGivesTheTreeTheDiskGives) {
+    const std::vector<testing::TreeFile> files{{"site/index.php", "12345", kWhen},
+                                               {"site/img/logo.png", "1", kWhen + 1},
+                                               {"site/img/icons/a.svg", "12", kWhen + 2},
+                                               {"site/Css/main.css", "123", kWhen + 3},
+                                               {"site/empty/"}};
+    testing::TempFolder disk;
+    disk.WriteTree(files);
+    const std::string root = disk.Path() + "site/";
+    std::vector<testing::TreeFile> belowRoot;
+    for (const testing::TreeFile& file : files)
+        belowRoot.push_back({file.path.substr(5), file.bytes, file.modified});
+    testing::FakeDirectoryLister fake(root, belowRoot);
 
-    root.WriteFile("locked/secret.txt", "x");
-    root.WriteFile("open/visible.txt", "y");
-    for (const char* folder : {"", "open"}) {
-        std::filesystem::permissions(root.Path() + folder, std::filesystem::perms::all);
+    ScanResult fromDisk = Scan(root);
+    ScanResult fromFake = Scan(root, fake);
+    EXPECT_EQ(RelativeFolders(fromFake.tree, root), RelativeFolders(fromDisk.tree, root));
+    ASSERT_EQ(fromFake.tree.Files.size(), fromDisk.tree.Files.size());
+    for (std::size_t k = 0; k < fromDisk.tree.Files.size(); ++k) {
+        const TFileRecord& expected = fromDisk.tree.Files[k];
+        const TFileRecord& actual = fromFake.tree.Files[k];
+        EXPECT_EQ(actual.FileName, expected.FileName);
+        EXPECT_EQ(actual.OwnerIdx, expected.OwnerIdx) << expected.FileName;
+        EXPECT_EQ(actual.Size, expected.Size) << expected.FileName;
+        EXPECT_NEAR(actual.DateM, expected.DateM, 1e-8) << expected.FileName;
     }
-    std::filesystem::permissions(root.Path() + "locked", std::filesystem::perms::none);
-    // Root reads every folder: scan as an ordinary user in a child process then.
-    const bool asRoot = geteuid() == 0;
-    const pid_t child = asRoot ? fork() : 0;
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        FileTree tree = Scan(root.Path());
-        const bool expected = tree.Dirs.size() == 3 && tree.Dirs[1].Path == root.Path() + "locked/" &&
-                              tree.Dirs[1].TotalFiles == 0 && tree.Dirs[2].TotalFiles == 1 &&
-                              tree.Files.size() == 1 && tree.Files[0].FileName == "visible.txt";
-        if (asRoot)
-            _exit(expected ? 0 : 1);
-        EXPECT_TRUE(expected) << "three folders, the locked one with no files, the open one with its file";
-    } else {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the scan as an ordinary user did not give the expected records";
+    for (std::size_t d = 0; d < fromDisk.tree.Dirs.size(); ++d) {
+        EXPECT_EQ(fromFake.tree.Dirs[d].TotalFiles, fromDisk.tree.Dirs[d].TotalFiles) << d;
+        EXPECT_EQ(fromFake.tree.Dirs[d].TotalSize, fromDisk.tree.Dirs[d].TotalSize) << d;
+        EXPECT_EQ(fromFake.tree.Dirs[d].level, fromDisk.tree.Dirs[d].level) << d;
     }
-    std::filesystem::permissions(root.Path() + "locked", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(fromFake.problems.empty());
+}
+
+TEST(LocalScanTest, AMissingRootGetsARecordWithZeroCountsAndIsReported) {
+    testing::TempFolder root;
+    ScanResult missing = Scan(root.Path() + "not-there");
+    ASSERT_EQ(missing.tree.Dirs.size(), 1u);
+    EXPECT_EQ(missing.tree.Dirs[0].Path, root.Path() + "not-there/");
+    EXPECT_EQ(missing.tree.Dirs[0].TotalFiles, 0);
+    EXPECT_EQ(missing.tree.Dirs[0].TotalDirs, 0);
+    EXPECT_EQ(missing.problems,
+              (std::vector<ScanProblem>{{root.Path() + "not-there/", "No such file or directory"}}));
+}
+
+TEST(LocalScanTest, UnreadableFoldersAndEntriesAreReportedAndTheScanGoesOn) {
+    const std::string root = "/home/u/site/";
+    testing::FakeDirectoryLister fake(root, {{"locked/secret.txt", "x"},
+                                             {"locked/inner/deep.txt", "y"},
+                                             {"open/visible.txt", "yy"},
+                                             {"open/broken.txt", "zzz"},
+                                             {"top.txt", "t"}});
+    testing::FailingDirectoryLister failing(fake);
+    failing.FailFolder(root + "locked/", "Permission denied");
+    failing.FailEntry(root + "open/broken.txt", "Input/output error");
+
+    ScanResult scan = Scan(root, failing);
+    EXPECT_EQ(scan.problems, (std::vector<ScanProblem>{{root + "locked/", "Permission denied"},
+                                                       {root + "open/broken.txt", "Input/output error"}}));
+    EXPECT_EQ(RelativeFolders(scan.tree, root), (std::vector<std::string>{"", "locked/", "open/"}));
+    EXPECT_EQ(scan.tree.Dirs[1].TotalFiles, 0);
+    EXPECT_EQ(scan.tree.Dirs[1].TotalDirs, 0);
+    EXPECT_EQ(scan.tree.Dirs[2].RootFiles, 1);
+    EXPECT_EQ(scan.tree.Dirs[0].TotalFiles, 2);
+    std::vector<std::string> names;
+    for (const TFileRecord& file : scan.tree.Files)
+        names.emplace_back(file.FileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"top.txt", "visible.txt"}));
+}
+
+TEST(LocalScanTest, AnUnreadableRootIsReported) {
+    const std::string root = "/home/u/site/";
+    testing::FakeDirectoryLister fake(root, {{"index.php", "1"}});
+    testing::FailingDirectoryLister failing(fake);
+    failing.FailFolder(root, "Permission denied");
+    ScanResult scan = Scan(root, failing);
+    EXPECT_EQ(scan.problems, (std::vector<ScanProblem>{{root, "Permission denied"}}));
+    EXPECT_EQ(scan.tree.Dirs.size(), 1u);
+    EXPECT_TRUE(scan.tree.Files.empty());
+}
+
+// Linux lets names that differ only in case stand side by side; the scan lists them in one fixed order.
+TEST(LocalScanTest, FoldersThatDifferOnlyInCaseComeInTheOrderOfTheirExactNames) {
+    const std::string root = "/home/u/site/";
+    testing::FakeDirectoryLister fake(root, {{"js/c.js", "3"}, {"b/"}, {"Js/a.js", "1"}, {"JS/b.js", "2"}});
+    ScanResult scan = Scan(root, fake);
+    EXPECT_EQ(RelativeFolders(scan.tree, root), (std::vector<std::string>{"", "b/", "JS/", "Js/", "js/"}));
 }
 
 TEST(LocalScanTest, FolderLinksAreEnteredUnlessTheyLeadBackToTheCurrentPath) {
@@ -102,7 +168,7 @@ TEST(LocalScanTest, FolderLinksAreEnteredUnlessTheyLeadBackToTheCurrentPath) {
     std::filesystem::create_directory_symlink(root.Path(), root.Path() + "a/up");
     std::filesystem::create_directory_symlink(".", root.Path() + "a/self");
     std::filesystem::create_directory_symlink("../b", root.Path() + "a/tob");
-    FileTree tree = Scan(root.Path());
+    FileTree tree = Scan(root.Path()).tree;
     // A link back to a folder on the current path gets a record but is not entered.
     std::vector<std::string> paths;
     for (const TDirectoryRecord& dir : tree.Dirs)
@@ -127,7 +193,7 @@ TEST(LocalScanTest, CancelStopsBeforeTheNextFolder) {
         if (text == ">" + root.Path() + "a")
             cancel = true;
     });
-    ScanLocalTree(root.Path(), tree, cancel, progress);
+    EXPECT_TRUE(ScanLocalTree(root.Path(), tree, cancel, progress).empty());
     ASSERT_EQ(tree.Dirs.size(), 2u);
     EXPECT_EQ(tree.Dirs[1].Path, root.Path() + "a/");
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/date_time.h"
+#include "core/path_keys.h"
 #include "core/snapshot_reader.h"
 
 namespace pellwick {
@@ -47,10 +49,13 @@ class MergeTest : public ::testing::Test {
         Add(state.Remote, state.RemoteRootDir, relative, size, date);
     }
 
+    // As the comparison run does it.
     void Merge() {
-        SortFileRecords(state.Remote.Files);
-        SortFileRecords(state.Local.Files);
-        MergeTrees(state, uploads, remotes);
+        FolderOrder remoteFolders = OrderFolders(state.Remote, state.RemoteRootDir);
+        SortFileRecords(state.Remote.Files, remoteFolders);
+        FolderOrder localFolders = OrderFolders(state.Local, state.LocalRootDir);
+        SortFileRecords(state.Local.Files, localFolders);
+        MergeTrees(state, std::move(remoteFolders), std::move(localFolders), uploads, remotes);
     }
 
     // "status name local remote" per row, for readable expectations.
@@ -59,6 +64,32 @@ class MergeTest : public ::testing::Test {
         for (const TMergedFileRecord& row : state.MergedRows) {
             rows.push_back(std::string(CompareStatusName(row.Status)) + " " + std::string(row.FileName) +
                            " " + std::to_string(row.FileLocal) + " " + std::to_string(row.FileRemote));
+        }
+        return rows;
+    }
+
+    // "status local-path remote-path" per file row, "-" for a missing side; "folder path local remote" per
+    // folder row, "-" for a side without it.
+    std::vector<std::string> PathRows() const {
+        std::vector<std::string> rows;
+        for (const TMergedFileRecord& row : state.MergedRows) {
+            if (row.IsDirectoryRow()) {
+                rows.push_back("folder " + std::string(row.FileName) +
+                               (row.FileLocal == -2 ? " local" : " -") +
+                               (row.FileRemote == -2 ? " remote" : " -"));
+                continue;
+            }
+            std::string local = "-";
+            if (row.FileLocal >= 0) {
+                local = LocalDirOfRow(state, row).substr(state.LocalRootDir.size()) +
+                        std::string(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].FileName);
+            }
+            std::string remote = "-";
+            if (row.FileRemote >= 0) {
+                remote = RemoteDirOfRow(state, row).substr(state.RemoteRootDir.size()) +
+                         std::string(state.Remote.Files[static_cast<std::size_t>(row.FileRemote)].FileName);
+            }
+            rows.push_back(std::string(CompareStatusName(row.Status)) + " " + local + " " + remote);
         }
         return rows;
     }
@@ -162,8 +193,8 @@ TEST_F(MergeTest, EmptyRemoteTreeMakesEveryFileLocalOnly) {
 }
 
 // The server lists sibling folders by their lower-case bytes ("-" before "_"); the collation puts "_"
-// first, so the files of the later folder no longer pair up.
-TEST_F(MergeTest, ServerSiblingOrderThatDiffersFromTheCollationSplitsPairs) {
+// first. The files still pair, as the remote folders are put in the local order before the merge.
+TEST_F(MergeTest, ServerSiblingOrderThatDiffersFromTheCollationStillPairs) {
     Local("a_b/f.txt", 1, kBase);
     Local("a-b/g.txt", 1, kBase);
     std::atomic<bool> cancel{false};
@@ -173,13 +204,130 @@ TEST_F(MergeTest, ServerSiblingOrderThatDiffersFromTheCollationSplitsPairs) {
                                    "f.txt|1|2024-03-01 12:00:00|2024-03-01 12:00:00|0"},
                                   state.Remote, cancel, progress));
     Merge();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "ID_1_right_only_new f.txt 0 -1",
-                          "ID_0_identical g.txt 1 0",
-                          "ID_2_left_only_deleted f.txt -1 1",
-                          "ID_0_identical a_b/ -2 -2",
-                          "ID_0_identical a-b/ -2 -2",
-                      }));
+    EXPECT_EQ(PathRows(), (std::vector<std::string>{
+                              "ID_0_identical a_b/f.txt a_b/f.txt",
+                              "ID_0_identical a-b/g.txt a-b/g.txt",
+                              "folder a_b/ local remote",
+                              "folder a-b/ local remote",
+                          }));
+}
+
+// Whatever order the server lists sibling folders in, every file present on both sides pairs.
+TEST_F(MergeTest, EveryServerFolderOrderPairsEveryFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> serverOrder;  // folders as the server lists them, parents first
+    };
+    const Case cases[] = {
+        {"punctuation", {"a-b/", "a.b/", "a_b/", "ab/"}},
+        {"digits and blanks", {"img 3/", "img10/", "img2/"}},
+        {"accents", {"eta/", "ete/", "zeta/", "\xC3\xA9t\xC3\xA9/"}},
+        {"reversed", {"zz/", "z-z/", "m/", "m/y-y/", "m/y_y/", "a/"}},
+        {"nested punctuation", {"x-y/", "x-y/p-q/", "x-y/p_q/", "x_y/", "x_y/p-q/", "x_y/p_q/"}},
+    };
+    for (const Case& c : cases) {
+        state.ClearTreesAndRows();
+        std::vector<std::string> sorted = c.serverOrder;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const std::string& a, const std::string& b) { return NameKey(a) < NameKey(b); });
+        for (const std::string& folder : sorted)
+            Local(folder + "f.txt", 1, kBase);
+        for (const std::string& folder : c.serverOrder)
+            Remote(folder + "f.txt", 1, kBase);
+        Merge();
+        std::size_t pairs = 0;
+        for (const TMergedFileRecord& row : state.MergedRows) {
+            if (row.IsFileRow()) {
+                EXPECT_EQ(row.Status, TCompareStatus::ID_0_identical) << c.name << ": " << row.FileName;
+                pairs += row.FileLocal >= 0 && row.FileRemote >= 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(pairs, c.serverOrder.size()) << c.name;
+    }
+}
+
+// Linux lets "Js" and "js" stand side by side: each pairs with its exact twin, and each folder has its row.
+TEST_F(MergeTest, CaseTwinsPairWithTheirExactTwin) {
+    struct File {
+        std::string path;
+        std::int64_t size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<File> local;
+        std::vector<File> remote;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"file twins",
+         {{"App.js", 1}, {"app.js", 2}},
+         {{"app.js", 2}, {"App.js", 1}},
+         {"ID_0_identical App.js App.js", "ID_0_identical app.js app.js"}},
+        {"folder twins",
+         {{"js/a.js", 2}, {"Js/a.js", 1}},
+         {{"Js/a.js", 1}, {"js/a.js", 2}},
+         {"ID_0_identical Js/a.js Js/a.js", "ID_0_identical js/a.js js/a.js", "folder Js/ local remote",
+          "folder js/ local remote"}},
+        {"no exact twin still pairs",
+         {{"Js/A.js", 1}},
+         {{"js/a.js", 1}},
+         {"ID_0_identical Js/A.js js/a.js", "folder js/ local remote"}},
+        {"the exact twin wins, the other stays alone",
+         {{"App.js", 1}, {"app.js", 2}},
+         {{"app.js", 2}},
+         {"ID_1_right_only_new App.js -", "ID_0_identical app.js app.js"}},
+        {"without exact twins the names pair in order",
+         {{"APP.js", 1}, {"app.js", 2}},
+         {{"aPP.js", 2}, {"App.js", 1}},
+         {"ID_0_identical APP.js App.js", "ID_0_identical app.js aPP.js"}},
+        {"a folder twin on one side only",
+         {{"Js/x.js", 1}, {"js/y.js", 2}},
+         {{"js/x.js", 1}, {"js/y.js", 2}},
+         {"ID_0_identical Js/x.js js/x.js", "ID_0_identical js/y.js js/y.js", "folder Js/ local -",
+          "folder js/ local remote"}},
+        {"twins among other names",
+         {{"a.txt", 1}, {"B.txt", 2}, {"b.txt", 3}, {"c.txt", 4}},
+         {{"c.txt", 4}, {"b.txt", 3}, {"a.txt", 1}},
+         {"ID_0_identical a.txt a.txt", "ID_1_right_only_new B.txt -", "ID_0_identical b.txt b.txt",
+          "ID_0_identical c.txt c.txt"}},
+    };
+    for (const Case& c : cases) {
+        state.ClearTreesAndRows();
+        for (const File& file : c.local)
+            Local(file.path, file.size, kBase);
+        for (const File& file : c.remote)
+            Remote(file.path, file.size, kBase);
+        Merge();
+        EXPECT_EQ(PathRows(), c.rows) << c.name;
+    }
+}
+
+// A server file whose local twin may lie in a folder the scan could not read is not server-only.
+TEST_F(MergeTest, ServerFilesWhereTheLocalScanCouldNotReadAreNotServerOnly) {
+    state.ScanProblems = {{"/home/u/site/private/", "Permission denied"},
+                          {"/home/u/site/pub/data.bin", "Input/output error"}};
+    Local("pub/kept.txt", 1, kBase);
+    Local("pub/lost.txt", 1, kBase);
+    for (const char* path : {"private/a.txt", "Private/sub/b.txt", "privateer/c.txt", "pub/data.bin",
+                             "pub/data.bin/inner.txt", "pub/kept.txt", "pub/other.txt", "data.bin"})
+        Remote(path, 1, kBase);
+    Merge();
+    EXPECT_EQ(PathRows(), (std::vector<std::string>{
+                              "ID_2_left_only_deleted - data.bin",
+                              "ID_12_local_unreadable - private/a.txt",
+                              "ID_12_local_unreadable - Private/sub/b.txt",
+                              "ID_2_left_only_deleted - privateer/c.txt",
+                              "ID_12_local_unreadable - pub/data.bin",
+                              "ID_0_identical pub/kept.txt pub/kept.txt",
+                              "ID_1_right_only_new pub/lost.txt -",
+                              "ID_2_left_only_deleted - pub/other.txt",
+                              "ID_12_local_unreadable - pub/data.bin/inner.txt",
+                              "folder pub/ local remote",
+                              "folder private/ - remote",
+                              "folder Private/sub/ - remote",
+                              "folder privateer/ - remote",
+                              "folder pub/data.bin/ - remote",
+                          }));
 }
 
 TEST_F(MergeTest, UploadRecordsSettleAPairOneAndAHalfSecondsApart) {
@@ -259,7 +407,7 @@ TEST_F(MergeTest, CountsSameSizePairsThatDifferOnlyInTime) {
     EXPECT_EQ(CountSameSizeUpdated(state.MergedRows), 1);
 }
 
-TEST(SortFileRecordsTest, SortsByFolderThenNameIgnoringCase) {
+TEST(SortFileRecordsTest, SortsByFolderThenNameIgnoringCaseThenExactly) {
     FileTree tree;
     tree.AddDirectory("/r/", 0);
     tree.AddDirectory("/r/s/", 1);
@@ -267,12 +415,36 @@ TEST(SortFileRecordsTest, SortsByFolderThenNameIgnoringCase) {
     tree.AddFile("Zeta", 0, 0, 0);
     tree.AddFile("alpha", 0, 0, 0);
     tree.AddFile("A.txt", 1, 0, 0);
+    tree.AddFile("beta", 0, 0, 0);
     tree.AddFile("Beta", 0, 0, 0);
-    SortFileRecords(tree.Files);
+    SortFileRecords(tree.Files, OrderFolders(tree, "/r/"));
     std::vector<std::string> names;
     for (const TFileRecord& file : tree.Files)
         names.emplace_back(file.FileName);
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "Zeta", "A.txt", "b.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "beta", "Zeta", "A.txt", "b.txt"}));
+}
+
+// The folders' own order in the tree does not matter: their paths in name collation do.
+TEST(SortFileRecordsTest, FoldersListedOutOfCollationOrderAreSortedByTheirPaths) {
+    FileTree tree;
+    tree.AddDirectory("/r/", 0);
+    tree.AddDirectory("/r/a-b/", 1);
+    tree.AddDirectory("/r/a_b/", 1);
+    tree.AddDirectory("/r/a_b/Js/", 2);
+    tree.AddDirectory("/r/a_b/js/", 2);
+    tree.AddFile("1.txt", 1, 0, 0);
+    tree.AddFile("2.txt", 2, 0, 0);
+    tree.AddFile("y.js", 3, 0, 0);
+    tree.AddFile("b.js", 4, 0, 0);
+    tree.AddFile("x.js", 3, 0, 0);
+    tree.AddFile("top", 0, 0, 0);
+    SortFileRecords(tree.Files, OrderFolders(tree, "/r/"));
+    std::vector<std::string> paths;
+    for (const TFileRecord& file : tree.Files)
+        paths.push_back(tree.DirectoryOf(file).substr(3) + std::string(file.FileName));
+    // Folders that differ only in case are one folder to the order, their files by name, then exactly.
+    EXPECT_EQ(paths, (std::vector<std::string>{"top", "a_b/2.txt", "a_b/js/b.js", "a_b/Js/x.js",
+                                               "a_b/Js/y.js", "a-b/1.txt"}));
 }
 
 }  // namespace
