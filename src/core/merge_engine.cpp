@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/path_keys.h"
+#include "core/unread_local_parts.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -99,71 +100,7 @@ CommonGroups AlignGroups(const FolderOrder& remote, const FolderOrder& local) {
     return groups;
 }
 
-// Where the local scan left something unread, a server file's local twin may exist unseen: such server
-// files are marked, per remote folder, before the merge.
-class UnreadLocalParts {
-  public:
-    UnreadLocalParts(const std::vector<ScanProblem>& problems, std::string_view localRoot,
-                     const FolderOrder& remote) {
-        if (problems.empty())
-            return;
-        std::vector<std::string> folderKeys;  // a folder that was not read: everything below it
-        std::vector<std::pair<std::string, std::string>> entries;  // (folder key, name key) of an entry
-        for (const ScanProblem& problem : problems) {
-            std::string_view path = problem.path;
-            if (!path.starts_with(localRoot))
-                continue;
-            path.remove_prefix(localRoot.size());
-            std::string key;
-            if (path.empty() || path.back() == '/') {
-                AppendPathKey(key, path);
-                folderKeys.push_back(std::move(key));
-                continue;
-            }
-            const std::size_t slash = path.rfind('/');
-            const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-            AppendPathKey(key, path.substr(0, path.size() - name.size()));
-            std::string nameKey = NameKey(name);
-            // An entry that could not be read may have been a folder.
-            folderKeys.push_back(key + nameKey + '\0');
-            entries.emplace_back(std::move(key), std::move(nameKey));
-        }
-        state_.resize(remote.key.size(), kRead);
-        entriesOf_.resize(remote.key.size());
-        for (std::size_t d = 0; d < remote.key.size(); ++d) {
-            const std::string& key = remote.key[d];
-            for (const std::string& folderKey : folderKeys) {
-                if (key.starts_with(folderKey))
-                    state_[d] = kUnread;
-            }
-            for (const auto& [folderKey, nameKey] : entries) {
-                if (state_[d] != kUnread && key == folderKey) {
-                    state_[d] = kSomeEntriesUnread;
-                    entriesOf_[d].push_back(nameKey);
-                }
-            }
-        }
-    }
-
-    // Whether the local side of a server file is unknown.
-    bool Unknown(const TFileRecord& remoteFile) const {
-        if (state_.empty())
-            return false;
-        const auto d = static_cast<std::size_t>(remoteFile.OwnerIdx);
-        if (state_[d] == kUnread)
-            return true;
-        if (state_[d] == kRead)
-            return false;
-        const std::vector<std::string>& names = entriesOf_[d];
-        return std::find(names.begin(), names.end(), remoteFile.SortKey()) != names.end();
-    }
-
-  private:
-    static constexpr char kRead = 0, kUnread = 1, kSomeEntriesUnread = 2;
-    std::vector<char> state_;
-    std::vector<std::vector<std::string>> entriesOf_;
-};
-
+// One merge run: walks both sorted file lists once and appends the rows.
 class Merger {
   public:
     Merger(ComparisonState& state, const FolderOrder& remoteOrder, const FolderOrder& localOrder)
@@ -215,7 +152,7 @@ class Merger {
         }
     }
 
-    void AddFolderRows() const;
+    void AddFolderRows();
 
   private:
     std::int32_t RemoteGroup(const TFileRecord& file) const {
@@ -366,7 +303,7 @@ std::vector<FolderSetEntry> FolderSet(const FolderOrder& order, const std::vecto
     return set;
 }
 
-void Merger::AddFolderRows() const {
+void Merger::AddFolderRows() {
     const std::vector<FolderSetEntry> remoteSet = FolderSet(remoteOrder_, remoteSeen_);
     const std::vector<FolderSetEntry> localSet = FolderSet(localOrder_, localSeen_);
     std::vector<std::int32_t> partnerOfLocal(localSet.size(), -1);
