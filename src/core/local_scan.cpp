@@ -45,7 +45,7 @@ class LocalScanner {
             path.push_back('/');
         const std::int32_t index = tree_.AddDirectory(path, depth_);
 
-        // An unreadable folder lists nothing and so keeps zero counts.
+        // An unreadable folder lists nothing, so it keeps zero counts; its problem goes to the caller.
         platform::FolderListing listing = lister_.List(path);
         for (platform::ListingProblem& problem : listing.problems)
             problems_.push_back({path + problem.name, std::move(problem.reason)});
