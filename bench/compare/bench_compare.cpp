@@ -87,7 +87,7 @@ void LoadRecords(const pellwick::bench::GeneratedSite& site, const pellwick::Com
                  pellwick::UploadRecords& uploads, pellwick::RemoteFileRecords& remotes) {
     uploads.LoadUploadedFiles(site.uploadedFilesPath);
     remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
-    if (remotes.LoadRemoteFilesStats(site.remoteFilesPath))
+    if (remotes.LoadRemoteFilesStats(site.remoteFilesPath).upgraded)
         std::cerr << "the remote file records were in an older form\n";
 }
 
@@ -101,7 +101,8 @@ int RunWhole(const pellwick::bench::GeneratedSite& site) {
     pellwick::RemoteFileRecords remotes;
     LoadRecords(site, state, uploads, remotes);
     const auto start = Clock::now();
-    if (pellwick::CompareTrees(state, uploads, remotes, {}) != pellwick::CompareOutcome::Completed)
+    const pellwick::Result<pellwick::CompareOutcome> result = pellwick::CompareTrees(state, uploads, remotes);
+    if (!result || *result != pellwick::CompareOutcome::Completed)
         return 1;
     const double seconds = SecondsSince(start);
     std::cout << seconds << " " << MemoryMb() << "\n";

@@ -48,8 +48,8 @@ std::string ProjectUrlText(const std::string& projectFn) {
     return url.empty() ? "<no url>" : url;
 }
 
-ProjectList::ProjectList(std::vector<ListViewItem>& all, std::string dataFolder)
-    : all_(all), dataFolder_(std::move(dataFolder)) {
+ProjectList::ProjectList(std::vector<ListViewItem>& all, const Context& context)
+    : all_(all), dataFolder_(context.dataFolder), ui_(context.ui) {
     visible_ = all_;
 }
 
@@ -144,7 +144,7 @@ void ProjectList::DeleteSelected(const std::function<void()>& saveSettings) {
     if (!selected_ || *selected_ >= visible_.size()) {
         return;
     }
-    if (CurrentUi().AskYesNoCancel("Are you sure you want to delete the selected project?") != Answer::Yes) {
+    if (ui_.AskYesNoCancel("Are you sure you want to delete the selected project?") != Answer::Yes) {
         return;
     }
     const std::size_t position = *selected_;
@@ -175,13 +175,13 @@ void ProjectList::RenameSelected(const std::function<void()>& saveSettings) {
         return;
     }
     const std::string oldName = Trim(*selectedName);
-    const auto answer = CurrentUi().InputBox("Rename project", "project name:", oldName);
+    const auto answer = ui_.InputBox("Rename project", "project name:", oldName);
     if (!answer) {
         return;
     }
     const std::string newName = Trim(*answer);
     if (Contains(newName)) {
-        CurrentUi().Information("There is another project with name: " + newName);
+        ui_.Information("There is another project with name: " + newName);
         return;
     }
     if (newName.empty()) {
@@ -240,11 +240,11 @@ std::optional<std::string> ProjectList::PathToOpenSelected(std::string_view open
     }
     const std::string path = dataFolder_ + *name + std::string(kProjectExtension);
     if (!FileExists(path)) {
-        CurrentUi().Information("Project not found: " + *name);
+        ui_.Information("Project not found: " + *name);
         return std::nullopt;
     }
     if (*name != openProjectName && ProjectMutexExists(*name)) {
-        CurrentUi().Information("Project \"" + *name + "\" is already open in another instance");
+        ui_.Information("Project \"" + *name + "\" is already open in another instance");
         return std::nullopt;
     }
     return path;

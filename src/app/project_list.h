@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/property_registry.h"
+#include "common/context.h"
 
 namespace pellwick::app {
 
@@ -21,8 +22,9 @@ std::string ProjectUrlText(const std::string& projectFn);
 
 class ProjectList {
   public:
-    // `all` is the stored list (the application settings' projects); dataFolder ends in "/".
-    ProjectList(std::vector<ListViewItem>& all, std::string dataFolder);
+    // `all` is the stored list (the application settings' projects); the projects lie in the context's data
+    // folder, and its Ui asks the commands' questions.
+    ProjectList(std::vector<ListViewItem>& all, const Context& context);
 
     const std::vector<ListViewItem>& All() const { return all_; }
     const std::vector<ListViewItem>& Visible() const { return visible_; }
@@ -67,6 +69,7 @@ class ProjectList {
     std::vector<ListViewItem> visible_;
     std::optional<std::size_t> selected_;
     std::string dataFolder_;
+    Ui& ui_;
     std::string filterText_;
 };
 

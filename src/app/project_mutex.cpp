@@ -2,7 +2,6 @@
 #include "app/project_mutex.h"
 
 #include "common/named_mutex.h"
-#include "common/ui.h"
 
 namespace pellwick::app {
 
@@ -18,25 +17,23 @@ ProjectMutex::~ProjectMutex() {
     Release();
 }
 
-bool ProjectMutex::Acquire(std::string_view projectName) {
+Status ProjectMutex::Acquire(std::string_view projectName) {
     if (projectName.empty()) {
-        CurrentUi().Information("Mutex name cannot be empty.");
-        return false;
+        return Error{"Mutex name cannot be empty.", ErrorKind::Refusal};
     }
     const std::string name = ProjectMutexName(projectName);
     if (name == name_) {
-        return true;
+        return {};
     }
     if (MutexExists(name)) {
-        CurrentUi().Information("Could not create mutex: " + name);
-        return false;
+        return Error{"Could not create mutex: " + name, ErrorKind::Refusal};
     }
-    if (!CreateNamedMutex(name)) {
-        return false;
+    if (Status created = CreateNamedMutex(name); !created) {
+        return created;
     }
     Release();
     name_ = name;
-    return true;
+    return {};
 }
 
 void ProjectMutex::Release() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace pellwick::app {
 
 // "Global\" + the lower-cased project name.
@@ -18,10 +20,10 @@ class ProjectMutex {
     ProjectMutex(const ProjectMutex&) = delete;
     ProjectMutex& operator=(const ProjectMutex&) = delete;
 
-    // Takes the project's mutex, telling the user why when it cannot ("Could not create mutex: " + name,
+    // Takes the project's mutex; the refusal says why it cannot ("Could not create mutex: " + name,
     // "Mutex name cannot be empty."). A mutex held for another name is kept until the new one is taken,
     // so a refused switch leaves the previous project protected.
-    [[nodiscard]] bool Acquire(std::string_view projectName);
+    [[nodiscard]] Status Acquire(std::string_view projectName);
     void Release();
     // The held mutex's name; empty when none is held.
     const std::string& Name() const { return name_; }

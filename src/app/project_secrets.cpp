@@ -1,43 +1,46 @@
 // Protection of project passwords through the platform's per-user secret protection.
 #include "app/project_secrets.h"
 
-#include "common/ui.h"
 #include "platform/secret_protection.h"
 
 namespace pellwick::app {
 
-std::string ProtectProjectSecret(const std::string& keyFolder, const std::string& text) {
+Result<std::string> ProtectProjectSecret(const std::string& keyFolder, const std::string& text) {
     if (text.empty()) {
-        return {};
+        return std::string();
     }
     std::string error;
     const auto protector = platform::SecretProtector::Open(keyFolder, &error);
     if (!protector) {
-        CurrentUi().AddErrorMessage(error);
-        return {};
+        return Error{error};
     }
     return protector->Protect(text);
 }
 
-std::string UnprotectProjectSecret(const std::string& keyFolder, const std::string& stored) {
+Result<std::string> UnprotectProjectSecret(const std::string& keyFolder, const std::string& stored) {
     if (!platform::IsProtectedSecret(stored)) {
         return stored;
     }
     std::string error;
     const auto protector = platform::SecretProtector::Open(keyFolder, &error);
     if (!protector) {
-        CurrentUi().AddErrorMessage(error);
-        return {};
+        return Error{error};
     }
     return protector->Unprotect(stored).value_or(std::string());
 }
 
-void UseProjectSecrets(PropertyStoreHooks& hooks, const std::string& keyFolder) {
-    hooks.protectSecret = [keyFolder](const std::string& text) {
-        return ProtectProjectSecret(keyFolder, text);
+void UseProjectSecrets(PropertyStoreHooks& hooks, const Context& context) {
+    const auto valueOrReport = [ui = &context.ui](const Result<std::string>& result) {
+        if (!result) {
+            ui->AddErrorMessage(result.error().text);
+        }
+        return result.value_or(std::string());
     };
-    hooks.unprotectSecret = [keyFolder](const std::string& stored) {
-        return UnprotectProjectSecret(keyFolder, stored);
+    hooks.protectSecret = [keyFolder = context.dataFolder, valueOrReport](const std::string& text) {
+        return valueOrReport(ProtectProjectSecret(keyFolder, text));
+    };
+    hooks.unprotectSecret = [keyFolder = context.dataFolder, valueOrReport](const std::string& stored) {
+        return valueOrReport(UnprotectProjectSecret(keyFolder, stored));
     };
 }
 

@@ -5,7 +5,6 @@
 
 #include "app/property_format.h"
 #include "common/files.h"
-#include "common/folders.h"
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/ui.h"
@@ -75,14 +74,15 @@ std::string NormaliseStoreFilter(std::string_view filter, std::string_view exten
     return normalised;
 }
 
-PropertyStore::PropertyStore(PropertyRegistry& owner, PropertyStoreConfig config, PropertyStoreHooks hooks)
-    : owner_(owner), config_(std::move(config)), hooks_(std::move(hooks)) {
+PropertyStore::PropertyStore(const Context& context, PropertyRegistry& owner, PropertyStoreConfig config,
+                             PropertyStoreHooks hooks)
+    : context_(context), owner_(owner), config_(std::move(config)), hooks_(std::move(hooks)) {
     config_.projectExtension = NormaliseStoreExtension(config_.projectExtension);
     config_.filter = NormaliseStoreFilter(config_.filter, config_.projectExtension);
 }
 
-std::string PropertyStore::ComparisonFn() {
-    return TempPath("intermediate.ini");
+std::string PropertyStore::ComparisonFn() const {
+    return context_.TempPath("intermediate.ini");
 }
 
 std::optional<PropertyStore::KeyParts> PropertyStore::SplitKey(const std::string& entry) {
@@ -110,12 +110,13 @@ std::string PropertyStore::NameFromPath(const std::string& path) const {
 std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, const KeyParts& key,
                                                    const std::string& entry) const {
     const std::string& p = key.property;
-    const auto unknownProperty = [&p]() -> std::vector<std::string> {
-        CurrentUi().Information("Unknown property: " + p);
+    Ui& ui = context_.ui;
+    const auto unknownProperty = [&ui, &p]() -> std::vector<std::string> {
+        ui.Information("Unknown property: " + p);
         return {};
     };
-    const auto unknownClass = [&key]() -> std::vector<std::string> {
-        CurrentUi().Information("Unknown class for object " + key.control);
+    const auto unknownClass = [&ui, &key]() -> std::vector<std::string> {
+        ui.Information("Unknown class for object " + key.control);
         return {};
     };
     if (p == "Text") {
@@ -174,7 +175,7 @@ std::vector<std::string> PropertyStore::BuildPropertyLines() const {
         }
         const ControlBinding* control = owner_.Find(key->control);
         if (control == nullptr) {
-            CurrentUi().Information("Component " + key->control + " not found");
+            context_.ui.Information("Component " + key->control + " not found");
             continue;
         }
         std::vector<std::string> value = ValueLines(*control, *key, entry);
@@ -190,8 +191,9 @@ std::vector<std::string> PropertyStore::BuildPropertyLines() const {
 void PropertyStore::ApplyValue(const ControlBinding& c, const KeyParts& key, const std::string& entry,
                                const std::string& value) {
     const std::string& p = key.property;
-    const auto unknownProperty = [&p] { CurrentUi().Information("Unknown property: " + p); };
-    const auto unknownClass = [&key] { CurrentUi().Information("Unknown class for object " + key.control); };
+    Ui& ui = context_.ui;
+    const auto unknownProperty = [&ui, &p] { ui.Information("Unknown property: " + p); };
+    const auto unknownClass = [&ui, &key] { ui.Information("Unknown class for object " + key.control); };
     if (p == "Text") {
         if (!c.setText) {
             return unknownProperty();
@@ -251,7 +253,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
         lines = SplitLines(text);
     }
     if (text.find("FormVersion=") != std::string::npos) {
-        CurrentUi().Information("Upgrade required. Please see use unit upgrade_jv");
+        context_.ui.Information("Upgrade required. Please see use unit upgrade_jv");
         lines = loaded;
         text = JoinLines(loaded);
     }
@@ -262,7 +264,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
         }
         const ControlBinding* control = owner_.Find(key->control);
         if (control == nullptr) {
-            CurrentUi().Information("Component " + key->control + " not found");
+            context_.ui.Information("Component " + key->control + " not found");
             continue;
         }
         // Settings never saved keep the values the owner was built with.
@@ -307,7 +309,7 @@ bool PropertyStore::ProjectCanClose() {
         SaveProject();
         return true;
     }
-    const Answer answer = CurrentUi().AskYesNoCancel(
+    const Answer answer = context_.ui.AskYesNoCancel(
         "Project " + projectName_ +
         " has changed. Save changes?\r\r(Press Shift-Cancel to examine differences in Winmerge)");
     switch (answer) {
@@ -331,7 +333,7 @@ void PropertyStore::ShowChangesInDiffTool() {
     SaveLinesUtf8WithRetry(BuildPropertyLines(), comparisonFn);
     for (const std::string& path : {projectFn_, comparisonFn}) {
         if (!FileExists(path)) {
-            CurrentUi().Information("file not found\r\r" + path);
+            context_.ui.Information("file not found\r\r" + path);
             return;
         }
     }
@@ -354,13 +356,14 @@ void PropertyStore::SetProject(const std::string& requested) {
     if (fileName.find('.') == std::string::npos || fileName.back() == '.') {
         path += config_.projectExtension;
     }
-    path = DataPath(path);
+    path = context_.DataPath(path);
 
     const std::string name = NameFromPath(path);
     if (!singleProjectMode_ && !ForceNomutex) {
         if (!name.empty()) {
-            if (!mutex_.Acquire(name)) {
-                CurrentUi().Information("Project " + name + " is already open");
+            if (const Status taken = mutex_.Acquire(name); !taken) {
+                ShowError(context_.ui, taken.error());
+                context_.ui.Information("Project " + name + " is already open");
                 return;
             }
         } else {
@@ -396,22 +399,22 @@ void PropertyStore::NewProject() {
     }
     // The question has been settled just now; closing must not ask it a second time.
     CloseProject(true);
-    ApplyPropertyFile(DataPath("empty.ini"));
+    ApplyPropertyFile(context_.DataPath("empty.ini"));
     Modified = false;
     std::string proposal;
     for (;;) {
-        const auto answer = CurrentUi().InputBox("New project", "Enter new project name:", proposal);
+        const auto answer = context_.ui.InputBox("New project", "Enter new project name:", proposal);
         if (!answer) {
             return;
         }
         proposal = *answer;
         if (proposal.find('.') != std::string::npos || !IsValidProjectName(proposal)) {
-            CurrentUi().Information("Please enter a valid project name, without an extension.");
+            context_.ui.Information("Please enter a valid project name, without an extension.");
             continue;
         }
-        const std::string path = DataFolder() + proposal + config_.projectExtension;
+        const std::string path = context_.dataFolder + proposal + config_.projectExtension;
         if (FileExists(path)) {
-            CurrentUi().Information("Project " + proposal + " already exists");
+            context_.ui.Information("Project " + proposal + " already exists");
             continue;
         }
         SetProject(path);
@@ -430,7 +433,7 @@ void PropertyStore::SaveProject() {
     WritePropertyFile(projectFn_);
     lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
     if (FileSizeOrZero(projectFn_) == 0) {
-        CurrentUi().Error("Saving to " + projectFn_ + " FAILED");
+        context_.ui.Error("Saving to " + projectFn_ + " FAILED");
     }
     Fire(hooks_.onProjectSave);
 }
@@ -439,7 +442,7 @@ void PropertyStore::SaveProjectAs() {
     if (!hooks_.askSaveAsPath) {
         return;
     }
-    auto chosen = hooks_.askSaveAsPath(config_.filter, "*" + config_.projectExtension, DataFolder());
+    auto chosen = hooks_.askSaveAsPath(config_.filter, "*" + config_.projectExtension, context_.dataFolder);
     if (!chosen) {
         return;
     }

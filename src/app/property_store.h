@@ -10,6 +10,7 @@
 
 #include "app/project_mutex.h"
 #include "app/property_registry.h"
+#include "common/context.h"
 #include "common/date_time.h"
 
 namespace pellwick::app {
@@ -52,7 +53,10 @@ struct PropertyStoreHooks {
 
 class PropertyStore {
   public:
-    PropertyStore(PropertyRegistry& owner, PropertyStoreConfig config, PropertyStoreHooks hooks);
+    // The context's data folder holds the project files, its temporary folder the comparison file; its Ui
+    // asks the store's questions.
+    PropertyStore(const Context& context, PropertyRegistry& owner, PropertyStoreConfig config,
+                  PropertyStoreHooks hooks);
     PropertyStore(const PropertyStore&) = delete;
     PropertyStore& operator=(const PropertyStore&) = delete;
 
@@ -95,8 +99,8 @@ class PropertyStore {
     void WritePropertyFile(const std::string& path);
     void ShowChangesInDiffTool();
 
-    // The comparison file used by IsProjectChanged.
-    static std::string ComparisonFn();
+    // The comparison file used by IsProjectChanged, in the temporary folder.
+    std::string ComparisonFn() const;
 
   private:
     struct KeyParts {
@@ -115,6 +119,7 @@ class PropertyStore {
             event(*this);
     }
 
+    Context context_;
     PropertyRegistry& owner_;
     PropertyStoreConfig config_;
     PropertyStoreHooks hooks_;

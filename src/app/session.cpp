@@ -7,33 +7,24 @@
 #include "app/startup.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "common/ui.h"
 #include "platform/process.h"
 
 namespace pellwick::app {
-namespace {
 
-template <typename Hook, typename... Args>
-void Call(const Hook& hook, Args&&... args) {
-    if (hook) {
-        hook(std::forward<Args>(args)...);
-    }
-}
-
-}  // namespace
-
-Session::Session(SessionOptions options, SessionHooks hooks)
-    : options_(std::move(options)),
-      hooks_(std::move(hooks)),
-      recentFn_(options_.dataFolder + std::string(kRecentProjectsFileName)),
-      projects_(appSettings_.projects, options_.dataFolder) {
+Session::Session(const pellwick::Context& context, SessionHooks& hooks, SessionOptions options)
+    : processContext_(context),
+      hooks_(hooks),
+      options_(options),
+      recentFn_(processContext_.dataFolder + std::string(kRecentProjectsFileName)),
+      projects_(appSettings_.projects, processContext_) {
     isCommandLineTask = options_.isCommandLineTask;
     RegisterApplicationSettings(appSettings_, appRegistry_);
     PropertyStoreConfig appConfig;
     appConfig.projectExtension = ".ini";
     appConfig.propertiesList = ApplicationPropertiesList();
     appConfig.saveFormSize = true;
-    appStore_ = std::make_unique<PropertyStore>(appRegistry_, std::move(appConfig), PropertyStoreHooks{});
+    appStore_ = std::make_unique<PropertyStore>(processContext_, appRegistry_, std::move(appConfig),
+                                                PropertyStoreHooks{});
 
     RegisterProjectSettings(settings_, projectRegistry_);
     PropertyStoreHooks projectHooks;
@@ -44,20 +35,21 @@ Session::Session(SessionOptions options, SessionHooks hooks)
         ProjectSettingsSetProjectDefaultValues(settings_);
     };
     projectHooks.setOwnerTitle = [this](const std::string& title) { SetTitle(title); };
-    projectHooks.isShiftHeld = hooks_.isShiftHeld;
-    projectHooks.startDiffTool = hooks_.startDiffTool;
-    if (!projectHooks.startDiffTool) {
-        projectHooks.startDiffTool = [this](const std::string& projectFn, const std::string& comparisonFn) {
-            try {
-                platform::StartDetached({appSettings_.diffToolPath, projectFn, comparisonFn});
-            } catch (const platform::CommandStartError& e) {
-                CurrentUi().Information(std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason());
-            }
-        };
-    }
-    projectHooks.askSaveAsPath = hooks_.askSaveAsPath;
-    UseProjectSecrets(projectHooks, options_.dataFolder);
-    projectStore_ = std::make_unique<PropertyStore>(projectRegistry_, ProjectStoreConfig(), projectHooks);
+    projectHooks.isShiftHeld = [this] { return hooks_.IsShiftHeld(); };
+    projectHooks.startDiffTool = [this](const std::string& projectFn, const std::string& comparisonFn) {
+        try {
+            platform::StartDetached({appSettings_.diffToolPath, projectFn, comparisonFn});
+        } catch (const platform::CommandStartError& e) {
+            processContext_.ui.Information(std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason());
+        }
+    };
+    projectHooks.askSaveAsPath = [this](const std::string& filter, const std::string& proposal,
+                                        const std::string& folder) {
+        return hooks_.AskSaveAsPath(filter, proposal, folder);
+    };
+    UseProjectSecrets(projectHooks, processContext_);
+    projectStore_ = std::make_unique<PropertyStore>(processContext_, projectRegistry_, ProjectStoreConfig(),
+                                                    projectHooks);
     projectStore_->ForceSaveChanges = true;
     projectStore_->ForceNomutex = options_.forceNomutex;
     title_ = std::string(kMainWindowTitle);
@@ -65,11 +57,11 @@ Session::Session(SessionOptions options, SessionHooks hooks)
 
 void Session::SetTitle(std::string title) {
     title_ = std::move(title);
-    Call(hooks_.setTitle, title_);
+    hooks_.SetTitle(title_);
 }
 
 void Session::LoadApplicationSettings() {
-    appStore_->SetSingleProject(ApplicationSettingsFn(options_.dataFolder));
+    appStore_->SetSingleProject(ApplicationSettingsFn(processContext_.dataFolder));
     // The stored list has just been replaced; the visible one follows it.
     projects_.ApplyFilter(projects_.FilterText());
 }
@@ -88,7 +80,7 @@ void Session::CollectAppUrlsAndFilter() {
 }
 
 void Session::ShowRecentMenu() {
-    Call(hooks_.showRecentProjectsMenu, BuildRecentProjectsMenu(recentFn_, options_.dataFolder));
+    hooks_.ShowRecentProjectsMenu(BuildRecentProjectsMenu(recentFn_, processContext_.dataFolder));
 }
 
 void Session::ProjectLoad() {
@@ -101,26 +93,26 @@ void Session::ProjectLoad() {
         projects_.AddProject(name);
     }
     if (!projects_.SelectProjectLine(name)) {
-        CurrentUi().Information("Project not found: " + name);
+        processContext_.ui.Information("Project not found: " + name);
     }
     // 2. and 3. No error panel, no data of the previous project.
-    Call(hooks_.showErrorPanel, false);
+    hooks_.ShowErrorPanel(false);
     comparison_.ClearTreesAndRows();
     uploads_.Clear();
     remoteFiles_.Clear();
-    Call(hooks_.clearLists);
+    hooks_.ClearLists();
     // 4. and 5.
     appSettings_.lastProjectName = projectFn;
     std::string title = std::string(kMainWindowTitle) + " - [" + name + "]";
     // 6. The context's root and offset values.
-    const ProjectContext derived = ComputeProjectContext(settings_, name, options_.dataFolder);
+    const ProjectContext derived = ComputeProjectContext(settings_, name, processContext_.dataFolder);
     context_.serverTimeOffsetHours = derived.serverTimeOffsetHours;
     context_.localRootDir = derived.localRootDir;
     context_.remoteRootUrlPath = derived.remoteRootUrlPath;
     context_.remoteRootDir = derived.remoteRootDir;
     // 7. The connection method.
     if (settings_.connectMethod != kConnectHttp) {
-        CurrentUi().Information("FTP / SSH mode not supported. Please select HTTP(S) mode.");
+        processContext_.ui.Information("FTP / SSH mode not supported. Please select HTTP(S) mode.");
     }
     if (settings_.connectMethod == kConnectFtp) {
         title += " - FTP";
@@ -133,19 +125,24 @@ void Session::ProjectLoad() {
         }
     }
     SetTitle(title);
-    if (hooks_.raiseWindow) {
+    if (options_.showsWindow) {
         instanceListener_.reset();
-        instanceListener_ = platform::InstanceListener::Listen(InstanceChannelName(name), hooks_.raiseWindow);
+        instanceListener_ =
+            platform::InstanceListener::Listen(InstanceChannelName(name), [this] { hooks_.RaiseWindow(); });
     }
     // 8.
-    Call(hooks_.beforeStateLoad);
+    hooks_.BeforeStateLoad();
     // 9. The state files; unreadable ones leave empty records.
     context_.uploadedFilesFn = derived.uploadedFilesFn;
     uploads_.LoadUploadedFiles(context_.uploadedFilesFn);
     context_.remoteFilesFn = derived.remoteFilesFn;
     remoteFiles_.SetProjectValues(context_.localRootDir, context_.remoteRootDir,
                                   context_.serverTimeOffsetHours);
-    if (remoteFiles_.LoadRemoteFilesStats(context_.remoteFilesFn)) {
+    const RemoteFilesLoad remoteLoad = remoteFiles_.LoadRemoteFilesStats(context_.remoteFilesFn);
+    for (const std::string& notice : remoteLoad.notices) {
+        processContext_.ui.Information(notice);
+    }
+    if (remoteLoad.upgraded) {
         projectStore_->Modified = true;
         SaveProjectXX(false);
     }
@@ -155,7 +152,7 @@ void Session::ProjectLoad() {
     comparison_.ServerTimeOffsetHours = context_.serverTimeOffsetHours;
     comparison_.SnapshotFn = context_.snapshotFn;
     // 10.
-    Call(hooks_.copySettingsToDialog);
+    hooks_.CopySettingsToDialog();
     // 11. The legacy filter keys move into their successors.
     if (!settings_.filter.empty()) {
         settings_.filterInclude = settings_.filter;
@@ -166,30 +163,29 @@ void Session::ProjectLoad() {
         settings_.filterExclusions.clear();
     }
     // 12. to 15.
-    Call(hooks_.showProjectPaths);
-    Call(hooks_.clearLists);
-    Call(hooks_.enableProjectCommands, true);
+    hooks_.ShowProjectPaths();
+    hooks_.ClearLists();
+    hooks_.EnableProjectCommands(true);
     AddRecentProject(recentFn_, projectFn);
     ShowRecentMenu();
-    Call(hooks_.showLocalRemotePage);
+    hooks_.ShowLocalRemotePage();
     // 16. A new project goes to its settings first.
-    if (flagNewProject && !(hooks_.isConnectionDialogOpen && hooks_.isConnectionDialogOpen())) {
-        Call(hooks_.openConnectionSettings, 0);
+    if (flagNewProject && !hooks_.IsConnectionDialogOpen()) {
+        hooks_.OpenConnectionSettings(0);
         return;
     }
     // 17.
     if (!FileExists(projectFn) && !flagNewProject) {
-        CurrentUi().Information("project file not found: " + projectFn);
+        processContext_.ui.Information("project file not found: " + projectFn);
     }
     // 18.
-    const bool valid = !hooks_.validateSettingsSilently || hooks_.validateSettingsSilently();
-    if (!valid) {
-        Call(hooks_.showErrorPanel, true);
+    if (!hooks_.ValidateSettingsSilently()) {
+        hooks_.ShowErrorPanel(true);
         return;
     }
-    Call(hooks_.startChangeMonitor);
-    if (!isCommandLineTask && hooks_.isLocalRemotePageVisible && hooks_.isLocalRemotePageVisible()) {
-        Call(hooks_.refresh);
+    hooks_.StartChangeMonitor();
+    if (!isCommandLineTask && hooks_.IsLocalRemotePageVisible()) {
+        hooks_.Refresh();
     }
 }
 
@@ -204,11 +200,11 @@ void Session::ProjectSave() {
 void Session::ProjectClose() {
     instanceListener_.reset();
     SetTitle(std::string(kMainWindowTitle));
-    Call(hooks_.showProjectManagerPage);
-    Call(hooks_.enableProjectCommands, false);
-    Call(hooks_.stopChangeMonitor);
+    hooks_.ShowProjectManagerPage();
+    hooks_.EnableProjectCommands(false);
+    hooks_.StopChangeMonitor();
     appSettings_.lastProjectName.clear();
-    Call(hooks_.showErrorPanel, false);
+    hooks_.ShowErrorPanel(false);
 }
 
 bool Session::LoadProject(const std::string& path) {
@@ -228,7 +224,7 @@ void Session::NewProject() {
 void Session::SaveProjectXX(bool silent) {
     projectStore_->SaveProject();
     if (appSettings_.debug && !silent) {
-        CurrentUi().Notify("saving project");
+        processContext_.ui.Notify("saving project");
     }
 }
 
@@ -242,9 +238,9 @@ bool Session::OpenSelectedProject() {
 }
 
 bool Session::OpenRecentProject(const std::string& caption) {
-    const std::string path = RecentProjectPath(caption, options_.dataFolder);
+    const std::string path = RecentProjectPath(caption, processContext_.dataFolder);
     if (!FileExists(path)) {
-        CurrentUi().Information("Could not find project " + path);
+        processContext_.ui.Information("Could not find project " + path);
         return false;
     }
     return projectStore_->LoadProject(path);

@@ -2,7 +2,6 @@
 // context and state, and runs the project load, save and close handlers step by step.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "app/project_settings.h"
 #include "app/property_registry.h"
 #include "app/property_store.h"
+#include "common/context.h"
 #include "core/comparison_state.h"
 #include "platform/instance_channel.h"
 #include "records/remote_file_records.h"
@@ -23,53 +23,91 @@ namespace pellwick::app {
 
 inline constexpr std::string_view kMainWindowTitle = "Pellwick 1.0";
 
-// The steps that belong to windows and to later features. Every hook may be left empty; an empty
-// validation counts as valid settings and an empty page query as the Local/Remote files page not showing.
-struct SessionHooks {
-    std::function<void(const std::string&)> setTitle;
-    std::function<void(bool)> showErrorPanel;
+// What the session needs from its front end: the steps that belong to windows and to later features. A
+// window implements every one of them; NullSessionHooks answers for a front end without windows (the
+// command line, tests). Called on the thread that drives the session.
+class SessionHooks {
+  public:
+    virtual ~SessionHooks() = default;
+
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void ShowErrorPanel(bool visible) = 0;
     // The comparison list and the queue list show no rows; the selected queue file is forgotten.
-    std::function<void()> clearLists;
+    virtual void ClearLists() = 0;
     // Both Upload buttons disabled, the snapshot age label "--", the upload notification timer stopped.
-    std::function<void()> beforeStateLoad;
+    virtual void BeforeStateLoad() = 0;
     // The settings copied into the connection dialog.
-    std::function<void()> copySettingsToDialog;
+    virtual void CopySettingsToDialog() = 0;
     // edRemotePath and edLocalPath filled from the context.
-    std::function<void()> showProjectPaths;
-    std::function<void(bool)> enableProjectCommands;
+    virtual void ShowProjectPaths() = 0;
+    virtual void EnableProjectCommands(bool enabled) = 0;
     // The File, Recent projects submenu: captions, most recent first; nullopt disables it.
-    std::function<void(const std::optional<std::vector<std::string>>&)> showRecentProjectsMenu;
+    virtual void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) = 0;
     // Shows the Local/Remote files page (and the snapshot age when the snapshot exists).
-    std::function<void()> showLocalRemotePage;
-    std::function<void()> showProjectManagerPage;
-    std::function<bool()> isLocalRemotePageVisible;
-    std::function<bool()> isConnectionDialogOpen;
-    std::function<void(int page)> openConnectionSettings;
-    std::function<bool()> validateSettingsSilently;
+    virtual void ShowLocalRemotePage() = 0;
+    virtual void ShowProjectManagerPage() = 0;
+    virtual bool IsLocalRemotePageVisible() = 0;
+    virtual bool IsConnectionDialogOpen() = 0;
+    virtual void OpenConnectionSettings(int page) = 0;
+    virtual bool ValidateSettingsSilently() = 0;
     // The change monitor: watch the new local root (and search for modified files) / stop watching.
-    std::function<void()> startChangeMonitor;
-    std::function<void()> stopChangeMonitor;
+    virtual void StartChangeMonitor() = 0;
+    virtual void StopChangeMonitor() = 0;
     // The Refresh command.
-    std::function<void()> refresh;
-    // Passed on to the project store; without startDiffTool the diff tool setting is started on both files.
-    std::function<bool()> isShiftHeld;
-    std::function<void(const std::string&, const std::string&)> startDiffTool;
-    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
-        askSaveAsPath;
-    // Set by a process with a window: while a project is open, a second process started on it asks through
-    // the single-instance channel, and this runs (on the channel's thread) to bring the window forward.
-    std::function<void()> raiseWindow;
+    virtual void Refresh() = 0;
+    // Passed on to the project store: Shift held while its close question is answered (Shift-Cancel shows
+    // the changes in the diff tool of the application settings), and the save dialog (filter, proposed
+    // name, start folder; nullopt when cancelled).
+    virtual bool IsShiftHeld() = 0;
+    virtual std::optional<std::string> AskSaveAsPath(const std::string& filter, const std::string& proposal,
+                                                     const std::string& folder) = 0;
+    // A second process started on the open project asked through the single-instance channel (only with
+    // SessionOptions::showsWindow). Called on the channel's own thread.
+    virtual void RaiseWindow() = 0;
+};
+
+// No window: nothing is shown, the settings count as valid, no page is visible, no dialog is open, the save
+// dialog is cancelled.
+class NullSessionHooks : public SessionHooks {
+  public:
+    void SetTitle(const std::string&) override {}
+    void ShowErrorPanel(bool) override {}
+    void ClearLists() override {}
+    void BeforeStateLoad() override {}
+    void CopySettingsToDialog() override {}
+    void ShowProjectPaths() override {}
+    void EnableProjectCommands(bool) override {}
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>&) override {}
+    void ShowLocalRemotePage() override {}
+    void ShowProjectManagerPage() override {}
+    bool IsLocalRemotePageVisible() override { return false; }
+    bool IsConnectionDialogOpen() override { return false; }
+    void OpenConnectionSettings(int) override {}
+    bool ValidateSettingsSilently() override { return true; }
+    void StartChangeMonitor() override {}
+    void StopChangeMonitor() override {}
+    void Refresh() override {}
+    bool IsShiftHeld() override { return false; }
+    std::optional<std::string> AskSaveAsPath(const std::string&, const std::string&,
+                                             const std::string&) override {
+        return std::nullopt;
+    }
+    void RaiseWindow() override {}
 };
 
 struct SessionOptions {
-    std::string dataFolder;  // ends in "/"
     bool forceNomutex = false;
     bool isCommandLineTask = false;
+    // A process with a window: while a project is open, a second process started on it is answered through
+    // the single-instance channel, and the window is raised (SessionHooks::RaiseWindow).
+    bool showsWindow = false;
 };
 
 class Session {
   public:
-    Session(SessionOptions options, SessionHooks hooks = {});
+    // The context and the hooks outlive the session. The context's data folder holds the projects and
+    // settings, its Ui asks the session's questions.
+    Session(const pellwick::Context& context, SessionHooks& hooks, SessionOptions options = {});
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -106,7 +144,8 @@ class Session {
     bool HasProject() const { return !projectStore_->ProjectName().empty(); }
     const std::string& Title() const { return title_; }
     const std::string& RecentFn() const { return recentFn_; }
-    const std::string& DataFolderPath() const { return options_.dataFolder; }
+    const std::string& DataFolderPath() const { return processContext_.dataFolder; }
+    const pellwick::Context& ProcessContext() const { return processContext_; }
 
     ApplicationSettings& AppSettings() { return appSettings_; }
     PropertyRegistry& AppRegistry() { return appRegistry_; }
@@ -130,8 +169,9 @@ class Session {
     void SetTitle(std::string title);
     void ShowRecentMenu();
 
+    pellwick::Context processContext_;
+    SessionHooks& hooks_;
     SessionOptions options_;
-    SessionHooks hooks_;
     std::string title_;
     std::string recentFn_;
 

@@ -9,7 +9,6 @@
 #include "common/switches.h"
 #include "common/text.h"
 #include "common/text_files.h"
-#include "common/ui.h"
 #include "platform/instance_channel.h"
 #include "platform/program_folders.h"
 
@@ -47,7 +46,7 @@ std::string FolderName(const std::string& folder) {
 
 }  // namespace
 
-TransferOutcome TransferSettings(const SettingsTransferPlaces& places) {
+TransferOutcome TransferSettings(Ui& ui, const SettingsTransferPlaces& places) {
     if (!places.programFolderIsSystemLocation) {
         return TransferOutcome::NothingToMove;
     }
@@ -64,8 +63,8 @@ TransferOutcome TransferSettings(const SettingsTransferPlaces& places) {
     if (!places.isAdmin && !CanWriteInto(places.programFolder)) {
         // Windows would restart itself with administrator rights here; the user has to start us so instead.
         static_cast<void>(
-            CurrentUi().AskOkCancel("The program requires administrator privileges.\rClick OK to restart the "
-                                    "program as an administrator."));
+            ui.AskOkCancel("The program requires administrator privileges.\rClick OK to restart the "
+                           "program as an administrator."));
         return TransferOutcome::MustEnd;
     }
     std::error_code ec;
@@ -74,33 +73,33 @@ TransferOutcome TransferSettings(const SettingsTransferPlaces& places) {
     for (const auto& name : files) {
         list += "\r" + name;
     }
-    CurrentUi().Information("The following files will be transferred from " + places.programFolder +
-                            "\rto: " + target + list);
+    ui.Information("The following files will be transferred from " + places.programFolder +
+                   "\rto: " + target + list);
     for (const auto& name : files) {
         const std::string source = places.programFolder + name;
         const std::string destination = target + name;
         if (FileExists(destination)) {
-            if (!CurrentUi().AskOkCancel("Overwrite destination file " + destination +
-                                         "? (already exists in " + target + ")")) {
+            if (!ui.AskOkCancel("Overwrite destination file " + destination + "? (already exists in " +
+                                target + ")")) {
                 continue;
             }
             DeleteIfExists(destination);
         }
         if (FileExists(destination)) {
-            CurrentUi().Information("Destination file " + destination + " already exists in " + target);
+            ui.Information("Destination file " + destination + " already exists in " + target);
             continue;
         }
         if (CopyFileCreatingFolders(source, destination) && FileExists(destination)) {
             DeleteIfExists(source);
         }
         if (FileExists(source)) {
-            CurrentUi().Information("Could not move file " + source);
+            ui.Information("Could not move file " + source);
         }
     }
     return TransferOutcome::Moved;
 }
 
-SettingsTransferPlaces CurrentSettingsTransferPlaces() {
+SettingsTransferPlaces CurrentSettingsTransferPlaces(const std::vector<std::string>& args) {
     SettingsTransferPlaces places;
     places.programFolder = platform::ProgramFolder();
     places.programFolderIsSystemLocation = platform::IsSystemLocation(places.programFolder);
@@ -109,7 +108,7 @@ SettingsTransferPlaces CurrentSettingsTransferPlaces() {
     std::string base =
         xdg != nullptr && xdg[0] == '/' ? xdg : std::string(home != nullptr ? home : "") + "/.local/share";
     places.localAppDataFolder = WithTrailingBackslash(base);
-    places.isAdmin = HasSwitch("is_admin");
+    places.isAdmin = HasSwitchIn(args, "is_admin");
     return places;
 }
 
@@ -136,15 +135,11 @@ bool AnotherInstanceShowsProjectFile(const std::vector<std::string>& args, std::
     return !SkipsInstanceTest(args) && AnotherInstanceShowsProject(InstanceProjectName(projectFn));
 }
 
-StartDecision RunProcessStart(const std::vector<std::string>& args) {
-    static bool transferred = false;
+StartDecision RunProcessStart(const Context& context, const std::vector<std::string>& args) {
     std::error_code ec;
-    std::filesystem::current_path(DataFolder(), ec);
-    if (!transferred) {
-        transferred = true;
-        if (TransferSettings(CurrentSettingsTransferPlaces()) == TransferOutcome::MustEnd) {
-            return StartDecision::EndProcess;
-        }
+    std::filesystem::current_path(context.dataFolder, ec);
+    if (TransferSettings(context.ui, CurrentSettingsTransferPlaces(args)) == TransferOutcome::MustEnd) {
+        return StartDecision::EndProcess;
     }
     if (!args.empty() && !SkipsInstanceTest(args) &&
         AnotherInstanceShowsProject(InstanceProjectName(args[0]))) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/application_settings.h"
+#include "common/context.h"
 
 namespace pellwick::app {
 
@@ -25,10 +26,11 @@ enum class TransferOutcome { NothingToMove, Moved, MustEnd };
 // system location into the local application-data folder + the program folder's name, asking before it
 // overwrites. Without the right to change the program folder it shows the administrator question and the
 // process must end (there is no restart with other rights here).
-TransferOutcome TransferSettings(const SettingsTransferPlaces& places);
+TransferOutcome TransferSettings(Ui& ui, const SettingsTransferPlaces& places);
 
-// The places of this process: the program's folder, $XDG_DATA_HOME (or ~/.local/share), the is_admin switch.
-SettingsTransferPlaces CurrentSettingsTransferPlaces();
+// The places of this process: the program's folder, $XDG_DATA_HOME (or ~/.local/share), the is_admin switch
+// among the arguments.
+SettingsTransferPlaces CurrentSettingsTransferPlaces(const std::vector<std::string>& args);
 
 // The channel of the single-instance test for a project name (letter case ignored).
 std::string InstanceChannelName(std::string_view projectName);
@@ -45,9 +47,9 @@ bool SkipsInstanceTest(const std::vector<std::string>& args);
 
 enum class StartDecision { Continue, EndProcess };
 
-// The process start before any window: the data folder becomes the working folder, the settings transfer
-// (once per process), then the instance test for the first argument.
-StartDecision RunProcessStart(const std::vector<std::string>& args);
+// The process start before any window, run once by main: the data folder becomes the working folder, the
+// settings transfer, then the instance test for the first argument.
+StartDecision RunProcessStart(const Context& context, const std::vector<std::string>& args);
 
 // The project file named by the first argument (".synch" appended when missing, a bare name in the data
 // folder), when it exists.

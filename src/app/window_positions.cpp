@@ -72,16 +72,16 @@ WindowPlacement PlacementFromPositions(const std::optional<std::string>& firstLi
     return placement;
 }
 
-std::optional<WindowPlacement> FormSizeLoad(const std::string& positionsFn, bool ownerIsWindow,
+std::optional<WindowPlacement> FormSizeLoad(Ui& ui, const std::string& positionsFn, bool ownerIsWindow,
                                             bool windowStateNormal, const WindowBounds& current,
                                             const WindowBounds& workArea) {
     if (!ownerIsWindow) {
-        CurrentUi().Information("project: self.Owner is not TForm");
+        ui.Information("project: self.Owner is not TForm");
         return std::nullopt;
     }
     const std::optional<std::string> line = LoadPositionsLine(positionsFn);
     if (line && !windowStateNormal) {
-        CurrentUi().Information("project: f.WindowState <> wsNormal");
+        ui.Information("project: f.WindowState <> wsNormal");
     }
     return PlacementFromPositions(line, current, workArea);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ui.h"
+
 namespace pellwick::app {
 
 struct WindowBounds {
@@ -34,9 +36,9 @@ WindowPlacement PlacementFromPositions(const std::optional<std::string>& firstLi
                                        const WindowBounds& current, const WindowBounds& workArea);
 
 // The owner window's placement at its first showing (the positions file read over its current bounds), with
-// the store's complaints when the owner is not a window or not in its normal state; empty when there is
-// no window to place.
-std::optional<WindowPlacement> FormSizeLoad(const std::string& positionsFn, bool ownerIsWindow,
+// the store's complaints through the Ui when the owner is not a window or not in its normal state; empty
+// when there is no window to place.
+std::optional<WindowPlacement> FormSizeLoad(Ui& ui, const std::string& positionsFn, bool ownerIsWindow,
                                             bool windowStateNormal, const WindowBounds& current,
                                             const WindowBounds& workArea);
 

@@ -6,6 +6,7 @@
 #include "cli/compare_command.h"
 #include "cli/projects_command.h"
 #include "cli/terminal_ui.h"
+#include "common/context.h"
 #include "common/version.h"
 
 namespace pellwick::cli {
@@ -27,7 +28,8 @@ void PrintHelp(std::ostream& out) {
            "  projects     list the projects with their server agent URLs (projects --help)\n";
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         PrintHelp(out);
         return args.empty() ? 2 : 0;
@@ -37,10 +39,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
     if (args[0] == "projects") {
-        return RunProjectsCommand({args.begin() + 1, args.end()}, out, err);
+        return RunProjectsCommand(context, {args.begin() + 1, args.end()}, out, err);
     }
     if (args[0] == "compare") {
-        return RunCompareCommand({args.begin() + 1, args.end()}, out, err);
+        return RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err);
     }
     err << "pellwick-cli: unknown command: " << args[0] << "\n";
     return 2;
@@ -48,8 +50,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const CliTerminal& terminal) {
+int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders, std::ostream& out,
+           std::ostream& err, const CliTerminal& terminal) {
     TerminalUiOptions options;
     std::vector<std::string> rest;
     for (const std::string& arg : args) {
@@ -67,7 +69,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     TerminalUi ui(in, out, err, options);
     ScopedUi installed(ui);
-    const int code = RunCommand(rest, out, err);
+    const Context context = MakeContext(folders, ui);
+    const int code = RunCommand(context, rest, out, err);
     if (code == 0 && ui.HadUnansweredQuestion()) {
         return kExitUnansweredQuestion;
     }

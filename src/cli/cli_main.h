@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/folders.h"
+
 namespace pellwick::cli {
 
 // Where questions can be asked: without an input stream, questions need --yes.
@@ -18,9 +20,9 @@ struct CliTerminal {
 // Exit code of a run whose command asked a question that had no answer.
 inline constexpr int kExitUnansweredQuestion = 3;
 
-// Runs pellwick-cli with its arguments (without the program name); returns the process exit code. The
-// terminal Ui is installed for the run.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const CliTerminal& terminal = {});
+// Runs pellwick-cli with its arguments (without the program name) over the folders main resolved for them;
+// returns the process exit code. The run's context is those folders and the terminal Ui.
+int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders, std::ostream& out,
+           std::ostream& err, const CliTerminal& terminal = {});
 
 }  // namespace pellwick::cli

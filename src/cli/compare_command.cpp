@@ -10,11 +10,10 @@
 #include "app/project_list.h"
 #include "app/session.h"
 #include "common/date_time.h"
-#include "common/folders.h"
 #include "common/number_format.h"
 #include "common/text.h"
-#include "common/ui.h"
 #include "core/compare_job.h"
+#include "core/scan_problem.h"
 
 namespace pellwick::cli {
 namespace {
@@ -159,19 +158,27 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
         << ", total size: " << FormatSize(totals.remoteSize) << "\n";
 }
 
-int Compare(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes, bool json,
-            const platform::DirectoryLister& lister, std::ostream& out) {
+// Errors go to standard error through the terminal Ui, whatever box a window would show them in.
+int Fail(Ui& ui, const Error& error) {
+    ui.Error(error.text);
+    return 1;
+}
+
+int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes,
+            bool json, const platform::DirectoryLister& lister, std::ostream& out) {
     state.LocalLister = &lister;
-    CompareTreesHooks hooks;
     // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
-    hooks.onTick = [](const std::string& shown) {
-        CurrentUi().SetProgress(ReplaceAll(shown, "\r\n", " "), -1);
-    };
-    const CompareOutcome outcome = CompareTrees(state, uploads, remotes, hooks);
-    if (outcome != CompareOutcome::Completed)
+    const Result<CompareOutcome> result =
+        CompareTrees(state, uploads, remotes,
+                     [&ui](const std::string& shown) { ui.SetProgress(ReplaceAll(shown, "\r\n", " "), -1); });
+    if (!result)
+        return Fail(ui, result.error());
+    if (*result != CompareOutcome::Completed)
         return 1;
+    for (const ScanProblem& problem : state.ScanProblems)
+        ui.AddErrorMessage(ScanProblemText(problem));
     PrintRows(state, json, out);
-    // The problems went to standard error with the run; a script must not take the rows for the whole tree.
+    // A script must not take the rows for the whole tree.
     return state.ScanProblems.empty() ? 0 : kExitLocalScanProblems;
 }
 
@@ -190,8 +197,8 @@ void PrintCompareHelp(std::ostream& out) {
            "4.\n";
 }
 
-int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const platform::DirectoryLister& lister) {
+int RunCompareCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err, const platform::DirectoryLister& lister) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintCompareHelp(out);
         return 0;
@@ -201,20 +208,19 @@ int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 2;
 
     if (!options->project.empty()) {
-        const std::string projectFn = DataPath(options->project + std::string(app::kProjectExtension));
+        const std::string projectFn =
+            context.DataPath(options->project + std::string(app::kProjectExtension));
         std::error_code ignored;
-        if (!std::filesystem::exists(projectFn, ignored)) {
-            CurrentUi().Error("Project not found: " + options->project);
-            return 1;
-        }
+        if (!std::filesystem::exists(projectFn, ignored))
+            return Fail(context.ui, Error{"Project not found: " + options->project, ErrorKind::Refusal});
         app::SessionOptions sessionOptions;
-        sessionOptions.dataFolder = DataFolder();
         sessionOptions.isCommandLineTask = true;
-        auto session = std::make_unique<app::Session>(sessionOptions);
+        app::NullSessionHooks hooks;
+        auto session = std::make_unique<app::Session>(context, hooks, sessionOptions);
         if (!session->LoadProject(projectFn) || !session->HasProject())
             return 1;
-        return Compare(session->Comparison(), session->Uploads(), session->RemoteFiles(), options->json,
-                       lister, out);
+        return Compare(context.ui, session->Comparison(), session->Uploads(), session->RemoteFiles(),
+                       options->json, lister, out);
     }
 
     ComparisonState state;
@@ -228,8 +234,9 @@ int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, s
     RemoteFileRecords remotes;
     remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
     if (!options->remoteFiles.empty())
-        static_cast<void>(remotes.LoadRemoteFilesStats(options->remoteFiles));
-    return Compare(state, uploads, remotes, options->json, lister, out);
+        for (const std::string& notice : remotes.LoadRemoteFilesStats(options->remoteFiles).notices)
+            context.ui.Information(notice);
+    return Compare(context.ui, state, uploads, remotes, options->json, lister, out);
 }
 
 }  // namespace pellwick::cli

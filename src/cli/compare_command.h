@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "platform/directory_lister.h"
 
 namespace pellwick::cli {
@@ -13,9 +14,11 @@ namespace pellwick::cli {
 inline constexpr int kExitLocalScanProblems = 4;
 
 // args: the options after "compare". Returns the exit code: 0 when the comparison completed, 1 when it
-// could not run or failed, 2 on wrong options, kExitLocalScanProblems when the rows were printed but parts
-// of the local tree could not be read (each is on standard error). The lister reads the local tree.
-int RunCompareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+// could not run or failed (the reason on standard error), 2 on wrong options, kExitLocalScanProblems when
+// the rows were printed but parts of the local tree could not be read (each is on standard error). The
+// lister reads the local tree.
+int RunCompareCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err,
                       const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
 
 void PrintCompareHelp(std::ostream& out);

@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "cli/cli_main.h"
-#include "common/switches.h"
+#include "common/folders.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    pellwick::SetCommandLineArguments(args);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     using pellwick::platform::IsTerminal;
     using pellwick::platform::StandardStream;
     const pellwick::cli::CliTerminal terminal{&std::cin, IsTerminal(StandardStream::Input),
                                               IsTerminal(StandardStream::Error)};
-    return pellwick::cli::RunCli(args, std::cout, std::cerr, terminal);
+    return pellwick::cli::RunCli(args, pellwick::ResolveFolders(args), std::cout, std::cerr, terminal);
 }

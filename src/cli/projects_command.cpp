@@ -2,7 +2,6 @@
 #include "cli/projects_command.h"
 
 #include "app/session.h"
-#include "common/folders.h"
 
 namespace pellwick::cli {
 namespace {
@@ -19,7 +18,8 @@ void PrintProjectsHelp(std::ostream& out) {
 
 }  // namespace
 
-int RunProjectsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunProjectsCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                       std::ostream& err) {
     std::string filter;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
@@ -34,9 +34,9 @@ int RunProjectsCommand(const std::vector<std::string>& args, std::ostream& out, 
         return 2;
     }
     app::SessionOptions options;
-    options.dataFolder = DataFolder();
     options.isCommandLineTask = true;
-    app::Session session(options);
+    app::NullSessionHooks hooks;
+    app::Session session(context, hooks, options);
     session.LoadApplicationSettings();
     session.CollectProjects();
     session.Projects().CollectAppUrls();

@@ -1,14 +1,9 @@
-// The data and temporary folders, computed once, and paths built on them.
+// The data and temporary folders of a process, paths built on folders, and file listing.
 #include "common/folders.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <mutex>
-#include <optional>
 
 #include "common/switches.h"
-#include "common/text.h"
-#include "common/ui.h"
 #include "platform/directory_listing.h"
 #include "platform/program_folders.h"
 
@@ -17,60 +12,19 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-std::mutex folderMutex;
-std::optional<std::string> dataFolder;
-std::optional<std::string> tempFolder;
-
 }  // namespace
 
-std::string DataFolder() {
-    bool warnNoinstall = false;
-    std::string folder;
-    {
-        std::lock_guard lock(folderMutex);
-        if (!dataFolder) {
-            const bool noinstall = HasSwitch("noinstall");
-            warnNoinstall = noinstall && IsUnderProgramFiles();
-            dataFolder = WithTrailingBackslash(platform::ResolveDataFolder(noinstall));
-        }
-        folder = *dataFolder;
-    }
-    // Told outside the lock: the box may wait for the user while other threads need the folder.
-    if (warnNoinstall) {
+ResolvedFolders ResolveFolders(const std::vector<std::string>& args) {
+    const bool noinstall = HasSwitchIn(args, "noinstall");
+    ResolvedFolders folders;
+    folders.dataFolder = WithTrailingBackslash(platform::ResolveDataFolder(noinstall));
+    folders.tempFolder = WithTrailingBackslash(platform::ResolveTempFolder());
+    if (noinstall && IsUnderProgramFiles()) {
         const std::string programFolder = platform::ProgramFolder();
-        CurrentUi().Information("You have specified \"noinstall\" while in \"" + programFolder +
-                                "\".\rSome settings will be created in " + programFolder);
+        folders.noinstallNotice = "You have specified \"noinstall\" while in \"" + programFolder +
+                                  "\".\rSome settings will be created in " + programFolder;
     }
-    return folder;
-}
-
-std::string TempFolder() {
-    std::lock_guard lock(folderMutex);
-    if (!tempFolder) {
-        tempFolder = WithTrailingBackslash(platform::ResolveTempFolder());
-    }
-    return *tempFolder;
-}
-
-void SetDataFolderOverride(std::string folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::lock_guard lock(folderMutex);
-    dataFolder = WithTrailingBackslash(folder);
-}
-
-std::string DataPath(std::string_view name) {
-    if (!name.empty() && name[0] == kSeparator) {
-        return std::string(name);
-    }
-    return DataFolder() + std::string(name);
-}
-
-std::string TempPath(std::string_view name) {
-    if (!name.empty() && name[0] == kSeparator) {
-        return std::string(name);
-    }
-    return TempFolder() + std::string(name);
+    return folders;
 }
 
 std::string WithTrailingBackslash(std::string_view text) {

@@ -1,22 +1,23 @@
-// The data and temporary folders, and paths built from them.
+// Where the program keeps its files, and paths built on folders.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pellwick {
 
-// Computed once (noinstall switch honoured), ending in "/"; created when missing.
-std::string DataFolder();
-std::string TempFolder();
-// Replaces the data folder for the rest of the process (tests, start-up); created when missing.
-void SetDataFolderOverride(std::string folder);
+struct ResolvedFolders {
+    std::string dataFolder;  // ends in "/"
+    std::string tempFolder;  // ends in "/"
+    // What the user is told when the noinstall switch keeps the settings in a system location.
+    std::optional<std::string> noinstallNotice;
+};
 
-// The name unchanged when absolute, else data folder + name.
-std::string DataPath(std::string_view name);
-// The name unchanged when absolute, else temporary folder + name.
-std::string TempPath(std::string_view name);
+// The data and temporary folders of a process started with these arguments (without the program), both
+// created when missing.
+ResolvedFolders ResolveFolders(const std::vector<std::string>& args);
 // The text with the native separator appended when it is not empty and does not end in one.
 std::string WithTrailingBackslash(std::string_view text);
 std::string JoinPath(std::string_view folder, std::string_view name);

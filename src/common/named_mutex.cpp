@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "common/text.h"
-#include "common/ui.h"
 #include "platform/named_lock.h"
 
 namespace pellwick {
@@ -33,25 +32,22 @@ bool MutexExists(const std::string& name) {
     return platform::LockExists(MutexNameFor(name));
 }
 
-bool CreateNamedMutex(const std::string& name) {
+Status CreateNamedMutex(const std::string& name) {
     const std::string mutexName = MutexNameFor(name);
     if (platform::LockExists(mutexName)) {
-        CurrentUi().Information("Mutex already created: " + mutexName);
-        return false;
+        return Error{"Mutex already created: " + mutexName, ErrorKind::Refusal};
     }
     platform::LockAttempt attempt = platform::TryAcquire(mutexName);
     if (attempt.heldElsewhere) {
         // Another process took it between the test and the attempt.
-        CurrentUi().Information("Mutex already created: " + mutexName);
-        return false;
+        return Error{"Mutex already created: " + mutexName, ErrorKind::Refusal};
     }
     if (!attempt.lock.IsHeld()) {
-        CurrentUi().Information(attempt.error);
-        return false;
+        return Error{attempt.error, ErrorKind::Refusal};
     }
     std::lock_guard lock(tableMutex);
     HeldLocks()[mutexName] = std::move(attempt.lock);
-    return true;
+    return {};
 }
 
 bool ReleaseNamedMutex(const std::string& name) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/result.h"
+
 namespace pellwick {
 
 // The naming rule: "Global\" put in front unless the name contains it, lower-cased, first character
@@ -12,10 +14,9 @@ namespace pellwick {
 // True when some process (this one included) holds the mutex of that name.
 [[nodiscard]] bool MutexExists(const std::string& name);
 
-// Creates and holds the mutex until the process ends or ReleaseNamedMutex. When it already exists the
-// information box "Mutex already created: " + the mutex name is shown; when the system refuses, its
-// error text. False in both cases.
-bool CreateNamedMutex(const std::string& name);
+// Creates and holds the mutex until the process ends or ReleaseNamedMutex. The refusal when it already
+// exists ("Mutex already created: " + the mutex name) or when the system refuses (the system's text).
+Status CreateNamedMutex(const std::string& name);
 
 // Lets go of a mutex this process created; false when it held none of that name.
 bool ReleaseNamedMutex(const std::string& name);

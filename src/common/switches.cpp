@@ -1,37 +1,14 @@
-// The command-line switch and value grammar over the process's arguments.
+// The command-line switch and value grammar over an argument list.
 #include "common/switches.h"
-
-#include <mutex>
 
 namespace pellwick {
 namespace {
-
-std::mutex argumentsMutex;
-std::vector<std::string> processArguments;
 
 std::string_view WithoutLeadingSlash(std::string_view argument) {
     return !argument.empty() && argument[0] == '/' ? argument.substr(1) : argument;
 }
 
 }  // namespace
-
-void SetCommandLineArguments(std::vector<std::string> arguments) {
-    std::lock_guard lock(argumentsMutex);
-    processArguments = std::move(arguments);
-}
-
-std::vector<std::string> CommandLineArguments() {
-    std::lock_guard lock(argumentsMutex);
-    return processArguments;
-}
-
-bool HasSwitch(std::string_view name) {
-    return HasSwitchIn(CommandLineArguments(), name);
-}
-
-std::optional<std::string> GetSwitchValue(std::string_view name) {
-    return GetSwitchValueIn(CommandLineArguments(), name);
-}
 
 bool HasSwitchIn(const std::vector<std::string>& arguments, std::string_view name) {
     if (name.empty()) {

@@ -8,15 +8,8 @@
 
 namespace pellwick {
 
-// The process's arguments without the program name; set once by main.
-void SetCommandLineArguments(std::vector<std::string> arguments);
-std::vector<std::string> CommandLineArguments();
-
-// Letter case significant; the first matching argument wins.
-bool HasSwitch(std::string_view name);
-std::optional<std::string> GetSwitchValue(std::string_view name);
-
-// The same grammar over a given argument list.
+// Over the process's arguments without the program name, which each main hands down. Letter case
+// significant; the first matching argument wins.
 bool HasSwitchIn(const std::vector<std::string>& arguments, std::string_view name);
 std::optional<std::string> GetSwitchValueIn(const std::vector<std::string>& arguments, std::string_view name);
 

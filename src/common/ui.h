@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
+
 namespace pellwick {
 
 enum class Answer { Yes, No, Cancel };
@@ -33,9 +35,30 @@ class Ui {
     virtual void SetProgress(const std::string& text, int percent) = 0;
 };
 
-// The process-wide port. Until one is installed, texts go to standard error and questions are cancelled.
+// Shows an error in the box its kind asks for: a refusal in an information box, anything else in an error
+// box.
+void ShowError(Ui& ui, const Error& error);
+
+// Texts go to standard error and questions are cancelled: for programs without a front end of their own.
+class StandardErrorUi final : public Ui {
+  public:
+    void Information(const std::string& text) override;
+    void Error(const std::string& text) override;
+    Answer AskYesNoCancel(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initialText) override;
+    void Notify(const std::string& text) override;
+    void AddErrorMessage(const std::string& text) override;
+    void SetStatusText(const std::string& text) override;
+    void LogLine(const std::string& line) override;
+    void SetProgress(const std::string& text, int percent) override;
+};
+
+// The process-wide port, for the few leaf helpers of common/ that have no caller to hand a notice to (the
+// volume notice of LoadTextFileAuto, the shell's start failures). Everything else takes its Ui from the
+// Context; each main installs the context's Ui here too. Until one is installed, a StandardErrorUi answers.
 Ui& CurrentUi();
-void InstallUi(Ui* ui);
 
 // Installs a port for one scope and puts the previous one back at its end.
 class ScopedUi {

@@ -1,4 +1,4 @@
-// The comparison worker's phases and the owner's side of a run.
+// The comparison worker's phases, and the job that runs it on its own thread.
 #include "core/compare_job.h"
 
 #include <exception>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/text_files.h"
-#include "common/ui.h"
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
 #include "core/snapshot_reader.h"
@@ -140,62 +139,88 @@ void TThreadCompareTrees::Run() {
     MergeTrees(state, std::move(remoteFolders), std::move(localFolders), uploads_, remotes_);
 }
 
-bool CheckCompareInputs(const ComparisonState& state) {
+Status CheckCompareInputs(const ComparisonState& state) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(state.LocalRootDir, ignored)) {
-        CurrentUi().Information("Path not found: " + state.LocalRootDir);
-        return false;
+        return Error{"Path not found: " + state.LocalRootDir, ErrorKind::Refusal};
     }
     if (!std::filesystem::exists(state.SnapshotFn, ignored)) {
-        CurrentUi().Information("Snapshot not found: " + state.SnapshotFn);
-        return false;
+        return Error{"Snapshot not found: " + state.SnapshotFn, ErrorKind::Refusal};
     }
-    return true;
+    return {};
 }
 
-CompareOutcome RunCompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                               const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
-                               bool debugMode) {
-    if (debugMode)
-        CurrentUi().Notify("comparing trees");
-    state.CancelFlag = false;
+CompareJob::CompareJob(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes,
+                       CompareCallbacks callbacks)
+    : state_(state), uploads_(uploads), remotes_(remotes), callbacks_(std::move(callbacks)) {}
+
+CompareJob::~CompareJob() {
+    if (thread_.joinable()) {
+        Cancel();
+        thread_.join();
+    }
+}
+
+Status CompareJob::Start() {
+    if (Status inputs = CheckCompareInputs(state_); !inputs) {
+        return inputs;
+    }
+    state_.CancelFlag = false;
+    thread_ = std::thread([this] { Run(); });
+    return {};
+}
+
+void CompareJob::Cancel() {
+    state_.CancelFlag = true;
+}
+
+void CompareJob::Wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void CompareJob::Run() {
+    const auto report = [this](const std::string& text) {
+        if (callbacks_.onProgress)
+            callbacks_.onProgress(text);
+    };
     std::optional<std::string> failure;
     {
-        TThreadCompareTrees worker(state, uploads, remotes);
+        TThreadCompareTrees worker(state_, uploads_, remotes_);
         worker.Start();
         while (!worker.WaitForEnd(kTickInterval)) {
-            if (hooks.onTick)
-                hooks.onTick(ProgressDisplayText(state.Progress.Get()));
+            report(ProgressDisplayText(state_.Progress.Get()));
         }
         worker.Join();
         failure = worker.Failure();
     }
-    state.Progress.Set("");
-    if (hooks.onTick)
-        hooks.onTick("");
+    state_.Progress.Set("");
+    report("");
 
+    Result<CompareOutcome> result = CompareOutcome::Completed;
     if (failure) {
-        state.ClearTreesAndRows();
-        CurrentUi().Error("Comparison failed: " + *failure);
-        return CompareOutcome::Failed;
+        state_.ClearTreesAndRows();
+        result = Error{"Comparison failed: " + *failure};
+    } else if (state_.CancelFlag) {
+        state_.ClearTreesAndRows();
+        result = CompareOutcome::Cancelled;
     }
-    if (state.CancelFlag) {
-        state.ClearTreesAndRows();
-        return CompareOutcome::Cancelled;
-    }
-    for (const ScanProblem& problem : state.ScanProblems)
-        CurrentUi().AddErrorMessage(ScanProblemText(problem));
-    if (hooks.afterComparison)
-        hooks.afterComparison();
-    return CompareOutcome::Completed;
+    if (callbacks_.onFinished)
+        callbacks_.onFinished(result);
 }
 
-CompareOutcome CompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                            const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
-                            bool debugMode) {
-    if (!CheckCompareInputs(state))
-        return CompareOutcome::NotStarted;
-    return RunCompareTrees(state, uploads, remotes, hooks, debugMode);
+Result<CompareOutcome> CompareTrees(ComparisonState& state, const UploadRecords& uploads,
+                                    const RemoteFileRecords& remotes,
+                                    const std::function<void(const std::string&)>& onProgress) {
+    std::optional<Result<CompareOutcome>> finished;
+    CompareJob job(state, uploads, remotes,
+                   {onProgress, [&finished](const Result<CompareOutcome>& result) { finished = result; }});
+    if (Status started = job.Start(); !started) {
+        return started.error();
+    }
+    job.Wait();
+    return *finished;
 }
 
 }  // namespace pellwick

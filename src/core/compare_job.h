@@ -1,4 +1,5 @@
-// The comparison run: its checks, the worker thread that builds trees and rows, and the waiting loop.
+// The comparison run: its checks, the worker thread that builds trees and rows, and the job that runs the
+// worker and reports progress and the end through callbacks.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "common/result.h"
 #include "core/comparison_state.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
@@ -49,30 +51,56 @@ class TThreadCompareTrees {
     std::thread thread_;
 };
 
-struct CompareTreesHooks {
-    // About every 100 ms while the worker runs, with the text to show (an empty text clears it);
-    // a window lets its events run here.
-    std::function<void(const std::string& shownText)> onTick;
-    // After a run that completed (not after a cancelled or failed one): the view rebuilds here.
-    std::function<void()> afterComparison;
+enum class CompareOutcome { Completed, Cancelled };
+
+// What a run reports. Both are called on the job's own thread, never on the caller's: a window forwards
+// them as queued signals, a command line prints them or just waits.
+struct CompareCallbacks {
+    // About every 100 ms while the worker runs, with the text to show; once more with an empty text when the
+    // worker has ended.
+    std::function<void(const std::string& shownText)> onProgress;
+    // Once, last. The state is the caller's again: a cancelled or failed run has left the trees and rows
+    // empty; after a completed one, ScanProblems lists what the local scan could not read, for the caller
+    // to show (ScanProblemText). A failure reads "Comparison failed: " and the reason.
+    std::function<void(const Result<CompareOutcome>& result)> onFinished;
 };
 
-enum class CompareOutcome { NotStarted, Completed, Cancelled, Failed };
+// The local root and the snapshot file must exist: otherwise the refusal "Path not found: " or
+// "Snapshot not found: " and the path.
+[[nodiscard]] Status CheckCompareInputs(const ComparisonState& state);
 
-// The local root and the snapshot file must exist; otherwise the Ui is told and the answer is false.
-[[nodiscard]] bool CheckCompareInputs(const ComparisonState& state);
+// One comparison run on a thread of its own. From Start until onFinished the run alone writes the state;
+// the owner meanwhile reads only the progress text and may cancel.
+class CompareJob {
+  public:
+    CompareJob(ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes,
+               CompareCallbacks callbacks);
+    // Cancels a run that is still going and waits for it; onFinished has run by then.
+    ~CompareJob();
+    CompareJob(const CompareJob&) = delete;
+    CompareJob& operator=(const CompareJob&) = delete;
 
-// The run proper: clears the cancel flag, runs the worker while ticking, then, when the run completed, adds
-// each scan problem to the Ui's error messages and runs the after-comparison hook. A cancelled or failed
-// run leaves the trees and rows empty; a failure is shown through the Ui as "Comparison failed: " and the
-// reason.
-CompareOutcome RunCompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                               const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
-                               bool debugMode = false);
+    // Runs the input checks; when they pass, clears the cancel flag and starts the run. Once per job.
+    [[nodiscard]] Status Start();
+    // Sets the cancel flag; the worker stops at its next check and the run ends as Cancelled.
+    void Cancel();
+    // Blocks until onFinished has returned (at once when the run never started). Not from a callback.
+    void Wait();
 
-// CheckCompareInputs, then RunCompareTrees.
-CompareOutcome CompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                            const RemoteFileRecords& remotes, const CompareTreesHooks& hooks,
-                            bool debugMode = false);
+  private:
+    void Run();
+
+    ComparisonState& state_;
+    const UploadRecords& uploads_;
+    const RemoteFileRecords& remotes_;
+    CompareCallbacks callbacks_;
+    std::thread thread_;
+};
+
+// A whole run for callers that may block (the command line, benchmarks): the checks, then the run waited
+// for. Progress reaches onProgress on the job's thread.
+Result<CompareOutcome> CompareTrees(ComparisonState& state, const UploadRecords& uploads,
+                                    const RemoteFileRecords& remotes,
+                                    const std::function<void(const std::string&)>& onProgress = {});
 
 }  // namespace pellwick

@@ -1,7 +1,6 @@
 // Progress hand-over, clearing the state, and the row lookups by path.
 #include "core/comparison_state.h"
 
-#include "common/ui.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -71,7 +70,7 @@ std::string RowRelativeDir(const ComparisonState& state, const TMergedFileRecord
     return relative ? *relative : dir;
 }
 
-std::optional<std::size_t> FindRowByLocalPath(const ComparisonState& state, std::string_view relativePath) {
+Result<std::size_t> FindRowByLocalPath(const ComparisonState& state, std::string_view relativePath) {
     const std::string wanted = LowerCaseKey(relativePath);
     for (std::size_t i = 0; i < state.MergedRows.size(); ++i) {
         const TMergedFileRecord& row = state.MergedRows[i];
@@ -83,8 +82,7 @@ std::optional<std::size_t> FindRowByLocalPath(const ComparisonState& state, std:
         if (LowerCaseKey(relative ? *relative : full) == wanted)
             return i;
     }
-    CurrentUi().Information("file not found: " + std::string(relativePath));
-    return std::nullopt;
+    return Error{"file not found: " + std::string(relativePath), ErrorKind::Refusal};
 }
 
 }  // namespace pellwick

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "core/file_records.h"
 #include "core/scan_problem.h"
 #include "platform/directory_lister.h"
@@ -65,7 +66,7 @@ std::string LocalDirOfRow(const ComparisonState& state, const TMergedFileRecord&
 std::string RemoteDirOfRow(const ComparisonState& state, const TMergedFileRecord& row);
 
 // The first row whose local file, relative to the local root, is the given path (letter case ignored).
-// Shows "file not found: " and the path when there is none.
-std::optional<std::size_t> FindRowByLocalPath(const ComparisonState& state, std::string_view relativePath);
+// The refusal "file not found: " and the path when there is none.
+Result<std::size_t> FindRowByLocalPath(const ComparisonState& state, std::string_view relativePath);
 
 }  // namespace pellwick

@@ -13,8 +13,11 @@
 #include "app/project_store_config.h"
 #include "app/property_registry.h"
 #include "app/property_store.h"
+#include "common/context.h"
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/scramble.h"
+#include "platform/program_folders.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::demo {
@@ -166,7 +169,7 @@ DemoLayout DemoLayoutFor(const std::string& demoFolder) {
     return layout;
 }
 
-DemoSetupResult SetUpDemo(const DemoSetupOptions& options) {
+DemoSetupResult SetUpDemo(const DemoSetupOptions& options, Ui& ui) {
     DemoSetupResult result;
     if (options.demoFolder.empty()) {
         result.error = "no demo folder given";
@@ -201,9 +204,11 @@ DemoSetupResult SetUpDemo(const DemoSetupOptions& options) {
     app::ProjectSettings settings;
     app::PropertyRegistry registry;
     app::RegisterProjectSettings(settings, registry);
+    // The demo's own data folder: the passwords are protected under the key the program will use there.
+    const Context context{layout.dataFolder, WithTrailingBackslash(platform::ResolveTempFolder()), ui};
     app::PropertyStoreHooks hooks;
-    app::UseProjectSecrets(hooks, layout.dataFolder);
-    app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
+    app::UseProjectSecrets(hooks, context);
+    app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
     if (FileExists(layout.projectFn)) {
         store.ApplyPropertyFile(layout.projectFn);
     } else {

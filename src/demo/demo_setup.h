@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/ui.h"
+
 namespace pellwick::demo {
 
 inline constexpr const char* kDemoProjectName = "demo";
@@ -37,7 +39,8 @@ struct DemoSetupResult {
 };
 
 // Builds (or refreshes) the demo. An existing project's security code and login are kept, so a second run
-// leaves the agent's name alone; the agent URL always gets the given port.
-[[nodiscard]] DemoSetupResult SetUpDemo(const DemoSetupOptions& options);
+// leaves the agent's name alone; the agent URL always gets the given port. The project store tells the Ui
+// what it finds odd in an existing project file.
+[[nodiscard]] DemoSetupResult SetUpDemo(const DemoSetupOptions& options, Ui& ui);
 
 }  // namespace pellwick::demo

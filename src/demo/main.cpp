@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: pellwick-demo-setup [--reset] DEMO_FOLDER PORT\n";
         return 2;
     }
-    const pellwick::demo::DemoSetupResult result = pellwick::demo::SetUpDemo(options);
+    pellwick::StandardErrorUi ui;
+    const pellwick::demo::DemoSetupResult result = pellwick::demo::SetUpDemo(options, ui);
     if (!result.ok) {
         std::cerr << "pellwick-demo-setup: " << result.error << "\n";
         return 1;

@@ -5,29 +5,28 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "common/context.h"
 #include "common/folders.h"
-#include "common/switches.h"
 #include "common/ui.h"
 #include "gui/main_window.h"
+#include "gui/pending_alerts.h"
 #include "gui/qt_ui.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    pellwick::SetCommandLineArguments(args);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellwick");
-    {
-        // The start-up questions come before any window exists.
-        pellwick::gui::QtUi startUi(nullptr);
-        pellwick::ScopedUi installed(startUi);
-        if (pellwick::app::RunProcessStart(args) == pellwick::app::StartDecision::EndProcess) {
-            return 0;
-        }
+    const pellwick::ResolvedFolders folders = pellwick::ResolveFolders(args);
+    // The start-up questions come before any window exists; the window owns the boxes once it is made.
+    pellwick::gui::QtUi ui(nullptr, folders.dataFolder + pellwick::gui::kPendingAlertsFileName);
+    pellwick::ScopedUi installed(ui);
+    const pellwick::Context context = pellwick::MakeContext(folders, ui);
+    if (pellwick::app::RunProcessStart(context, args) == pellwick::app::StartDecision::EndProcess) {
+        return 0;
     }
     pellwick::gui::MainWindow window;
-    pellwick::gui::QtUi ui(&window);
-    pellwick::ScopedUi installed(ui);
-    window.AttachSession({args, pellwick::DataFolder()});
+    ui.AttachWindow(&window);
+    window.AttachSession(context, args);
     window.show();
     return QApplication::exec();
 }

@@ -48,8 +48,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::AttachSession(SessionStart start) {
-    binding_ = std::make_unique<SessionBinding>(*this, std::move(start));
+void MainWindow::AttachSession(const Context& context, std::vector<std::string> args) {
+    binding_ = std::make_unique<SessionBinding>(*this, context, std::move(args));
 }
 
 void MainWindow::BuildMenus() {

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/log_list_view.h"
 #include "gui/session_binding.h"
@@ -29,8 +31,9 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The window takes an open-project session: call before the first showing.
-    void AttachSession(SessionStart start);
+    // The window takes an open-project session over the process's context and command-line arguments
+    // (without the program): call before the first showing.
+    void AttachSession(const Context& context, std::vector<std::string> args);
     // Null until a session is attached.
     SessionBinding* Binding() const { return binding_.get(); }
 

@@ -1,7 +1,6 @@
 // The full-screen test of the notices and the file that takes them meanwhile.
 #include "gui/pending_alerts.h"
 
-#include "common/folders.h"
 #include "common/text_files.h"
 
 namespace pellwick::gui {
@@ -20,12 +19,13 @@ void AppendPendingAlert(const std::string& path, DateTime now, const std::string
     AppendUtf8Line(path, FormatDateTimeSec(now) + ": " + text);
 }
 
-bool DeferNoticeIfFullScreen(platform::ForegroundWindowQuery& query, const std::string& text) {
+bool DeferNoticeIfFullScreen(platform::ForegroundWindowQuery& query, const std::string& pendingAlertsFn,
+                             const std::string& text) {
     const std::optional<platform::ForegroundWindow> window = query.Query();
     if (!window || !IsFullScreenInFront(*window)) {
         return false;
     }
-    AppendPendingAlert(DataPath(kPendingAlertsFileName), Now(), text);
+    AppendPendingAlert(pendingAlertsFn, Now(), text);
     return true;
 }
 

@@ -17,8 +17,9 @@ bool IsFullScreenInFront(const platform::ForegroundWindow& window);
 // Appends FormatDateTimeSec(now) + ": " + text to the file.
 void AppendPendingAlert(const std::string& path, DateTime now, const std::string& text);
 
-// When a full-screen window is in front, appends the notice to "pending_alerts.log" in the data folder and
-// returns true; the caller then shows nothing.
-bool DeferNoticeIfFullScreen(platform::ForegroundWindowQuery& query, const std::string& text);
+// When a full-screen window is in front, appends the notice to pendingAlertsFn ("pending_alerts.log" in the
+// data folder) and returns true; the caller then shows nothing.
+bool DeferNoticeIfFullScreen(platform::ForegroundWindowQuery& query, const std::string& pendingAlertsFn,
+                             const std::string& text);
 
 }  // namespace pellwick::gui

@@ -33,9 +33,16 @@ QMessageBox::StandardButton RunBox(QWidget* owner, QMessageBox::Icon icon, const
 
 }  // namespace
 
-QtUi::QtUi(MainWindow* window, std::unique_ptr<platform::ForegroundWindowQuery> foreground,
-           NoticeTiming noticeTiming)
-    : window_(window), foreground_(std::move(foreground)), noticeTiming_(noticeTiming) {}
+QtUi::QtUi(MainWindow* window, std::string pendingAlertsFn,
+           std::unique_ptr<platform::ForegroundWindowQuery> foreground, NoticeTiming noticeTiming)
+    : window_(window),
+      pendingAlertsFn_(std::move(pendingAlertsFn)),
+      foreground_(std::move(foreground)),
+      noticeTiming_(noticeTiming) {}
+
+void QtUi::AttachWindow(MainWindow* window) {
+    window_ = window;
+}
 
 void QtUi::Information(const std::string& text) {
     CallOnUiThread(&uiThread_, [&] {
@@ -84,7 +91,7 @@ std::optional<std::string> QtUi::InputBox(const std::string& caption, const std:
 
 void QtUi::Notify(const std::string& text) {
     CallOnUiThread(&uiThread_, [&] {
-        if (foreground_ && DeferNoticeIfFullScreen(*foreground_, text)) {
+        if (foreground_ && DeferNoticeIfFullScreen(*foreground_, pendingAlertsFn_, text)) {
             return;
         }
         NoticeWindow::Show(ToQt(text), noticeTiming_);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
 
 #include "common/ui.h"
 #include "gui/notice_window.h"
@@ -18,11 +19,15 @@ class MainWindow;
 // user-interface thread while the worker waits, so a question blocks the worker until the user answers.
 class QtUi final : public Ui {
   public:
-    // window may be null: boxes then have no owner and the panel calls do nothing.
-    explicit QtUi(
-        MainWindow* window,
-        std::unique_ptr<platform::ForegroundWindowQuery> foreground = platform::MakeForegroundWindowQuery(),
-        NoticeTiming noticeTiming = {});
+    // window may be null (until AttachWindow): boxes then have no owner and the panel calls do nothing.
+    // Notices raised while a full-screen program is in front go to pendingAlertsFn ("pending_alerts.log" in
+    // the data folder); without a foreground query they are always shown.
+    QtUi(MainWindow* window, std::string pendingAlertsFn,
+         std::unique_ptr<platform::ForegroundWindowQuery> foreground = platform::MakeForegroundWindowQuery(),
+         NoticeTiming noticeTiming = {});
+
+    // The window that owns the boxes and shows the panels, once it exists. On the user-interface thread.
+    void AttachWindow(MainWindow* window);
 
     void Information(const std::string& text) override;
     void Error(const std::string& text) override;
@@ -39,6 +44,7 @@ class QtUi final : public Ui {
   private:
     QObject uiThread_;
     QPointer<MainWindow> window_;
+    std::string pendingAlertsFn_;
     std::unique_ptr<platform::ForegroundWindowQuery> foreground_;
     NoticeTiming noticeTiming_;
 };

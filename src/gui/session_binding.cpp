@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "app/startup.h"
@@ -12,13 +13,13 @@
 
 namespace pellwick::gui {
 
-SessionBinding::SessionBinding(MainWindow& window, SessionStart start)
-    : window_(window), start_(std::move(start)) {
+SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::vector<std::string> args)
+    : window_(window), args_(std::move(args)) {
     app::SessionOptions options;
-    options.dataFolder = start_.dataFolder;
-    options.forceNomutex = app::SkipsInstanceTest(start_.args);
-    session_ = std::make_unique<app::Session>(options, MakeHooks());
-    if (app::CommandLineProjectFn(start_.args, start_.dataFolder)) {
+    options.forceNomutex = app::SkipsInstanceTest(args_);
+    options.showsWindow = true;
+    session_ = std::make_unique<app::Session>(context, *this, options);
+    if (app::CommandLineProjectFn(args_, context.dataFolder)) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
     window_.setWindowTitle(QString::fromStdString(session_->Title()));
@@ -30,24 +31,38 @@ SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
 }
 
-app::SessionHooks SessionBinding::MakeHooks() {
-    app::SessionHooks hooks;
-    hooks.setTitle = [this](const std::string& title) {
-        window_.setWindowTitle(QString::fromStdString(title));
-    };
-    hooks.showErrorPanel = [this](bool visible) { window_.ToolBar()->SetErrorPanelVisible(visible); };
-    hooks.enableProjectCommands = [this](bool enabled) { ShowOpenProject(enabled); };
-    hooks.showLocalRemotePage = [this] { window_.ShowPage(MainWindow::Page::LocalRemoteFiles); };
-    hooks.showProjectManagerPage = [this] { window_.ShowPage(MainWindow::Page::ProjectManager); };
-    hooks.isLocalRemotePageVisible = [this] {
-        return window_.isVisible() && window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles;
-    };
-    // The channel calls from its own thread; the window is only touched on the user-interface thread.
-    hooks.raiseWindow = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { RaiseWindow(); }, Qt::QueuedConnection);
-    };
-    return hooks;
+void SessionBinding::SetTitle(const std::string& title) {
+    window_.setWindowTitle(QString::fromStdString(title));
+}
+
+void SessionBinding::ShowErrorPanel(bool visible) {
+    window_.ToolBar()->SetErrorPanelVisible(visible);
+}
+
+void SessionBinding::EnableProjectCommands(bool enabled) {
+    ShowOpenProject(enabled);
+}
+
+void SessionBinding::ShowLocalRemotePage() {
+    window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
+}
+
+void SessionBinding::ShowProjectManagerPage() {
+    window_.ShowPage(MainWindow::Page::ProjectManager);
+}
+
+bool SessionBinding::IsLocalRemotePageVisible() {
+    return window_.isVisible() && window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles;
+}
+
+bool SessionBinding::IsShiftHeld() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+void SessionBinding::RaiseWindow() {
+    // The window is only touched on the user-interface thread.
+    QMetaObject::invokeMethod(
+        this, [this] { BringWindowForward(); }, Qt::QueuedConnection);
 }
 
 bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
@@ -77,8 +92,9 @@ void SessionBinding::FirstShow() {
 
 void SessionBinding::TimerInit() {
     session_->CollectAppUrlsAndFilter();
-    const auto projectFn = app::ProjectToOpenAtStart(start_.args, session_->AppSettings(), start_.dataFolder);
-    if (projectFn && app::AnotherInstanceShowsProjectFile(start_.args, *projectFn)) {
+    const auto projectFn =
+        app::ProjectToOpenAtStart(args_, session_->AppSettings(), session_->DataFolderPath());
+    if (projectFn && app::AnotherInstanceShowsProjectFile(args_, *projectFn)) {
         ending_ = true;
         window_.close();
         QCoreApplication::exit(0);
@@ -95,7 +111,7 @@ void SessionBinding::ShowOpenProject(bool open) {
                                                 : QStringLiteral("No project open"));
 }
 
-void SessionBinding::RaiseWindow() {
+void SessionBinding::BringWindowForward() {
     if (window_.isMinimized()) {
         window_.showNormal();
     }

@@ -1,5 +1,5 @@
-// Binds the open-project session to the main window: its hooks, the first showing, the start timer and the
-// close question.
+// Binds the open-project session to the main window: the session's hooks as window actions, the first
+// showing, the start timer and the close question.
 #pragma once
 
 #include <QObject>
@@ -9,42 +9,66 @@
 #include <vector>
 
 #include "app/session.h"
+#include "common/context.h"
 
 namespace pellwick::gui {
 
 class MainWindow;
 
-// Start-up input of the window: the command line's arguments (without the program) and the data folder.
-struct SessionStart {
-    std::vector<std::string> args;
-    std::string dataFolder;  // ends in "/"
-};
-
 // Owned by the window and destroyed before it; lives on the user-interface thread.
-class SessionBinding : public QObject {
+class SessionBinding : public QObject, public app::SessionHooks {
     Q_OBJECT
 
   public:
     static constexpr int kStartTimerMs = 100;
 
-    SessionBinding(MainWindow& window, SessionStart start);
+    // args: the command line's arguments without the program.
+    SessionBinding(MainWindow& window, const Context& context, std::vector<std::string> args);
     ~SessionBinding() override;
 
     app::Session& Session() { return *session_; }
     bool StartTimerDone() const { return startTimerDone_; }
 
+    // The session's steps that the window has.
+    void SetTitle(const std::string& title) override;
+    void ShowErrorPanel(bool visible) override;
+    void EnableProjectCommands(bool enabled) override;
+    void ShowLocalRemotePage() override;
+    void ShowProjectManagerPage() override;
+    bool IsLocalRemotePageVisible() override;
+    bool IsShiftHeld() override;
+    // From the single-instance channel's thread.
+    void RaiseWindow() override;
+
+    // The lists, the connection dialog, the change monitor, the Refresh command and the save dialog are not
+    // built yet: their steps do nothing, the settings count as valid and the save dialog as cancelled.
+    void ClearLists() override {}
+    void BeforeStateLoad() override {}
+    void CopySettingsToDialog() override {}
+    void ShowProjectPaths() override {}
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>&) override {}
+    bool IsConnectionDialogOpen() override { return false; }
+    void OpenConnectionSettings(int) override {}
+    bool ValidateSettingsSilently() override { return true; }
+    void StartChangeMonitor() override {}
+    void StopChangeMonitor() override {}
+    void Refresh() override {}
+    std::optional<std::string> AskSaveAsPath(const std::string&, const std::string&,
+                                             const std::string&) override {
+        return std::nullopt;
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    app::SessionHooks MakeHooks();
     void FirstShow();
     void TimerInit();
     void ShowOpenProject(bool open);
-    void RaiseWindow();
+    void BringWindowForward();
 
     MainWindow& window_;
-    SessionStart start_;
+    std::vector<std::string> args_;
     std::unique_ptr<app::Session> session_;
     bool formInitialized_ = false;
     bool startTimerDone_ = false;

@@ -7,7 +7,6 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
-#include "common/ui.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -123,13 +122,13 @@ std::string RemoteFileRecords::LocalPathOfServerPath(std::string_view serverPath
     return localRootDir_ + (relative ? *relative : path);
 }
 
-bool RemoteFileRecords::LoadRemoteFilesStats(const std::string& path) {
+RemoteFilesLoad RemoteFileRecords::LoadRemoteFilesStats(const std::string& path) {
     Clear();
+    RemoteFilesLoad load;
     std::vector<std::string> lines;
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored) || !LoadLinesWithRetry(lines, path))
-        return false;
-    bool upgraded = false;
+        return load;
     for (const std::string& line : lines) {
         std::vector<std::string> parts = Explode(line, "|", true);
         if (parts.size() == 3) {
@@ -140,13 +139,13 @@ bool RemoteFileRecords::LoadRemoteFilesStats(const std::string& path) {
             if (std::filesystem::exists(localPath, ignored))
                 mark = FormatDateTimeMs(FileAgeOrZero(localPath));
             else
-                CurrentUi().Information("File not found: " + localPath);
+                load.notices.push_back("File not found: " + localPath);
             parts.push_back(mark);
-            upgraded = true;
+            load.upgraded = true;
         }
         if (parts.size() == 4) {
             parts.emplace_back();
-            upgraded = true;
+            load.upgraded = true;
         }
         if (parts.size() != 5)
             continue;
@@ -155,10 +154,10 @@ bool RemoteFileRecords::LoadRemoteFilesStats(const std::string& path) {
         if (!ReadSize(parts[1], record.FileSize) || !ReadDate(parts[2], record.ModifiedDtServerTimezone) ||
             !ReadDate(parts[3], record.IdenticalWithLocalDt) ||
             !ReadDate(parts[4], record.DifferentThanLocalDt))
-            return upgraded;
+            return load;
         Append(std::move(record));
     }
-    return upgraded;
+    return load;
 }
 
 bool RemoteFileRecords::SaveRemoteFilesStats(const std::string& path) const {

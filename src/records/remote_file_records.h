@@ -20,6 +20,14 @@ struct TRemoteFileStatRecord {
     DateTime DifferentThanLocalDt = 0;
 };
 
+// What a load of the ".remote_files" file found besides the records.
+struct RemoteFilesLoad {
+    // Older lines were brought to the current form, so the project needs saving.
+    bool upgraded = false;
+    // For the user: "File not found: " and the local path, for each older line whose local file is missing.
+    std::vector<std::string> notices;
+};
+
 // The remote file records of the open project, with the project values their lookups need.
 class RemoteFileRecords {
   public:
@@ -50,9 +58,8 @@ class RemoteFileRecords {
     // Records the server's new details and clears both comparison marks.
     void SetRemoteFileStat(std::string_view serverPath, DateTime modified, std::int64_t size);
 
-    // Missing file: empty list. True when older lines were upgraded, so the project needs saving.
-    // A line whose size or dates do not parse stops the load; earlier records stay.
-    [[nodiscard]] bool LoadRemoteFilesStats(const std::string& path);
+    // Missing file: empty list. A line whose size or dates do not parse stops the load; earlier records stay.
+    [[nodiscard]] RemoteFilesLoad LoadRemoteFilesStats(const std::string& path);
     // Does nothing (and succeeds) while the path is empty; false when the file could not be written.
     [[nodiscard]] bool SaveRemoteFilesStats(const std::string& path) const;
 

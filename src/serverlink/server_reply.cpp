@@ -4,17 +4,13 @@
 #include <array>
 #include <optional>
 
-#include "common/folders.h"
 #include "common/text.h"
 #include "common/text_files.h"
-#include "common/ui.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
 
 namespace pellwick {
 namespace {
-
-thread_local std::string lastServerError;
 
 constexpr std::size_t kReasonLength = 500;
 
@@ -42,33 +38,27 @@ std::size_t FindMarker(const std::string& text, std::string_view marker) {
     return position;
 }
 
-// The agent leaves out names that its listing format cannot carry and names them in this section.
-void ReportUnlistedNames(const std::vector<std::string>& lines) {
-    for (const std::string& path : ReadSection(lines, "unlisted names")) {
-        CurrentUi().AddErrorMessage(
-            "Left out of the server's listing, the name holds a line break or \"|\": " + path);
-    }
-}
-
-bool Fail(const std::string& reason, bool keep, bool silent) {
-    if (keep) {
-        lastServerError = reason;
-    }
-    if (!silent) {
-        CurrentUi().Error(reason);
-    }
-    return false;
-}
-
 }  // namespace
 
-bool CheckServerReply(const std::vector<std::string>& lines, std::string_view url, bool silent) {
-    SaveLinesUtf8WithRetry(lines, DataPath(kLastReplyFileName));
-    lastServerError.clear();
+std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
+    std::vector<std::string> messages;
+    for (const std::string& path : ReadSection(lines, "unlisted names")) {
+        messages.push_back("Left out of the server's listing, the name holds a line break or \"|\": " + path);
+    }
+    return messages;
+}
+
+std::string LastReplyFn(std::string_view dataFolder) {
+    return std::string(dataFolder) + std::string(kLastReplyFileName);
+}
+
+Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
+                        const std::string& lastReplyFn) {
+    SaveLinesUtf8WithRetry(lines, lastReplyFn);
 
     const std::string customError = ReadSectionText(lines, "custom error");
     if (!customError.empty()) {
-        return Fail(customError, true, silent);
+        return Error{customError, ErrorKind::AgentReport};
     }
 
     // The markers are ASCII, so ASCII lower case keeps every position; file contents may be any bytes.
@@ -87,7 +77,7 @@ bool CheckServerReply(const std::vector<std::string>& lines, std::string_view ur
             continue;
         }
         if (beforeContents(position)) {
-            return Fail(LowerCase(CharactersFrom(text, position, kReasonLength)), true, silent);
+            return Error{LowerCase(CharactersFrom(text, position, kReasonLength)), ErrorKind::AgentReport};
         }
         break;
     }
@@ -96,33 +86,23 @@ bool CheckServerReply(const std::vector<std::string>& lines, std::string_view ur
     if (title != std::string::npos && beforeContents(title)) {
         const std::size_t start = title + std::string_view("<title>").size();
         const std::size_t end = text.find("</title>", start);
-        return Fail(text.substr(start, end == std::string::npos ? std::string::npos : end - start), false,
-                    silent);
+        return Error{text.substr(start, end == std::string::npos ? std::string::npos : end - start)};
     }
 
     const std::optional<int> build = ScriptBuildNumber(ReadSectionText(lines, "script version"));
     if (!build) {
-        return Fail(
+        return Error{
             "Invalid script version on server or script not accessible.\r\rPlease make sure the "
             "application location " +
-                std::string(url) + " is valid",
-            false, silent);
+            std::string(url) + " is valid"};
     }
     if (*build < kMinimumScriptBuild) {
-        return Fail(
+        return Error{
             "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into the "
             "newer version\r\nCurrent script version: " +
-                std::to_string(*build) + "\r\nMinimum required: " + std::to_string(kMinimumScriptBuild),
-            false, silent);
+            std::to_string(*build) + "\r\nMinimum required: " + std::to_string(kMinimumScriptBuild)};
     }
-    if (!silent) {
-        ReportUnlistedNames(lines);
-    }
-    return true;
-}
-
-std::string LastServerError() {
-    return lastServerError;
+    return {};
 }
 
 }  // namespace pellwick

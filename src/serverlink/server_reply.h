@@ -5,16 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace pellwick {
 
 // The file in the data folder that always holds the last reply examined.
 inline constexpr std::string_view kLastReplyFileName = "LastReply.html";
 
-// True when the reply may be used. Saves the lines as "LastReply.html" first. On false the reason is shown
-// to the user unless silent; for a "[custom error]" section and for error or warning text it is also kept
-// as the last server error.
-bool CheckServerReply(const std::vector<std::string>& lines, std::string_view url, bool silent);
-// Cleared by every check. Kept per thread, so the upload worker reads the reason of its own check.
-std::string LastServerError();
+// Where the check keeps the last reply: "LastReply.html" in the data folder.
+std::string LastReplyFn(std::string_view dataFolder);
+
+// Success when the reply may be used. Saves the lines to lastReplyFn first. The error is the reason, as the
+// user is shown it: an AgentReport for a "[custom error]" section and for error or warning text, a
+// Failure for a web server's error page and for a missing or too old agent version.
+Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
+                        const std::string& lastReplyFn);
+
+// For the Messages panel (AddErrorMessage), after a passing check of a listing or snapshot: one text per
+// name the agent left out because its listing format cannot carry it.
+std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines);
 
 }  // namespace pellwick

@@ -6,12 +6,18 @@
 #include "app/project_settings.h"
 #include "app/property_store.h"
 #include "app/session.h"
-#include "common/folders.h"
+#include "common/context.h"
 #include "support/recording_ui.h"
 
 using namespace pellwick;
 
 constexpr int kUploadRecordsPerSave = 3000;
+
+// A window's hooks as far as the test needs them: a second start on the open project is answered.
+class ShowingHooks : public app::NullSessionHooks {
+  public:
+    void RaiseWindow() override { std::cout << "raised" << std::endl; }
+};
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -20,9 +26,8 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[2];
     const std::string project = argv[3];
-    SetDataFolderOverride(argv[1]);
     testing::RecordingUi ui;
-    ScopedUi scope(ui);
+    const Context context{argv[1], argv[1], ui};
 
     app::ProjectSettings settings;
     app::PropertyRegistry registry;
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
     app::PropertyStoreConfig config;
     config.projectExtension = ".synch";
     config.propertiesList = app::ProjectPropertiesList();
-    app::PropertyStore store(registry, config, {});
+    app::PropertyStore store(context, registry, config, {});
 
     if (mode == "hold") {
         store.SetProject(project);
@@ -46,9 +51,11 @@ int main(int argc, char** argv) {
     }
     if (mode == "show") {
         // A window's session: it answers the single-instance channel while the project is open.
-        app::SessionHooks hooks;
-        hooks.raiseWindow = [] { std::cout << "raised" << std::endl; };
-        app::Session session({argv[1], true, false}, hooks);
+        ShowingHooks hooks;
+        app::SessionOptions options;
+        options.forceNomutex = true;
+        options.showsWindow = true;
+        app::Session session(context, hooks, options);
         const bool loaded = session.LoadProject(project);
         std::cout << (loaded && session.HasProject() ? "showing" : "failed") << std::endl;
         std::string line;
@@ -59,7 +66,10 @@ int main(int argc, char** argv) {
     if (mode == "save-loop") {
         // Saves the project and its upload records over and over; large values make each write long enough
         // to be cut off in the middle.
-        app::Session session({argv[1], true, false});
+        app::NullSessionHooks hooks;
+        app::SessionOptions options;
+        options.forceNomutex = true;
+        app::Session session(context, hooks, options);
         session.SetProject(project);
         const std::string a(200000, 'a');
         const std::string b(300000, 'b');

@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
-#include "common/folders.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
@@ -25,8 +26,6 @@ std::vector<std::string> Captions(const std::vector<ListViewItem>& rows) {
 
 class ProjectListTest : public ::testing::Test {
   protected:
-    ProjectListTest() : scope_(ui_) { SetDataFolderOverride(data_.Path()); }
-
     bool Exists(const std::string& name) const { return std::filesystem::exists(data_.Path() + name); }
     void Select(ProjectList& list, const std::string& name) {
         ASSERT_TRUE(list.SelectProjectLine(name)) << name;
@@ -34,7 +33,7 @@ class ProjectListTest : public ::testing::Test {
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = MakeTestContext(data_, ui_);
     std::vector<ListViewItem> stored_;
 };
 
@@ -46,7 +45,7 @@ TEST_F(ProjectListTest, CollectsProjectFilesAndKeepsListedOnesWhoseFileIsGone) {
     data_.WriteFile(".hidden.synch", "");
     data_.WriteFile("notes.txt", "");
     data_.WriteFile("alpha.uploaded_files", "");
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     list.CollectFromDisk();
     EXPECT_EQ(Captions(list.All()), (std::vector<std::string>{"gone", "beta", "alpha"}));
     EXPECT_EQ(Captions(list.Visible()), Captions(list.All()));
@@ -56,7 +55,7 @@ TEST_F(ProjectListTest, UrlColumnShowsTheAgentUrlOrWhyNot) {
     data_.WriteFile("shop.synch", "\xEF\xBB\xBF[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n");
     data_.WriteFile("blank.synch", "[edApplicationURL.Text]\r\n\r\n[edFtpPort.Value]\r\n0.00000\r\n");
     data_.WriteFile("plain.synch", "[edApplicationURL.Text]\r\n  http://plain.example/p.php \r\n");
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     list.CollectFromDisk();
     list.AddProject("missing");
     list.CollectAppUrls();
@@ -77,7 +76,7 @@ TEST_F(ProjectListTest, FilterMatchesNameAndUrlWords) {
                {"blog", false, false, {"https://shop.example/test", "", "", ""}},
                {"corner shop", false, false, {"<no url>", "", "", ""}},
                {"other", false, false, {"https://other.example", "", "", ""}}};
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     Select(list, "shop");
     list.ApplyFilter("shop -test");
     EXPECT_EQ(Captions(list.Visible()), (std::vector<std::string>{"shop", "corner shop"}));
@@ -95,7 +94,7 @@ TEST_F(ProjectListTest, DeleteRemovesEveryFileOfTheProjectOnly) {
                           "shop.any.thing", "shop2.synch", "shopping.synch"}) {
         data_.WriteFile(f, "x");
     }
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     list.CollectFromDisk();
     Select(list, "shop");
     int saves = 0;
@@ -122,7 +121,7 @@ TEST_F(ProjectListTest, DeleteRemovesEveryFileOfTheProjectOnly) {
 TEST_F(ProjectListTest, DeletingTheLastProjectDeletesItsFiles) {
     data_.WriteFile("only.synch", "x");
     data_.WriteFile("only.snapshot", "x");
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     list.CollectFromDisk();
     Select(list, "only");
     ui_.ScriptYesNoCancel(Answer::Yes);
@@ -137,7 +136,7 @@ TEST_F(ProjectListTest, RenameMovesEveryFileAndRefusesTakenNames) {
     for (const char* f : {"shop.synch", "shop.uploaded_files", "shop.snapshot", "blog.synch"}) {
         data_.WriteFile(f, f);
     }
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     list.CollectFromDisk();
     Select(list, "shop");
     int saves = 0;
@@ -171,7 +170,7 @@ TEST_F(ProjectListTest, RenameMovesEveryFileAndRefusesTakenNames) {
 
 TEST_F(ProjectListTest, MoveUpAndDownReorderBothLists) {
     stored_ = {{"a", false, false, {}}, {"b", false, false, {}}, {"c", false, false, {}}};
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     Select(list, "c");
     list.MoveSelectedUp();
     EXPECT_EQ(Captions(list.Visible()), (std::vector<std::string>{"a", "c", "b"}));
@@ -191,7 +190,7 @@ TEST_F(ProjectListTest, MoveUpAndDownReorderBothLists) {
 TEST_F(ProjectListTest, OpeningAProjectWhoseFileIsGoneIsRefused) {
     stored_ = {{"gone", false, false, {}}, {"here", false, false, {}}};
     data_.WriteFile("here.synch", "");
-    ProjectList list(stored_, data_.Path());
+    ProjectList list(stored_, context_);
     Select(list, "gone");
     EXPECT_FALSE(list.PathToOpenSelected("").has_value());
     EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Project not found: gone"});

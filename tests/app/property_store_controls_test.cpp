@@ -9,13 +9,14 @@
 
 #include "app/project_mutex.h"
 #include "app/property_store.h"
-#include "common/folders.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
@@ -62,10 +63,7 @@ void Register(Controls& c, PropertyRegistry& r) {
 
 class PropertyStoreControlsTest : public ::testing::Test {
   protected:
-    PropertyStoreControlsTest() : scope_(ui_) {
-        SetDataFolderOverride(data_.Path());
-        Register(controls_, registry_);
-    }
+    PropertyStoreControlsTest() { Register(controls_, registry_); }
 
     std::unique_ptr<PropertyStore> MakeStore(PropertyStoreHooks hooks = {}) {
         PropertyStoreConfig config;
@@ -73,12 +71,12 @@ class PropertyStoreControlsTest : public ::testing::Test {
         config.propertiesList = {"cbHistory.Items", "memoNotes.Lines", "lvFiles.Items",  "lvFiles.Columns",
                                  "dtpSince.Date",   "panelLog.Left",   "panelLog.Top",   "panelLog.Width",
                                  "panelLog.Height", "memoNotes.Items", "cbHistory.Lines"};
-        return std::make_unique<PropertyStore>(registry_, config, std::move(hooks));
+        return std::make_unique<PropertyStore>(context_, registry_, config, std::move(hooks));
     }
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = MakeTestContext(data_, ui_);
     Controls controls_;
     PropertyRegistry registry_;
 };
@@ -162,8 +160,9 @@ TEST_F(PropertyStoreControlsTest, ReloadingTheOpenProjectKeepsItsMutex) {
 
 TEST_F(PropertyStoreControlsTest, EmptyMutexNameIsRefused) {
     ProjectMutex mutex;
-    EXPECT_FALSE(mutex.Acquire(""));
-    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Mutex name cannot be empty."});
+    const Status taken = mutex.Acquire("");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error(), (Error{"Mutex name cannot be empty.", ErrorKind::Refusal}));
     EXPECT_EQ(ProjectMutexName("My-Site"), "Global\\my-site");
 }
 

@@ -7,13 +7,14 @@
 #include <filesystem>
 
 #include "app/project_settings.h"
-#include "common/folders.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
@@ -38,10 +39,7 @@ std::string FakeUnprotect(const std::string& text) {
 
 class PropertyStoreTest : public ::testing::Test {
   protected:
-    PropertyStoreTest() : ui_scope_(ui_) {
-        SetDataFolderOverride(data_.Path());
-        RegisterProjectSettings(settings_, registry_);
-    }
+    PropertyStoreTest() { RegisterProjectSettings(settings_, registry_); }
 
     std::unique_ptr<PropertyStore> MakeStore(PropertyStoreHooks hooks = {}) {
         PropertyStoreConfig config = ProjectStoreConfig();
@@ -52,7 +50,8 @@ class PropertyStoreTest : public ::testing::Test {
                 ProjectSettingsSetProjectDefaultValues(settings_);
             };
         }
-        auto store = std::make_unique<PropertyStore>(registry_, std::move(config), std::move(hooks));
+        auto store =
+            std::make_unique<PropertyStore>(context_, registry_, std::move(config), std::move(hooks));
         store->ForceNomutex = true;
         return store;
     }
@@ -61,7 +60,7 @@ class PropertyStoreTest : public ::testing::Test {
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi ui_scope_;
+    Context context_ = MakeTestContext(data_, ui_);
     ProjectSettings settings_;
     PropertyRegistry registry_;
 };
@@ -273,7 +272,7 @@ TEST_F(PropertyStoreTest, MissingControlAndUnknownPropertyAreReported) {
     config.projectExtension = "synch";
     config.propertiesList = {"edGone.Text", "edFtpPort.Colour", "edFtpHostName.Items",
                              "  ",          "no.dots.here",     "edFtpUsername.Text"};
-    PropertyStore store(registry_, config, {});
+    PropertyStore store(context_, registry_, config, {});
     EXPECT_EQ(store.ProjectExtension(), ".synch");
     EXPECT_EQ(store.Filter(), "Projects|*.synch");
     settings_.ftpUsername = "carol";
@@ -311,7 +310,8 @@ TEST_F(PropertyStoreTest, CloseQuestionAnswers) {
     EXPECT_FALSE(store->ProjectCanClose());
     ASSERT_EQ(diffs.size(), 1u);
     EXPECT_EQ(diffs[0].first, data_.Path() + "ask.synch");
-    EXPECT_EQ(diffs[0].second, PropertyStore::ComparisonFn());
+    EXPECT_EQ(diffs[0].second, data_.Path() + "tmp/intermediate.ini");
+    EXPECT_EQ(store->ComparisonFn(), context_.tempFolder + "intermediate.ini");
 
     ui_.ScriptYesNoCancel(Answer::No);
     EXPECT_TRUE(store->ProjectCanClose());

@@ -8,45 +8,59 @@
 #include <thread>
 
 #include "app/recent_projects.h"
-#include "common/folders.h"
 #include "common/text_files.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
+// Writes down the steps the session asks of its front end.
+class StepHooks : public NullSessionHooks {
+  public:
+    explicit StepHooks(std::vector<std::string>& steps) : steps_(steps) {}
+
+    void SetTitle(const std::string& t) override { steps_.push_back("title " + t); }
+    void ShowErrorPanel(bool on) override { steps_.push_back(on ? "error panel" : "no error panel"); }
+    void BeforeStateLoad() override { steps_.push_back("before state load"); }
+    void CopySettingsToDialog() override { steps_.push_back("copy to dialog"); }
+    void EnableProjectCommands(bool on) override { steps_.push_back(on ? "enable" : "disable"); }
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& m) override {
+        steps_.push_back("recent menu " + std::to_string(m ? m->size() : 0));
+    }
+    void ShowLocalRemotePage() override { steps_.push_back("local/remote page"); }
+    void ShowProjectManagerPage() override { steps_.push_back("project manager page"); }
+    bool IsLocalRemotePageVisible() override { return localRemoteVisible; }
+    void OpenConnectionSettings(int page) override { steps_.push_back("settings " + std::to_string(page)); }
+    bool ValidateSettingsSilently() override { return valid; }
+    void StartChangeMonitor() override { steps_.push_back("monitor"); }
+    void StopChangeMonitor() override { steps_.push_back("stop monitor"); }
+    void Refresh() override { steps_.push_back("refresh"); }
+    bool IsShiftHeld() override { return shiftHeld; }
+
+    bool localRemoteVisible = true;
+    bool valid = true;
+    bool shiftHeld = false;
+
+  private:
+    std::vector<std::string>& steps_;
+};
+
 class SessionTest : public ::testing::Test {
   protected:
-    SessionTest() : scope_(ui_) { SetDataFolderOverride(data_.Path()); }
-
     std::unique_ptr<Session> MakeSession(bool localRemoteVisible = true, bool valid = true) {
-        SessionHooks hooks;
-        hooks.setTitle = [this](const std::string& t) { steps_.push_back("title " + t); };
-        hooks.showErrorPanel = [this](bool on) { steps_.push_back(on ? "error panel" : "no error panel"); };
-        hooks.beforeStateLoad = [this] { steps_.push_back("before state load"); };
-        hooks.copySettingsToDialog = [this] { steps_.push_back("copy to dialog"); };
-        hooks.enableProjectCommands = [this](bool on) { steps_.push_back(on ? "enable" : "disable"); };
-        hooks.showRecentProjectsMenu = [this](const std::optional<std::vector<std::string>>& m) {
-            steps_.push_back("recent menu " + std::to_string(m ? m->size() : 0));
-        };
-        hooks.showLocalRemotePage = [this] { steps_.push_back("local/remote page"); };
-        hooks.showProjectManagerPage = [this] { steps_.push_back("project manager page"); };
-        hooks.isLocalRemotePageVisible = [localRemoteVisible] { return localRemoteVisible; };
-        hooks.openConnectionSettings = [this](int page) {
-            steps_.push_back("settings " + std::to_string(page));
-        };
-        hooks.validateSettingsSilently = [valid] { return valid; };
-        hooks.startChangeMonitor = [this] { steps_.push_back("monitor"); };
-        hooks.stopChangeMonitor = [this] { steps_.push_back("stop monitor"); };
-        hooks.refresh = [this] { steps_.push_back("refresh"); };
+        // Each session gets hooks of its own; they live as long as the fixture.
+        hooks_.push_back(std::make_unique<StepHooks>(steps_));
+        hooks_.back()->localRemoteVisible = localRemoteVisible;
+        hooks_.back()->valid = valid;
         SessionOptions options;
-        options.dataFolder = data_.Path();
         options.forceNomutex = true;
-        auto session = std::make_unique<Session>(options, hooks);
+        auto session = std::make_unique<Session>(context_, *hooks_.back(), options);
         session->LoadApplicationSettings();
         session->CollectProjects();
         return session;
@@ -61,8 +75,9 @@ class SessionTest : public ::testing::Test {
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = MakeTestContext(data_, ui_);
     std::vector<std::string> steps_;
+    std::vector<std::unique_ptr<StepHooks>> hooks_;
 };
 
 TEST_F(SessionTest, LoadRunsTheStepsInOrder) {
@@ -252,11 +267,13 @@ TEST_F(SessionTest, ApplicationSettingsRoundTripAndKeepDefaultsForMissingKeys) {
 
 TEST_F(SessionTest, ShiftCancelStartsTheDiffToolSetting) {
     const std::string marker = data_.Path() + "diff-ran";
-    data_.WriteFile("fake-diff", "#!/bin/sh\necho \"$1|$2\" > " + marker + "\n");
+    // Written under another name and renamed, so the marker never exists half-written.
+    data_.WriteFile("fake-diff", "#!/bin/sh\necho \"$1|$2\" > " + marker + ".part && mv " + marker +
+                                     ".part " + marker + "\n");
     std::filesystem::permissions(data_.Path() + "fake-diff", std::filesystem::perms::owner_all);
-    SessionHooks hooks;
-    hooks.isShiftHeld = [] { return true; };
-    Session session({data_.Path(), true, false}, hooks);
+    StepHooks hooks(steps_);
+    hooks.shiftHeld = true;
+    Session session(context_, hooks, {true, false, false});
     session.AppSettings().diffToolPath = data_.Path() + "fake-diff";
     session.SetProject("shop");
     session.SaveProjectXX(true);
@@ -269,16 +286,32 @@ TEST_F(SessionTest, ShiftCancelStartsTheDiffToolSetting) {
     }
     ASSERT_TRUE(std::filesystem::exists(marker));
     EXPECT_EQ(data_.ReadFile("diff-ran"),
-              data_.Path() + "shop.synch|" + PropertyStore::ComparisonFn() + "\n");
+              data_.Path() + "shop.synch|" + session.ProjectStore().ComparisonFn() + "\n");
+}
+
+TEST_F(SessionTest, DiffToolThatCannotStartIsReported) {
+    StepHooks hooks(steps_);
+    hooks.shiftHeld = true;
+    Session session(context_, hooks, {true, false, false});
+    session.AppSettings().diffToolPath = data_.Path() + "no-such-diff";
+    session.SetProject("shop");
+    session.SaveProjectXX(true);
+    session.ProjectStore().ForceSaveChanges = false;
+    session.Settings().ftpUsername = "changed";
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::Cancel);
+    EXPECT_FALSE(session.ProjectStore().ProjectCanClose());
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"Could not execute command line!\r" + data_.Path() +
+                                       "no-such-diff: No such file or directory"});
 }
 
 TEST_F(SessionTest, DiffToolNeedsBothFiles) {
-    SessionHooks hooks;
-    hooks.isShiftHeld = [] { return true; };
-    hooks.startDiffTool = [](const std::string&, const std::string&) {
-        ADD_FAILURE() << "started without a file";
-    };
-    Session session({data_.Path(), true, false}, hooks);
+    StepHooks hooks(steps_);
+    hooks.shiftHeld = true;
+    Session session(context_, hooks, {true, false, false});
+    // Were it started, a missing tool would be reported too.
+    session.AppSettings().diffToolPath = data_.Path() + "no-such-diff";
     session.SetProject("unsaved");
     session.ProjectStore().ForceSaveChanges = false;
     ui_.Clear();

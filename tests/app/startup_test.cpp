@@ -8,15 +8,16 @@
 #include <filesystem>
 
 #include "app/session.h"
-#include "common/folders.h"
 #include "common/text.h"
 #include "platform/instance_channel.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
@@ -26,14 +27,12 @@ bool Exists(const std::string& path) {
 
 class StartupTest : public ::testing::Test {
   protected:
-    StartupTest() : scope_(ui_) { SetDataFolderOverride(data_.Path()); }
-
     // A unique project name per test, so that channels of other runs cannot answer.
     std::string Unique(const std::string& base) const { return base + std::to_string(getpid()); }
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = MakeTestContext(data_, ui_);
 };
 
 TEST_F(StartupTest, SettingsFilesMoveOutOfASystemProgramFolderOnce) {
@@ -46,7 +45,7 @@ TEST_F(StartupTest, SettingsFilesMoveOutOfASystemProgramFolderOnce) {
     root.WriteFile("share/pellwick/pellwick.log", "older log");
     const SettingsTransferPlaces places{program, root.Path() + "share/", true, false};
     ui_.ScriptOkCancel(false);  // keep the older log
-    EXPECT_EQ(TransferSettings(places), TransferOutcome::Moved);
+    EXPECT_EQ(TransferSettings(ui_, places), TransferOutcome::Moved);
 
     const std::string target = root.Path() + "share/pellwick/";
     EXPECT_EQ(ui_.Texts("information"),
@@ -68,17 +67,19 @@ TEST_F(StartupTest, SettingsFilesMoveOutOfASystemProgramFolderOnce) {
 
     ui_.Clear();
     ui_.ScriptOkCancel(true);
-    EXPECT_EQ(TransferSettings(places), TransferOutcome::Moved);
+    EXPECT_EQ(TransferSettings(ui_, places), TransferOutcome::Moved);
     EXPECT_EQ(root.ReadFile("share/pellwick/pellwick.log"), "pellwick.log");
     ui_.Clear();
-    EXPECT_EQ(TransferSettings(places), TransferOutcome::NothingToMove) << "the next start finds nothing";
+    EXPECT_EQ(TransferSettings(ui_, places), TransferOutcome::NothingToMove)
+        << "the next start finds nothing";
     EXPECT_TRUE(ui_.Events().empty());
 }
 
 TEST_F(StartupTest, ProgramFolderOutsideSystemLocationsIsLeftAlone) {
     TempFolder program;
     program.WriteFile("pellwick.ini", "x");
-    EXPECT_EQ(TransferSettings({program.Path(), data_.Path(), false, false}), TransferOutcome::NothingToMove);
+    EXPECT_EQ(TransferSettings(ui_, {program.Path(), data_.Path(), false, false}),
+              TransferOutcome::NothingToMove);
     EXPECT_TRUE(Exists(program.Path() + "pellwick.ini"));
 }
 
@@ -87,13 +88,13 @@ TEST_F(StartupTest, WithoutWriteRightTheProcessMustEnd) {
     program.WriteFile("pellwick.ini", "x");
     // A folder in the probe file's place makes the write test fail even for root.
     program.WriteFile("test.exe/keep", "x");
-    EXPECT_EQ(TransferSettings({program.Path(), data_.Path(), true, false}), TransferOutcome::MustEnd);
+    EXPECT_EQ(TransferSettings(ui_, {program.Path(), data_.Path(), true, false}), TransferOutcome::MustEnd);
     EXPECT_EQ(ui_.Texts("okcancel"),
               std::vector<std::string>{"The program requires administrator privileges.\rClick OK to restart "
                                        "the program as an administrator."});
     EXPECT_TRUE(Exists(program.Path() + "pellwick.ini"));
     ui_.Clear();
-    EXPECT_EQ(TransferSettings({program.Path(), data_.Path(), true, true}), TransferOutcome::Moved)
+    EXPECT_EQ(TransferSettings(ui_, {program.Path(), data_.Path(), true, true}), TransferOutcome::Moved)
         << "is_admin skips the test";
 }
 
@@ -128,26 +129,30 @@ TEST_F(StartupTest, StaleSocketFileDoesNotBlockListening) {
 TEST_F(StartupTest, SessionAnswersForItsOpenProject) {
     const std::string name = Unique("Shop");
     data_.WriteFile(name + ".synch", "");
-    std::atomic<int> raised{0};
-    SessionHooks hooks;
-    hooks.raiseWindow = [&raised] { ++raised; };
-    Session session({data_.Path(), true, false}, hooks);
+    struct CountingHooks : NullSessionHooks {
+        std::atomic<int> raised{0};
+        void RaiseWindow() override { ++raised; }
+    } hooks;
+    SessionOptions options;
+    options.forceNomutex = true;
+    options.showsWindow = true;
+    Session session(context_, hooks, options);
     EXPECT_FALSE(AnotherInstanceShowsProject(name));
     ASSERT_TRUE(session.LoadProject(name));
     EXPECT_TRUE(AnotherInstanceShowsProject(LowerCase(name))) << "letter case ignored";
-    EXPECT_EQ(raised.load(), 1);
+    EXPECT_EQ(hooks.raised.load(), 1);
 
     const std::vector<std::string> args{data_.Path() + name + ".synch"};
-    EXPECT_EQ(RunProcessStart(args), StartDecision::EndProcess);
-    EXPECT_EQ(RunProcessStart({name, "nomutex"}), StartDecision::Continue);
-    EXPECT_EQ(RunProcessStart({name, "/autorun"}), StartDecision::Continue);
-    EXPECT_EQ(RunProcessStart({name, "download"}), StartDecision::Continue);
+    EXPECT_EQ(RunProcessStart(context_, args), StartDecision::EndProcess);
+    EXPECT_EQ(RunProcessStart(context_, {name, "nomutex"}), StartDecision::Continue);
+    EXPECT_EQ(RunProcessStart(context_, {name, "/autorun"}), StartDecision::Continue);
+    EXPECT_EQ(RunProcessStart(context_, {name, "download"}), StartDecision::Continue);
     EXPECT_TRUE(AnotherInstanceShowsProjectFile({}, data_.Path() + name + ".synch"));
     EXPECT_FALSE(AnotherInstanceShowsProjectFile({"x", "nomutex"}, data_.Path() + name + ".synch"));
 
     ASSERT_TRUE(session.CloseProject());
     EXPECT_FALSE(AnotherInstanceShowsProject(name));
-    EXPECT_EQ(RunProcessStart(args), StartDecision::Continue);
+    EXPECT_EQ(RunProcessStart(context_, args), StartDecision::Continue);
 }
 
 TEST_F(StartupTest, InstanceNameComesFromTheFirstArgument) {

@@ -13,17 +13,18 @@
 #include "app/project_settings.h"
 #include "app/property_store.h"
 #include "app/startup.h"
-#include "common/folders.h"
 #include "common/text.h"
+#include "records/upload_records.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
-#include "records/upload_records.h"
+#include "support/test_context.h"
 
 extern char** environ;
 
 namespace pellwick::app {
 namespace {
 
+using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
@@ -95,8 +96,7 @@ class Child {
 
 class TwoProcessTest : public ::testing::Test {
   protected:
-    TwoProcessTest() : scope_(ui_) {
-        SetDataFolderOverride(data_.Path());
+    TwoProcessTest() {
         RegisterProjectSettings(settings_, registry_);
         // Each test gets project names of its own, so lock files of other runs cannot interfere.
         suffix_ =
@@ -107,12 +107,12 @@ class TwoProcessTest : public ::testing::Test {
         PropertyStoreConfig config;
         config.projectExtension = ".synch";
         config.propertiesList = ProjectPropertiesList();
-        return std::make_unique<PropertyStore>(registry_, config, PropertyStoreHooks{});
+        return std::make_unique<PropertyStore>(context_, registry_, config, PropertyStoreHooks{});
     }
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = MakeTestContext(data_, ui_);
     ProjectSettings settings_;
     PropertyRegistry registry_;
     std::string suffix_;
@@ -168,7 +168,7 @@ TEST_F(TwoProcessTest, ProjectListRefusesAProjectOpenInAnotherInstance) {
     Child holder(std::vector<std::string>{data_.Path(), "hold", name});
     ASSERT_EQ(holder.ReadLine(), "opened");
     std::vector<ListViewItem> stored;
-    ProjectList list(stored, data_.Path());
+    ProjectList list(stored, context_);
     list.CollectFromDisk();
     ASSERT_TRUE(list.SelectProjectLine(name));
     EXPECT_FALSE(list.PathToOpenSelected("").has_value());
@@ -181,14 +181,15 @@ TEST_F(TwoProcessTest, SecondStartOnAShownProjectRaisesTheFirstAndEnds) {
     data_.WriteFile(name + ".synch", "");
     Child first(std::vector<std::string>{data_.Path(), "show", name});
     ASSERT_EQ(first.ReadLine(), "showing");
-    EXPECT_EQ(RunProcessStart({name}), StartDecision::EndProcess);
+    EXPECT_EQ(RunProcessStart(context_, {name}), StartDecision::EndProcess);
     EXPECT_EQ(first.ReadLine(), "raised");
-    EXPECT_EQ(RunProcessStart({data_.Path() + LowerCase(name) + ".synch"}), StartDecision::EndProcess);
+    EXPECT_EQ(RunProcessStart(context_, {data_.Path() + LowerCase(name) + ".synch"}),
+              StartDecision::EndProcess);
     EXPECT_EQ(first.ReadLine(), "raised");
-    EXPECT_EQ(RunProcessStart({name, "nomutex"}), StartDecision::Continue);
+    EXPECT_EQ(RunProcessStart(context_, {name, "nomutex"}), StartDecision::Continue);
     first.CloseInput();
     first.Wait();
-    EXPECT_EQ(RunProcessStart({name}), StartDecision::Continue) << "nobody shows it any more";
+    EXPECT_EQ(RunProcessStart(context_, {name}), StartDecision::Continue) << "nobody shows it any more";
 }
 
 TEST_F(TwoProcessTest, KilledSaveLeavesProjectAndStateFilesWhole) {

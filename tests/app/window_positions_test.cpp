@@ -49,19 +49,19 @@ TEST(WindowPositionsTest, FileRoundTrip) {
 
 TEST(WindowPositionsTest, FirstShowingPlacesTheWindowAndComplainsAboutOddOwners) {
     pellwick::testing::RecordingUi ui;
-    ScopedUi scope(ui);
     pellwick::testing::TempFolder folder;
     const std::string path = folder.Path() + "pellwick.positions.ini";
     const WindowBounds current{5, 5, 300, 200};
-    EXPECT_EQ(FormSizeLoad(path, true, false, current, kWorkArea),
+    EXPECT_EQ(FormSizeLoad(ui, path, true, false, current, kWorkArea),
               (WindowPlacement{{0, 0, 1600, 800}, false}))
         << "no file: the work area, whatever the state";
     EXPECT_TRUE(ui.Events().empty());
     SavePositionsFile(path, {{0, 0, 1600, 800}, true}, kWorkArea);
-    EXPECT_EQ(FormSizeLoad(path, true, true, current, kWorkArea), (WindowPlacement{{0, 0, 1600, 800}, true}));
+    EXPECT_EQ(FormSizeLoad(ui, path, true, true, current, kWorkArea),
+              (WindowPlacement{{0, 0, 1600, 800}, true}));
     EXPECT_TRUE(ui.Events().empty());
-    EXPECT_TRUE(FormSizeLoad(path, true, false, current, kWorkArea).has_value());
-    EXPECT_FALSE(FormSizeLoad(path, false, true, current, kWorkArea).has_value());
+    EXPECT_TRUE(FormSizeLoad(ui, path, true, false, current, kWorkArea).has_value());
+    EXPECT_FALSE(FormSizeLoad(ui, path, false, true, current, kWorkArea).has_value());
     EXPECT_EQ(ui.Texts("information"), (std::vector<std::string>{"project: f.WindowState <> wsNormal",
                                                                  "project: self.Owner is not TForm"}));
 }

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "support/test_context.h"
+
 namespace pellwick::cli {
 namespace {
 
@@ -15,8 +17,9 @@ struct CliRun {
 };
 
 CliRun RunCliWith(std::vector<std::string> args) {
+    const pellwick::testing::TempFolder data;
     std::ostringstream out, err;
-    int code = RunCli(args, out, err);
+    int code = RunCli(args, pellwick::testing::TestFolders(data), out, err);
     return {code, out.str(), err.str()};
 }
 

@@ -8,10 +8,10 @@
 #include "cli/compare_command.h"
 #include "cli/terminal_ui.h"
 #include "common/date_time.h"
-#include "common/folders.h"
 #include "common/text.h"
 #include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::cli {
 namespace {
@@ -40,7 +40,7 @@ class CompareCommandTest : public ::testing::Test {
     CliRun Run(std::vector<std::string> extra) {
         std::vector<std::string> args = Arguments(std::move(extra));
         std::ostringstream out, err;
-        int code = RunCli(args, out, err);
+        int code = RunCli(args, testing::TestFolders(folder), out, err);
         return {code, out.str(), err.str()};
     }
 
@@ -50,8 +50,8 @@ class CompareCommandTest : public ::testing::Test {
         std::istringstream in;
         std::ostringstream out, err;
         TerminalUi ui(in, out, err, {});
-        ScopedUi installed(ui);
-        int code = RunCompareCommand({args.begin() + 1, args.end()}, out, err, lister);
+        const Context context = testing::MakeTestContext(folder, ui);
+        int code = RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err, lister);
         return {code, out.str(), err.str()};
     }
 
@@ -114,24 +114,27 @@ TEST_F(CompareCommandTest, UploadRecordsSettleAPair) {
 }
 
 TEST_F(CompareCommandTest, RunsFromAProjectInTheDataFolder) {
-    SetDataFolderOverride(folder.Path());
     folder.WriteFile("demo.synch", "[edLocalRootDirectory.Text]\r\n>" + folder.Path() +
                                        "site\r\n[edRemoteRootDirectory.Text]\r\n>/var/www/site\r\n");
     folder.WriteFile("demo.snapshot", folder.ReadFile("p.snapshot"));
     std::ostringstream out, err;
-    ASSERT_EQ(RunCli({"compare", "--project", "demo"}, out, err), 0) << err.str();
+    ASSERT_EQ(RunCli({"compare", "--project", "demo"}, testing::TestFolders(folder), out, err), 0)
+        << err.str();
     EXPECT_NE(out.str().find("ID_1_right_only_new\tnew.txt\t2\t2024-06-01 08:00:00\t\t\n"), std::string::npos)
         << out.str();
 
     std::ostringstream missingOut, missingErr;
-    EXPECT_EQ(RunCli({"compare", "--project", "absent"}, missingOut, missingErr), 1);
-    EXPECT_NE(missingErr.str().find("Project not found: absent"), std::string::npos) << missingErr.str();
+    EXPECT_EQ(
+        RunCli({"compare", "--project", "absent"}, testing::TestFolders(folder), missingOut, missingErr), 1);
+    EXPECT_EQ(missingErr.str(), "error: Project not found: absent\n");
+    EXPECT_EQ(missingOut.str(), "");
 }
 
 TEST_F(CompareCommandTest, FailuresEndWithoutRows) {
     CliRun missingRoot = Run({"--local", folder.Path() + "nowhere"});
     EXPECT_EQ(missingRoot.code, 1);
-    EXPECT_EQ(missingRoot.out, "Path not found: " + folder.Path() + "nowhere/\n");
+    EXPECT_EQ(missingRoot.out, "");
+    EXPECT_EQ(missingRoot.err, "error: Path not found: " + folder.Path() + "nowhere/\n");
 
     folder.WriteFile("p.snapshot", "|files.v2|\r\n|/var/www/site/\r\nindex.php|five|x|y|0\r\n");
     CliRun damaged = Run({});

@@ -4,22 +4,20 @@
 #include <sstream>
 
 #include "cli/cli_main.h"
-#include "common/folders.h"
-#include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::cli {
 namespace {
 
 TEST(ProjectsCommandTest, ListsProjectsWithTheirUrls) {
     pellwick::testing::TempFolder data;
-    SetDataFolderOverride(data.Path());
     data.WriteFile("shop.synch", "\xEF\xBB\xBF[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n");
     data.WriteFile("blog.synch", "[edApplicationURL.Text]\r\n\r\n");
     data.WriteFile("pellwick.ini", "[lvProjects.Items]\r\n><checked>0<caption>gone<FF><FF><FF><FF>\r\n");
-    const auto run = [](std::vector<std::string> args, std::string& out) {
+    const auto run = [&data](std::vector<std::string> args, std::string& out) {
         std::ostringstream o;
         std::ostringstream e;
-        const int code = RunCli(args, o, e, CliTerminal{});
+        const int code = RunCli(args, pellwick::testing::TestFolders(data), o, e, CliTerminal{});
         out = o.str();
         return code;
     };

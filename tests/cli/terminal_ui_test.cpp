@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/cli_main.h"
+#include "support/test_context.h"
 
 namespace pellwick::cli {
 namespace {
@@ -143,11 +144,13 @@ TEST(TerminalUi, QuestionsFromSeveralThreadsAreAnsweredOneByOne) {
 }
 
 TEST(RunCli, YesIsAGlobalOptionBeforeTheCommand) {
+    const pellwick::testing::TempFolder data;
+    const ResolvedFolders folders = pellwick::testing::TestFolders(data);
     std::ostringstream out, err;
-    EXPECT_EQ(RunCli({"--yes", "--version"}, out, err), 0);
+    EXPECT_EQ(RunCli({"--yes", "--version"}, folders, out, err), 0);
     EXPECT_EQ(out.str(), "Pellwick 1.0\n");
     std::ostringstream out2, err2;
-    EXPECT_EQ(RunCli({"-y", "frobnicate"}, out2, err2), 2);
+    EXPECT_EQ(RunCli({"-y", "frobnicate"}, folders, out2, err2), 2);
     EXPECT_NE(err2.str().find("unknown command: frobnicate"), std::string::npos);
 }
 

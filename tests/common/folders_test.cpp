@@ -1,15 +1,22 @@
-// Paths built on the data and temporary folders, and file listing.
+// The data and temporary folders, the context and paths built on it, and file listing.
 #include "common/folders.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
+#include "common/context.h"
+#include "platform/program_folders.h"
+#include "support/recording_ui.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace pellwick {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempFolder;
 
 TEST(Folders, PathHelpersUseTheNativeSeparator) {
@@ -20,18 +27,44 @@ TEST(Folders, PathHelpersUseTheNativeSeparator) {
     EXPECT_EQ(JoinPath("/a/", "x.txt"), "/a/x.txt");
 }
 
-TEST(Folders, DataAndTempPathsKeepAbsoluteNames) {
+TEST(Folders, ResolvedFromTheEnvironmentAndCreated) {
     TempFolder folder;
-    SetDataFolderOverride(folder.Path() + "data");
-    EXPECT_EQ(DataFolder(), folder.Path() + "data/");
-    EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));
-    EXPECT_EQ(DataPath("LastReply.html"), folder.Path() + "data/LastReply.html");
-    EXPECT_EQ(DataPath("/etc/x"), "/etc/x");
-    EXPECT_EQ(TempPath("/etc/x"), "/etc/x");
-    const std::string temp = pellwick::TempFolder();
-    ASSERT_FALSE(temp.empty());
-    EXPECT_EQ(temp.back(), '/');
-    EXPECT_EQ(TempPath("download.tmp"), temp + "download.tmp");
+    const ScopedEnv data("PELLWICK_DATA_DIR", folder.Path() + "data");
+    const ScopedEnv temp("TMPDIR", folder.Path() + "scratch");
+    const ResolvedFolders resolved = ResolveFolders({"shop"});
+    EXPECT_EQ(resolved.dataFolder, folder.Path() + "data/");
+    EXPECT_TRUE(std::filesystem::is_directory(resolved.dataFolder));
+    EXPECT_EQ(resolved.tempFolder, folder.Path() + "scratch/pellwick-" + std::to_string(getuid()) + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(resolved.tempFolder));
+    EXPECT_FALSE(resolved.noinstallNotice);
+}
+
+TEST(Folders, NoinstallAmongTheArgumentsKeepsTheDataBesideTheProgram) {
+    const ScopedEnv data("PELLWICK_DATA_DIR", std::nullopt);
+    const ResolvedFolders resolved = ResolveFolders({"shop", "noinstall"});
+    EXPECT_EQ(resolved.dataFolder, platform::ProgramFolder());
+    // The test program does not lie in a system location, so nothing is to be said.
+    EXPECT_FALSE(resolved.noinstallNotice);
+}
+
+TEST(Context, PathsKeepAbsoluteNames) {
+    testing::RecordingUi ui;
+    const Context context{"/home/u/.local/share/pellwick/", "/tmp/pellwick-1000/", ui};
+    EXPECT_EQ(context.DataPath("LastReply.html"), "/home/u/.local/share/pellwick/LastReply.html");
+    EXPECT_EQ(context.DataPath("/etc/x"), "/etc/x");
+    EXPECT_EQ(context.TempPath("download.tmp"), "/tmp/pellwick-1000/download.tmp");
+    EXPECT_EQ(context.TempPath("/etc/x"), "/etc/x");
+}
+
+TEST(Context, MakeContextShowsTheNoinstallNotice) {
+    testing::RecordingUi ui;
+    const Context quiet = MakeContext({"/d/", "/t/", std::nullopt}, ui);
+    EXPECT_EQ(quiet.dataFolder, "/d/");
+    EXPECT_EQ(quiet.tempFolder, "/t/");
+    EXPECT_TRUE(ui.Events().empty());
+    const Context told = MakeContext({"/opt/p/", "/t/", "You have specified \"noinstall\" ..."}, ui);
+    EXPECT_EQ(&told.ui, &ui);
+    EXPECT_EQ(ui.Texts("information"), std::vector<std::string>{"You have specified \"noinstall\" ..."});
 }
 
 TEST(ListFiles, ListsMatchingFilesButNotFoldersOrDotNames) {

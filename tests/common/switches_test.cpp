@@ -30,13 +30,5 @@ TEST(Switches, ValuesTakeTheRestAfterTheFirstSeparator) {
     EXPECT_FALSE(HasSwitchIn(args, "filter"));
 }
 
-TEST(Switches, ProcessArgumentsAreUsedByTheShortForms) {
-    SetCommandLineArguments({"noinstall", "/filter:x"});
-    EXPECT_TRUE(HasSwitch("noinstall"));
-    EXPECT_EQ(GetSwitchValue("filter"), "x");
-    SetCommandLineArguments({});
-    EXPECT_FALSE(HasSwitch("noinstall"));
-}
-
 }  // namespace
 }  // namespace pellwick

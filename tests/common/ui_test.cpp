@@ -1,4 +1,4 @@
-// The process-wide Ui port: installing, scoping and the recording fake's scripted answers.
+// The process-wide Ui port, showing errors by kind, and the recording fake's scripted answers.
 #include "common/ui.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,16 @@ TEST(UiPort, ScopedUiReceivesTextsAndPutsThePreviousBack) {
     EXPECT_EQ(inner.Texts("information"), std::vector<std::string>{"inside"});
     EXPECT_EQ(outer.Texts("error"), std::vector<std::string>{"outside"});
     EXPECT_TRUE(outer.Texts("information").empty());
+}
+
+TEST(UiPort, ShowErrorPicksTheBoxByKind) {
+    testing::RecordingUi ui;
+    ShowError(ui, Error{"Path not found: /srv/site/", ErrorKind::Refusal});
+    ShowError(ui, Error{"Comparison failed: an unexpected error"});
+    ShowError(ui, Error{"error: no path", ErrorKind::AgentReport});
+    EXPECT_EQ(ui.Texts("information"), std::vector<std::string>{"Path not found: /srv/site/"});
+    EXPECT_EQ(ui.Texts("error"),
+              (std::vector<std::string>{"Comparison failed: an unexpected error", "error: no path"}));
 }
 
 TEST(UiPort, RecordingUiAnswersFromItsScriptThenCancels) {

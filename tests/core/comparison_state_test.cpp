@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/merge_engine.h"
-#include "support/recording_ui.h"
 
 namespace pellwick {
 namespace {
@@ -53,18 +52,16 @@ TEST_F(RowLookupTest, RowRelativeDirPrefersTheRemoteSide) {
 }
 
 TEST_F(RowLookupTest, FindRowByLocalPathIgnoresCase) {
-    testing::RecordingUi ui;
-    ScopedUi scoped(ui);
-    std::optional<std::size_t> found = FindRowByLocalPath(state, "sub/local.TXT");
+    Result<std::size_t> found = FindRowByLocalPath(state, "sub/local.TXT");
     ASSERT_TRUE(found);
     EXPECT_EQ(state.MergedRows[*found].FileName, "Local.txt");
     found = FindRowByLocalPath(state, "top.txt");
     ASSERT_TRUE(found);
     EXPECT_EQ(state.MergedRows[*found].FileName, "TOP.txt");
-    EXPECT_TRUE(ui.Events().empty());
 
-    EXPECT_FALSE(FindRowByLocalPath(state, "sub/server.txt"));  // a server-only row has no local file
-    EXPECT_EQ(ui.Texts("information"), (std::vector<std::string>{"file not found: sub/server.txt"}));
+    const Result<std::size_t> missing = FindRowByLocalPath(state, "sub/server.txt");
+    ASSERT_FALSE(missing);  // a server-only row has no local file
+    EXPECT_EQ(missing.error(), (Error{"file not found: sub/server.txt", ErrorKind::Refusal}));
 }
 
 TEST(ProgressTextTest, FoldersAreShownAsProcessingFolder) {

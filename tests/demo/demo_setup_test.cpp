@@ -15,12 +15,14 @@
 #include "serverlink/agent_request.h"
 #include "serverlink/http_client.h"
 #include "support/agent_server.h"
+#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::demo {
 namespace {
 
 namespace fs = std::filesystem;
+using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
 std::string ReadAll(const std::string& path) {
@@ -33,10 +35,13 @@ app::ProjectSettings LoadProject(const DemoLayout& layout) {
     app::ProjectSettings settings;
     app::PropertyRegistry registry;
     app::RegisterProjectSettings(settings, registry);
+    RecordingUi ui;
+    const Context context{layout.dataFolder, layout.dataFolder, ui};
     app::PropertyStoreHooks hooks;
-    app::UseProjectSecrets(hooks, layout.dataFolder);
-    app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
+    app::UseProjectSecrets(hooks, context);
+    app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
     store.ApplyPropertyFile(layout.projectFn);
+    EXPECT_TRUE(ui.Events().empty()) << ui.Events().front().text;
     return settings;
 }
 
@@ -58,10 +63,11 @@ class DemoSetupTest : public ::testing::Test {
         options.demoFolder = folder_.Path() + "demo";
         options.port = port;
         options.reset = reset;
-        return SetUpDemo(options);
+        return SetUpDemo(options, ui_);
     }
 
     TempFolder folder_;
+    RecordingUi ui_;
 };
 
 TEST_F(DemoSetupTest, BuildsTwoDifferingSitesTheAgentAndTheProject) {
@@ -136,7 +142,7 @@ TEST_F(DemoSetupTest, TwoRunsGetDifferentLogins) {
     ASSERT_TRUE(first.ok) << first.error;
     TempFolder other;
     DemoSetupOptions options{other.Path() + "demo", 8123, false};
-    const DemoSetupResult second = SetUpDemo(options);
+    const DemoSetupResult second = SetUpDemo(options, ui_);
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_NE(LoadProject(first.layout).ftpPassword, LoadProject(second.layout).ftpPassword);
 }
@@ -197,7 +203,7 @@ TEST_F(DemoSetupTest, RefusesAMissingFolderOrPort) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DemoSetupResult result = SetUpDemo(c.options);
+        const DemoSetupResult result = SetUpDemo(c.options, ui_);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, c.error);
     }

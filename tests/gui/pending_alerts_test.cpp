@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include "common/folders.h"
 #include "gui/notice_window.h"
 #include "gui/qt_ui.h"
 #include "support/temp_folder.h"
@@ -85,8 +84,8 @@ void CloseNotices() {
 
 TEST(PendingAlerts, NotifyWritesTheFileInsteadOfShowingWhileAFullScreenWindowIsInFront) {
     testing::TempFolder folder;
-    SetDataFolderOverride(folder.Path());
-    QtUi ui(nullptr, std::make_unique<FixedForeground>(Window({0, 0, 1280, 800})));
+    QtUi ui(nullptr, folder.Path() + kPendingAlertsFileName,
+            std::make_unique<FixedForeground>(Window({0, 0, 1280, 800})));
     const std::string before = FormatDateTimeSec(Now());
     ui.Notify("Snapshot saved");
     const std::string after = FormatDateTimeSec(Now());
@@ -109,8 +108,7 @@ TEST(PendingAlerts, NotifyShowsTheNoticeWhenNoFullScreenWindowIsInFrontOrNoneCan
     };
     for (const Case& c : cases) {
         testing::TempFolder folder;
-        SetDataFolderOverride(folder.Path());
-        QtUi ui(nullptr, std::make_unique<FixedForeground>(c.window));
+        QtUi ui(nullptr, folder.Path() + kPendingAlertsFileName, std::make_unique<FixedForeground>(c.window));
         ui.Notify("Snapshot saved");
         EXPECT_EQ(VisibleNotices(), 1) << c.name;
         EXPECT_EQ(folder.ReadFile(kPendingAlertsFileName), "") << c.name;

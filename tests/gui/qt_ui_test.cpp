@@ -79,7 +79,7 @@ TEST(QtUi, WorkerQuestionBlocksUntilTheUserAnswers) {
     };
     for (const Case& c : {Case{"yes", QMessageBox::Yes, Answer::Yes}, Case{"no", QMessageBox::No, Answer::No},
                           Case{"cancel", QMessageBox::Cancel, Answer::Cancel}}) {
-        QtUi ui(nullptr, nullptr);
+        QtUi ui(nullptr, "", nullptr);
         SeenBox seen;
         std::atomic<bool> answered{false};
         DialogAnswerer answerer = ClickButton(c.click, seen, answered);
@@ -98,7 +98,7 @@ TEST(QtUi, WorkerQuestionBlocksUntilTheUserAnswers) {
 }
 
 TEST(QtUi, OkCancelInformationAndErrorBoxes) {
-    QtUi ui(nullptr, nullptr);
+    QtUi ui(nullptr, "", nullptr);
     std::atomic<bool> done{false};
 
     SeenBox okBox;
@@ -139,7 +139,7 @@ TEST(QtUi, OkCancelInformationAndErrorBoxes) {
 }
 
 TEST(QtUi, QuestionOnTheUserInterfaceThreadIsAskedDirectly) {
-    QtUi ui(nullptr, nullptr);
+    QtUi ui(nullptr, "", nullptr);
     SeenBox seen;
     std::atomic<bool> done{false};
     DialogAnswerer answerer = ClickButton(QMessageBox::Yes, seen, done);
@@ -148,7 +148,7 @@ TEST(QtUi, QuestionOnTheUserInterfaceThreadIsAskedDirectly) {
 }
 
 TEST(QtUi, InputBoxFromAWorker) {
-    QtUi ui(nullptr, nullptr);
+    QtUi ui(nullptr, "", nullptr);
     QString seenTitle, seenLabel, seenProposal;
     std::optional<std::string> reply;
     {
@@ -177,7 +177,7 @@ TEST(QtUi, InputBoxFromAWorker) {
 
 TEST(QtUi, ErrorMessagesGoOnTopOfTheMessagesPanelWithTheTime) {
     MainWindow window;
-    QtUi ui(&window, nullptr);
+    QtUi ui(&window, "", nullptr);
     EXPECT_FALSE(window.Messages()->isVisible());
     window.show();
     ASSERT_TRUE(RunOnWorker([&] { ui.AddErrorMessage("upload error: a.php"); }));
@@ -201,7 +201,7 @@ TEST(QtUi, ErrorMessagesGoOnTopOfTheMessagesPanelWithTheTime) {
 
 TEST(QtUi, StatusLogAndProgressReachTheWindowFromAWorker) {
     MainWindow window;
-    QtUi ui(&window, nullptr);
+    QtUi ui(&window, "", nullptr);
     ASSERT_TRUE(RunOnWorker([&] {
         ui.SetStatusText("comparing trees");
         ui.LogLine("2024-05-01 10:00:00: first");
@@ -221,7 +221,7 @@ TEST(QtUi, StatusLogAndProgressReachTheWindowFromAWorker) {
 
 TEST(QtUi, LogListIsEmptiedWhenItPassesAThousandLines) {
     MainWindow window;
-    QtUi ui(&window, nullptr);
+    QtUi ui(&window, "", nullptr);
     for (int i = 0; i < 1000; ++i) {
         ui.LogLine("line " + std::to_string(i));
     }

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "app/startup.h"
-#include "common/folders.h"
 #include "gui/main_window.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::gui {
 namespace {
@@ -21,8 +21,6 @@ using pellwick::testing::TempFolder;
 
 class SessionBindingTest : public ::testing::Test {
   protected:
-    SessionBindingTest() : scope_(ui_) { SetDataFolderOverride(data_.Path()); }
-
     void WriteProject(const std::string& name) {
         data_.WriteFile(name + ".synch",
                         "[edApplicationURL.Text]\r\n>http://127.0.0.1:1/pellwick_123456789.php"
@@ -33,7 +31,7 @@ class SessionBindingTest : public ::testing::Test {
 
     TempFolder data_;
     RecordingUi ui_;
-    ScopedUi scope_;
+    Context context_ = testing::MakeTestContext(data_, ui_);
 };
 
 TEST_F(SessionBindingTest, StartTimerOpensTheCommandLineProject) {
@@ -41,7 +39,7 @@ TEST_F(SessionBindingTest, StartTimerOpensTheCommandLineProject) {
     WriteProject("bindingshop");
     WriteProject("other");
     MainWindow window;
-    window.AttachSession({{"bindingshop"}, data_.Path()});
+    window.AttachSession(context_, {"bindingshop"});
     // The page of a command-line project is chosen when the window is made, before the project opens.
     EXPECT_EQ(window.CurrentPage(), MainWindow::Page::LocalRemoteFiles);
     EXPECT_EQ(window.windowTitle(), "Pellwick 1.0");
@@ -58,7 +56,7 @@ TEST_F(SessionBindingTest, StartTimerOpensTheCommandLineProject) {
 TEST_F(SessionBindingTest, ASecondStartOnTheOpenProjectBringsTheWindowBack) {
     WriteProject("bindingraise");
     MainWindow window;
-    window.AttachSession({{"bindingraise"}, data_.Path()});
+    window.AttachSession(context_, {"bindingraise"});
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
     window.showMinimized();
@@ -72,7 +70,7 @@ TEST_F(SessionBindingTest, ASecondStartOnTheOpenProjectBringsTheWindowBack) {
 TEST_F(SessionBindingTest, WithoutAProjectTheProjectManagerStays) {
     WriteProject("shop");
     MainWindow window;
-    window.AttachSession({{}, data_.Path()});
+    window.AttachSession(context_, {});
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
     // The store takes the unnamed project, which names no project in the title.
@@ -86,7 +84,7 @@ TEST_F(SessionBindingTest, ClosingSavesTheSettingsAndTheLastProjectOpensNextTime
     WriteProject("shop");
     {
         MainWindow window;
-        window.AttachSession({{"shop", "nomutex"}, data_.Path()});
+        window.AttachSession(context_, {"shop", "nomutex"});
         window.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
         EXPECT_TRUE(window.close());
@@ -94,7 +92,7 @@ TEST_F(SessionBindingTest, ClosingSavesTheSettingsAndTheLastProjectOpensNextTime
     ASSERT_TRUE(std::filesystem::is_regular_file(data_.Path() + "pellwick.ini"))
         << "application settings not saved on close";
     MainWindow window;
-    window.AttachSession({{"nomutex"}, data_.Path()});
+    window.AttachSession(context_, {"nomutex"});
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
     EXPECT_TRUE(window.windowTitle().contains("[shop]")) << window.windowTitle().toStdString();

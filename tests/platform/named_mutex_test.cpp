@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "support/holding_child.h"
-#include "support/recording_ui.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -18,9 +17,9 @@ class NamedMutexTest : public ::testing::Test {
   protected:
     testing::TempFolder folder_;
     testing::ScopedEnv runtimeFolder_{"XDG_RUNTIME_DIR", folder_.Path()};
-    testing::RecordingUi ui_;
-    ScopedUi scope_{ui_};
 };
+
+const Error kRefusedSiteOne{"Mutex already created: Global\\siteone", ErrorKind::Refusal};
 
 TEST(MutexNameFor, NamingRule) {
     struct Case {
@@ -43,10 +42,10 @@ TEST_F(NamedMutexTest, SecondCreateSaysAlreadyCreatedAndReleaseFreesIt) {
     EXPECT_TRUE(CreateNamedMutex("SiteOne"));
     EXPECT_TRUE(MutexExists("SiteOne"));
     EXPECT_TRUE(MutexExists("Global\\siteone"));  // the same mutex under the rule
-    EXPECT_TRUE(ui_.Events().empty());
 
-    EXPECT_FALSE(CreateNamedMutex("SiteOne"));
-    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Mutex already created: Global\\siteone"});
+    const Status second = CreateNamedMutex("SiteOne");
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), kRefusedSiteOne);
 
     EXPECT_TRUE(ReleaseNamedMutex("SiteOne"));
     EXPECT_FALSE(ReleaseNamedMutex("SiteOne"));
@@ -56,13 +55,13 @@ TEST_F(NamedMutexTest, SecondCreateSaysAlreadyCreatedAndReleaseFreesIt) {
 }
 
 TEST_F(NamedMutexTest, MutexOfAnotherProcessIsSeenAndRefused) {
-    testing::HoldingChild child([] { return CreateNamedMutex("PellwickDownloading"); });
+    testing::HoldingChild child([] { return CreateNamedMutex("PellwickDownloading").has_value(); });
     ASSERT_TRUE(child.Took());
 
     EXPECT_TRUE(MutexExists("PellwickDownloading"));
-    EXPECT_FALSE(CreateNamedMutex("PellwickDownloading"));
-    EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>{"Mutex already created: Global\\pellwickdownloading"});
+    const Status refused = CreateNamedMutex("PellwickDownloading");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "Mutex already created: Global\\pellwickdownloading");
 
     child.Kill();
     EXPECT_FALSE(MutexExists("PellwickDownloading"));

@@ -67,7 +67,9 @@ TEST_F(RemoteRecordsTest, SavesAndLoadsTheCurrentForm) {
                   "/home/site/public_html/b.php|20|2024-01-01 01:01:02.000|2024-01-01 00:00:00.000|\r\n");
 
     RemoteFileRecords loaded;
-    EXPECT_FALSE(loaded.LoadRemoteFilesStats(path));
+    const RemoteFilesLoad load = loaded.LoadRemoteFilesStats(path);
+    EXPECT_FALSE(load.upgraded);
+    EXPECT_TRUE(load.notices.empty());
     ASSERT_EQ(loaded.Records().size(), 2u);
     EXPECT_EQ(loaded.Records()[1].FileSize, 20);
     // The fraction after the seconds is not read back.
@@ -76,7 +78,7 @@ TEST_F(RemoteRecordsTest, SavesAndLoadsTheCurrentForm) {
     EXPECT_EQ(loaded.Records()[1].DifferentThanLocalDt, 0);
 
     EXPECT_TRUE(records.SaveRemoteFilesStats(""));
-    EXPECT_FALSE(loaded.LoadRemoteFilesStats(folder.Path() + "missing.remote_files"));
+    EXPECT_FALSE(loaded.LoadRemoteFilesStats(folder.Path() + "missing.remote_files").upgraded);
     EXPECT_TRUE(loaded.Records().empty());
 }
 
@@ -91,9 +93,10 @@ TEST_F(RemoteRecordsTest, OlderFormsAreUpgradedAndReportThatTheProjectNeedsSavin
                                            "two|fields\r\n"
                                            "/home/site/public_html/bad.php|x|2024-01-01 10:00:00||\r\n"
                                            "/home/site/public_html/after.php|1|2024-01-01 10:00:00||\r\n");
-    EXPECT_TRUE(records.LoadRemoteFilesStats(folder.Path() + "p.remote_files"));
-    EXPECT_EQ(ui.Texts("information"),
-              (std::vector<std::string>{"File not found: " + folder.Path() + "Site/gone.php"}));
+    const RemoteFilesLoad load = records.LoadRemoteFilesStats(folder.Path() + "p.remote_files");
+    EXPECT_TRUE(load.upgraded);
+    EXPECT_EQ(load.notices, (std::vector<std::string>{"File not found: " + folder.Path() + "Site/gone.php"}));
+    EXPECT_TRUE(ui.Events().empty());  // the caller shows the notices
     ASSERT_EQ(records.Records().size(), 3u);
     const TRemoteFileStatRecord& here = records.Records()[0];
     EXPECT_EQ(here.FileName, "/home/site/public_html/sub/here.php");

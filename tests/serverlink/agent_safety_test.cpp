@@ -260,7 +260,7 @@ TEST_P(AgentSafetyTest, FailedWriteKeepsTheLiveFile) {
             fields.chunk = UploadChunk{1, true};
         }
         const Reply reply = SendTo(limited, UploadRequest(fields));
-        EXPECT_FALSE(CheckServerReply(reply.lines, limited.Url(), true)) << "chunked " << chunked;
+        EXPECT_FALSE(CheckLines(reply.lines, limited.Url())) << "chunked " << chunked;
         EXPECT_TRUE(LastServerError().starts_with(chunked ? "error: could not write the part file "
                                                           : "error: could not write the file "))
             << LastServerError();
@@ -310,7 +310,7 @@ TEST_P(AgentSafetyTest, FolderLinksThatLoopAreEnteredOnce) {
     client.ReceiveTimeout = 30000;
     AddRequestFields(client, SnapshotRequest(site, 0, kLogin));
     client.Post(server_->Url());
-    ASSERT_TRUE(CheckServerReply(client.ResultSl(), server_->Url(), true)) << LastServerError();
+    ASSERT_TRUE(CheckLines(client.ResultSl(), server_->Url())) << LastServerError();
     std::vector<std::string> snapshot = ReadSection(client.ResultSl(), "snapshot");
     for (std::string& line : snapshot) {
         if (!line.starts_with("|")) {
@@ -322,7 +322,7 @@ TEST_P(AgentSafetyTest, FolderLinksThatLoopAreEnteredOnce) {
 
     AddRequestFields(client, ListingRequest(site, kLogin));
     client.Post(server_->Url());
-    ASSERT_TRUE(CheckServerReply(client.ResultSl(), server_->Url(), true)) << LastServerError();
+    ASSERT_TRUE(CheckLines(client.ResultSl(), server_->Url())) << LastServerError();
     std::vector<std::string> listing = ReadSection(client.ResultSl(), "directory listing");
     for (std::string& line : listing) {
         line = line.substr(0, line.find('|'));
@@ -343,7 +343,7 @@ TEST_P(AgentSafetyTest, NamesThatWouldForgeEntriesAreLeftOutAndShown) {
     std::sort(unlisted.begin(), unlisted.end());
 
     const Reply snapshot = Send(SnapshotRequest(site, 0, kLogin));
-    ASSERT_TRUE(CheckServerReply(snapshot.lines, server_->Url(), false)) << LastServerError();
+    ASSERT_TRUE(CheckLines(snapshot.lines, server_->Url())) << LastServerError();
     EXPECT_EQ(Section(snapshot, "snapshot"),
               (std::vector<std::string>{"|files.v2|", "|" + site + "/",
                                         "good.txt|5|2020-05-01 14:00:00|2020-05-01 14:00:00|0"}));
@@ -351,7 +351,7 @@ TEST_P(AgentSafetyTest, NamesThatWouldForgeEntriesAreLeftOutAndShown) {
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named, unlisted);
     EXPECT_LT(IndexOf(snapshot.lines, "[unlisted names]"), IndexOf(snapshot.lines, "[snapshot]"));
-    std::vector<std::string> shown = ui_.Texts("errormessage");
+    std::vector<std::string> shown = UnlistedNameMessages(snapshot.lines);
     std::sort(shown.begin(), shown.end());
     ASSERT_EQ(shown.size(), unlisted.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -378,7 +378,7 @@ TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
     const AgentServer small(GetParam(), ConfiguredAgent(), PhpHost{{{"post_max_size", "64K"}}, 0});
     const std::string root = small.WebRoot();
     const Reply reply = SendTo(small, UploadRequest(Upload(root, "big.bin", PseudoRandomBytes(200000))));
-    EXPECT_FALSE(CheckServerReply(reply.lines, small.Url(), true));
+    EXPECT_FALSE(CheckLines(reply.lines, small.Url()));
     EXPECT_TRUE(LastServerError().starts_with("error: the request (")) << LastServerError();
     EXPECT_NE(
         LastServerError().find("bytes) exceeded the server's size limit: post_max_size is 64k in the php "
@@ -420,7 +420,7 @@ TEST_P(AgentSafetyTest, LoginIsReadFromThePostedFormOnly) {
     TWinHttpX client;
     AddRequestFields(client, {{"mode", "get_script_rootpath"}});
     client.Post(server_->Url() + "?" + login);
-    EXPECT_FALSE(CheckServerReply(client.ResultSl(), server_->Url(), true));
+    EXPECT_FALSE(CheckLines(client.ResultSl(), server_->Url()));
     EXPECT_EQ(LastServerError(), "error: login failed: wrong user name or password");
 
     const std::string body = "mode=get_script_rootpath";
@@ -459,7 +459,7 @@ TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
              "plain/sub/ (probably access denied.\r\nplease create directory manually"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(CheckServerReply(SendTo(quiet, c.request).lines, quiet.Url(), true)) << c.name;
+        EXPECT_FALSE(CheckLines(SendTo(quiet, c.request).lines, quiet.Url())) << c.name;
         EXPECT_EQ(LastServerError(), LowerCase(c.error)) << c.name;
     }
 }
@@ -528,7 +528,7 @@ TEST_P(AgentSafetyTest, NoticesAndSaveErrorsFailTheCheck) {
     TWinHttpX client;
     AddRequestFields(client, VersionRequest(kLogin));
     client.Post(UrlOf("notice.php"));
-    EXPECT_FALSE(CheckServerReply(client.ResultSl(), UrlOf("notice.php"), true));
+    EXPECT_FALSE(CheckLines(client.ResultSl(), UrlOf("notice.php")));
     EXPECT_NE(LastServerError().find("notice"), std::string::npos) << LastServerError();
     EXPECT_NE(LastServerError().find("the disk said no"), std::string::npos) << LastServerError();
 

@@ -71,7 +71,7 @@ TEST_P(AgentTest, AgentWithoutConfiguredLoginRefusesEveryRequest) {
     for (const AgentRequest& request :
          {VersionRequest({"", ""}), VersionRequest(kLogin), ScriptRootPathRequest({"", ""})}) {
         const Reply reply = SendTo(unconfigured, request);
-        EXPECT_FALSE(CheckServerReply(reply.lines, unconfigured.Url(), true));
+        EXPECT_FALSE(CheckLines(reply.lines, unconfigured.Url()));
         EXPECT_EQ(LastServerError(),
                   "error: the login of this script is not configured: set its user name and password in the "
                   "settings at the top of the script");

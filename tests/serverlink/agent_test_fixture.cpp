@@ -10,7 +10,6 @@
 #include <iostream>
 #include <iterator>
 
-#include "common/folders.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/http_client.h"
@@ -95,7 +94,6 @@ std::string ConfiguredAgent() {
 }
 
 void AgentTest::SetUp() {
-    SetDataFolderOverride(data_.Path());
     server_ = std::make_unique<AgentServer>(GetParam(), ConfiguredAgent());
     root_ = server_->WebRoot();
 }
@@ -114,8 +112,10 @@ Reply AgentTest::SendTo(const AgentServer& server, const AgentRequest& request) 
             client.aResponseContentHeader().ContentType()};
 }
 
-bool AgentTest::Check(const Reply& reply) const {
-    return CheckServerReply(reply.lines, server_->Url(), true);
+bool AgentTest::CheckLines(const std::vector<std::string>& lines, std::string_view url) const {
+    const Status checked = CheckServerReply(lines, url, LastReplyFn(data_.Path()));
+    lastError_ = checked ? std::string() : checked.error().text;
+    return checked.has_value();
 }
 
 std::string AgentTest::Write(const std::string& relative, const std::string& bytes,

@@ -7,13 +7,12 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/date_time.h"
-#include "common/ui.h"
 #include "serverlink/agent_request.h"
 #include "support/agent_server.h"
-#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::testing {
@@ -51,7 +50,10 @@ class AgentTest : public ::testing::TestWithParam<WebServerKind> {
 
     Reply Send(const AgentRequest& request) const { return SendTo(*server_, request); }
     static Reply SendTo(const AgentServer& server, const AgentRequest& request);
-    bool Check(const Reply& reply) const;
+    bool Check(const Reply& reply) const { return CheckLines(reply.lines, server_->Url()); }
+    // Passes or fails as the reply check does; the reason of the last failure stays for the assertions.
+    bool CheckLines(const std::vector<std::string>& lines, std::string_view url) const;
+    const std::string& LastServerError() const { return lastError_; }
 
     std::string Write(const std::string& relative, const std::string& bytes, std::time_t modified = 0) const;
     std::string Read(const std::string& path) const;
@@ -61,10 +63,9 @@ class AgentTest : public ::testing::TestWithParam<WebServerKind> {
                                const std::string& bytes) const;
 
     TempFolder data_;
-    RecordingUi ui_;
-    ScopedUi scopedUi_{ui_};
     std::unique_ptr<AgentServer> server_;
     std::string root_;
+    mutable std::string lastError_;
 };
 
 }  // namespace pellwick::testing

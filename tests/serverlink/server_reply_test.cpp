@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/folders.h"
 #include "serverlink/file_stat.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
@@ -22,8 +21,8 @@ struct ReplyCase {
     const char* name;
     std::vector<std::string> lines;
     bool passes;
-    std::string shown;      // the error box text; empty when nothing is shown
-    std::string lastError;  // LastServerError after the check
+    std::string reason;  // the error's text; empty when the reply passes
+    ErrorKind kind = ErrorKind::Failure;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -32,24 +31,17 @@ void PrintTo(const ReplyCase& c, std::ostream* os) {
 
 class CheckServerReplyTest : public ::testing::TestWithParam<ReplyCase> {
   protected:
-    void SetUp() override { SetDataFolderOverride(data_.Path()); }
-
     TempFolder data_;
-    RecordingUi ui_;
-    ScopedUi scopedUi_{ui_};
 };
 
-TEST_P(CheckServerReplyTest, DecidesAndShowsTheReason) {
+TEST_P(CheckServerReplyTest, DecidesAndGivesTheReason) {
     const ReplyCase& c = GetParam();
-    EXPECT_EQ(CheckServerReply(c.lines, kUrl, false), c.passes);
-    const std::vector<std::string> shown = ui_.Texts("error");
-    if (c.shown.empty()) {
-        EXPECT_TRUE(shown.empty()) << shown.front();
-    } else {
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown.front(), c.shown);
+    const Status checked = CheckServerReply(c.lines, kUrl, LastReplyFn(data_.Path()));
+    ASSERT_EQ(checked.has_value(), c.passes);
+    if (!c.passes) {
+        EXPECT_EQ(checked.error().text, c.reason);
+        EXPECT_EQ(checked.error().kind, c.kind);
     }
-    EXPECT_EQ(LastServerError(), c.lastError);
 }
 
 const std::string kConflict =
@@ -61,35 +53,35 @@ const std::string kLongError = "error: " + std::string(600, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Replies, CheckServerReplyTest,
     ::testing::Values(
-        ReplyCase{"CurrentAgent", {"[script version]", "1.0.0.26"}, true, "", ""},
-        ReplyCase{"Build25Passes", {"[script version]", "1.0.0.25", "[message]", "ok"}, true, "", ""},
+        ReplyCase{"CurrentAgent", {"[script version]", "1.0.0.26"}, true, ""},
+        ReplyCase{"Build25Passes", {"[script version]", "1.0.0.25", "[message]", "ok"}, true, ""},
         ReplyCase{"CustomError",
                   {"[script version]", "1.0.0.26", "[file upload stats]", "saving as: /s/a.txt",
                    "[custom error]", "Conflict Detected. Could not upload file. (2)", "-",
                    "Details: server file has been modified since it was last uploaded"},
                   false,
                   kConflict,
-                  kConflict},
+                  ErrorKind::AgentReport},
         ReplyCase{"ErrorLine",
                   {"[script version]", "1.0.0.26", "Error: Login failed: wrong user name or password"},
                   false,
                   "error: login failed: wrong user name or password",
-                  "error: login failed: wrong user name or password"},
+                  ErrorKind::AgentReport},
         ReplyCase{"WarningWinsOverEarlierError",
                   {"[script version]", "1.0.0.26", "error: first", "Warning: second"},
                   false,
                   "warning: second",
-                  "warning: second"},
+                  ErrorKind::AgentReport},
         ReplyCase{"ReasonIsCutAt500Characters",
                   {"[script version]", "1.0.0.26", kLongError},
                   false,
                   kLongError.substr(0, 500),
-                  kLongError.substr(0, 500)},
+                  ErrorKind::AgentReport},
         ReplyCase{"BrBecomesLineBreak",
                   {"[script version]", "1.0.0.26", "error: one<BR>two"},
                   false,
                   "error: one\r\ntwo",
-                  "error: one\r\ntwo"},
+                  ErrorKind::AgentReport},
         ReplyCase{"PhpHtmlWarning",
                   {"[script version]", "1.0.0.26", "<br />",
                    "<b>Warning</b>:  unlink(/s/a.txt): No such file or directory in <b>/s/p.php</b> on line "
@@ -97,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
                   "<b>9</b><br />",
-                  "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
-                  "<b>9</b><br />"},
+                  ErrorKind::AgentReport},
         ReplyCase{
             "PhpNoticeInHtml",
             {"[script version]", "1.0.0.27", "<br />",
@@ -107,20 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             "<b>notice</b>:  fwrite(): write of 8192 bytes failed with errno=28 no space left on device in "
             "<b>/s/p.php</b> on line <b>9</b><br />",
-            "<b>notice</b>:  fwrite(): write of 8192 bytes failed with errno=28 no space left on device in "
-            "<b>/s/p.php</b> on line <b>9</b><br />"},
+            ErrorKind::AgentReport},
         ReplyCase{
             "PhpNoticeAsText",
             {"[script version]", "1.0.0.27", "notice: creating /s/new/ ", "Notice: Undefined offset: 1"},
             false,
             "notice: undefined offset: 1",
-            "notice: undefined offset: 1"},
+            ErrorKind::AgentReport},
         ReplyCase{"FolderCreationLinesAreNoNotices",
                   {"[script version]", "1.0.0.27", "[file upload stats]", "3", "notice: creating /s/ ",
                    "notice: creating /s/new/ ", "web saved OK", "[file details]",
                    "/s/new/a.txt|1|2024-01-02 03:04:05"},
                   true,
-                  "",
                   ""},
         ReplyCase{
             "ErrorSavingFile",
@@ -130,102 +119,95 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             "error saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
             "\r\n[file details]\r\n/s/a.txt|3|2024-01-02 03:04:05",
-            "error saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
-            "\r\n[file details]\r\n/s/a.txt|3|2024-01-02 03:04:05"},
+            ErrorKind::AgentReport},
         ReplyCase{"MarkerInsideFileContents",
                   {"[script version]", "1.0.0.26", "[file_stats]", "/s/log.txt|30|2024-01-02 03:04:05",
                    "[file contents]", "error: this line belongs to the file", "<title>also the file</title>"},
                   true,
-                  "",
                   ""},
         ReplyCase{"ErrorBeforeFileContents",
                   {"[script version]", "1.0.0.26", "error: no chunk_size", "[file contents]"},
                   false,
                   "error: no chunk_size\r\n[file contents]",
-                  "error: no chunk_size\r\n[file contents]"},
+                  ErrorKind::AgentReport},
         ReplyCase{
             "ErrorPageTitle",
             {"<html><head><title>404 Not Found</title></head>", "<body><h1>Not Found</h1></body></html>"},
             false,
-            "404 not found",
-            ""},
+            "404 not found"},
         ReplyCase{
             "MissingVersion",
             {"<html><body>Welcome</body></html>"},
             false,
             "Invalid script version on server or script not accessible.\r\rPlease make sure the application "
-            "location http://example.test/pellwick_482915736.php is valid",
-            ""},
+            "location http://example.test/pellwick_482915736.php is valid"},
         ReplyCase{
             "ThreePartVersion",
             {"[script version]", "1.0.26"},
             false,
             "Invalid script version on server or script not accessible.\r\rPlease make sure the application "
-            "location http://example.test/pellwick_482915736.php is valid",
-            ""},
+            "location http://example.test/pellwick_482915736.php is valid"},
         ReplyCase{"Build24TooOld",
                   {"[script version]", "1.0.0.24"},
                   false,
                   "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
                   "the newer "
-                  "version\r\nCurrent script version: 24\r\nMinimum required: 25",
-                  ""},
+                  "version\r\nCurrent script version: 24\r\nMinimum required: 25"},
         ReplyCase{"OnlyTheFourthPartCounts",
                   {"[script version]", "2.0.0.3"},
                   false,
                   "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
                   "the newer "
-                  "version\r\nCurrent script version: 3\r\nMinimum required: 25",
-                  ""},
+                  "version\r\nCurrent script version: 3\r\nMinimum required: 25"},
         ReplyCase{"BuildNotANumber",
                   {"[script version]", "1.0.0.beta"},
                   false,
                   "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
                   "the newer "
-                  "version\r\nCurrent script version: 0\r\nMinimum required: 25",
-                  ""}),
+                  "version\r\nCurrent script version: 0\r\nMinimum required: 25"}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 class CheckServerReplyFileTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetDataFolderOverride(data_.Path()); }
+    Status Check(const std::vector<std::string>& lines) {
+        return CheckServerReply(lines, kUrl, LastReplyFn(data_.Path()));
+    }
 
     TempFolder data_;
-    RecordingUi ui_;
-    ScopedUi scopedUi_{ui_};
 };
 
-TEST_F(CheckServerReplyFileTest, SilentCheckKeepsTheReasonAndShowsNothing) {
-    EXPECT_FALSE(CheckServerReply({"[script version]", "1.0.0.26", "error: no filename"}, kUrl, true));
-    EXPECT_EQ(LastServerError(), "error: no filename");
-    EXPECT_TRUE(ui_.Events().empty());
+TEST_F(CheckServerReplyFileTest, TheCheckShowsNothingItself) {
+    RecordingUi ui;
+    ScopedUi installed(ui);
+    const Status checked = Check({"[script version]", "1.0.0.26", "error: no filename"});
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), (Error{"error: no filename", ErrorKind::AgentReport}));
+    EXPECT_TRUE(ui.Events().empty());
 }
 
-TEST_F(CheckServerReplyFileTest, NamesTheAgentLeftOutGoToTheMessagesUnlessSilent) {
+TEST_F(CheckServerReplyFileTest, NamesTheAgentLeftOutAreTextsForTheMessages) {
     const std::vector<std::string> reply{"[script version]",   "1.0.0.27",   "[unlisted names]", "/s/a|b.txt",
                                          "/s/two\\nlines.txt", "[snapshot]", "|files.v2|",       "|/s/"};
-    EXPECT_TRUE(CheckServerReply(reply, kUrl, true));
-    EXPECT_EQ(ui_.Texts("errormessage"), std::vector<std::string>());
-    EXPECT_TRUE(CheckServerReply(reply, kUrl, false));
+    EXPECT_TRUE(Check(reply));
     EXPECT_EQ(
-        ui_.Texts("errormessage"),
+        UnlistedNameMessages(reply),
         (std::vector<std::string>{
             "Left out of the server's listing, the name holds a line break or \"|\": /s/a|b.txt",
             "Left out of the server's listing, the name holds a line break or \"|\": /s/two\\nlines.txt"}));
+    EXPECT_TRUE(UnlistedNameMessages({"[script version]", "1.0.0.27", "[snapshot]", "|files.v2|"}).empty());
 }
 
-TEST_F(CheckServerReplyFileTest, NextCheckClearsTheLastError) {
-    EXPECT_FALSE(CheckServerReply({"[script version]", "1.0.0.26", "error: no filename"}, kUrl, true));
-    EXPECT_TRUE(CheckServerReply({"[script version]", "1.0.0.26"}, kUrl, true));
-    EXPECT_EQ(LastServerError(), "");
+TEST_F(CheckServerReplyFileTest, AFailedCheckLeavesNothingForTheNext) {
+    EXPECT_FALSE(Check({"[script version]", "1.0.0.26", "error: no filename"}));
+    EXPECT_TRUE(Check({"[script version]", "1.0.0.26"}));
 }
 
 TEST_F(CheckServerReplyFileTest, LastReplyHoldsTheReplyAsUtf8Lines) {
-    EXPECT_TRUE(CheckServerReply({"[script version]", "1.0.0.26", "[message]", "gr\xC3\xBC\xC3\x9F", ""},
-                                 kUrl, true));
+    EXPECT_EQ(LastReplyFn(data_.Path()), data_.Path() + "LastReply.html");
+    EXPECT_TRUE(Check({"[script version]", "1.0.0.26", "[message]", "gr\xC3\xBC\xC3\x9F", ""}));
     EXPECT_EQ(data_.ReadFile("LastReply.html"),
               "\xEF\xBB\xBF[script version]\r\n1.0.0.26\r\n[message]\r\ngr\xC3\xBC\xC3\x9F\r\n");
-    EXPECT_FALSE(CheckServerReply({"<title>Gone</title>"}, kUrl, true));
+    EXPECT_FALSE(Check({"<title>Gone</title>"}));
     EXPECT_EQ(data_.ReadFile("LastReply.html"), "\xEF\xBB\xBF<title>Gone</title>\r\n");
 }
 
