@@ -19,6 +19,9 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     options.forceNomutex = app::SkipsInstanceTest(args_);
     options.showsWindow = true;
     session_ = std::make_unique<app::Session>(context, *this, options);
+    comparisons_ = std::make_unique<CompareRunner>(*session_);
+    connect(comparisons_.get(), &CompareRunner::progress, this,
+            [this](const QString& shownText) { window_.SetProgress(shownText, -1); });
     if (app::CommandLineProjectFn(args_, context.dataFolder)) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }

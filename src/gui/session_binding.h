@@ -1,5 +1,5 @@
 // Binds the open-project session to the main window: the session's hooks as window actions, the first
-// showing, the start timer and the close question.
+// showing, the start timer, the close question and the window's comparison runs.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "common/context.h"
+#include "gui/compare_runner.h"
 
 namespace pellwick::gui {
 
@@ -27,6 +28,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     ~SessionBinding() override;
 
     app::Session& Session() { return *session_; }
+    CompareRunner& Comparisons() { return *comparisons_; }
     bool StartTimerDone() const { return startTimerDone_; }
 
     // The session's steps that the window has.
@@ -70,6 +72,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     MainWindow& window_;
     std::vector<std::string> args_;
     std::unique_ptr<app::Session> session_;
+    // After the session: a running comparison reads the session's state, so it ends first.
+    std::unique_ptr<CompareRunner> comparisons_;
     bool formInitialized_ = false;
     bool startTimerDone_ = false;
     // Set when this process hands over to another instance: the window then closes without saving.
