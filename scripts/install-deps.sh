@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  php-cli php-fpm nginx python3-pyftpdlib
+  php-cli php-fpm nginx python3-pyftpdlib mono-mcs
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file
 )

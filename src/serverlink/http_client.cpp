@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -255,6 +256,13 @@ void TWinHttpX::Post(std::string_view url) {
     Run();
 }
 
+void TWinHttpX::PostMultipartBody(std::string_view url, std::string body) {
+    SetURL(url);
+    SetMultipartPost(true);
+    preparedBody_ = std::move(body);
+    Run();
+}
+
 void TWinHttpX::Get(std::string_view url) {
     SetURL(url);
     requestMethod_ = TWinHTTPRequestMethod::HTTPrm_Get;
@@ -348,6 +356,8 @@ std::string TWinHttpX::ComposeBody() const {
 }
 
 void TWinHttpX::Run() {
+    // Taken first, so a body prepared for a request that fails early is never sent by a later one.
+    std::optional<std::string> prepared = std::exchange(preparedBody_, std::nullopt);
     if (url_.empty()) {
         throw EWinHttpClientException("Empty URL");
     }
@@ -371,7 +381,7 @@ void TWinHttpX::Run() {
     errorMessage_.clear();
 
     const bool post = requestMethod_ == TWinHTTPRequestMethod::HTTPrm_Post;
-    std::string body = ComposeBody();
+    std::string body = prepared ? std::move(*prepared) : ComposeBody();
     // A POST never goes out empty: the server would otherwise wait for a body that is not coming.
     if (post && body.empty()) {
         body = " ";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,8 @@ class TWinHttpX {
     // request: it never follows a redirect, which would re-post the login elsewhere, but raises
     // "the server redirects to <Location>" so the user can correct the URL.
     void Post(std::string_view url);
+    // A multipart POST of a body composed beforehand (ComposeMultipartBody); the fields are not used.
+    void PostMultipartBody(std::string_view url, std::string body);
     void Get(std::string_view url);
     void Execute();
     void ExecuteUrl(std::string_view url);
@@ -164,6 +167,7 @@ class TWinHttpX {
     int uploadBufferSize_ = 32768;
     std::vector<TVariable> postVariables_;
     std::vector<TBinaryVariable> postBinaryVariables_;
+    std::optional<std::string> preparedBody_;
 
     void* curl_ = nullptr;
     char curlError_[256] = {};

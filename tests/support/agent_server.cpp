@@ -212,7 +212,10 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const 
 
 AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host,
                          std::string_view securityCode)
-    : webRoot_(folder_.Path() + "www/"), scriptName_("pellwick_" + std::string(securityCode) + ".php") {
+    : kind_(kind),
+      host_(host),
+      webRoot_(folder_.Path() + "www/"),
+      scriptName_("pellwick_" + std::string(securityCode) + ".php") {
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
     WriteText(webRoot_ + scriptName_, std::string(scriptText));
@@ -238,6 +241,22 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const 
 
 AgentServer::~AgentServer() {
     StopProcesses();
+}
+
+void AgentServer::Stop() {
+    StopProcesses();
+}
+
+void AgentServer::Restart() {
+    StopProcesses();
+    if (kind_ == WebServerKind::PhpBuiltIn) {
+        StartPhpBuiltIn(port_, host_);
+    } else {
+        StartNginxPhpFpm(port_, host_);
+    }
+    if (!WaitUntilAnswering(port_)) {
+        throw std::runtime_error("the web server did not answer after its restart\n" + Logs());
+    }
 }
 
 void AgentServer::StopProcesses() {

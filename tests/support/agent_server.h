@@ -67,6 +67,10 @@ class AgentServer {
     std::string Exchange(std::string_view request) const;
     // The server's own log files, for failure messages.
     std::string Logs() const;
+    // Ends the server processes: requests are refused until Restart.
+    void Stop();
+    // Serves the same web root on the same port again; throws std::runtime_error when it does not answer.
+    void Restart();
 
   private:
     AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host,
@@ -78,6 +82,8 @@ class AgentServer {
     void StopProcesses();
 
     TempFolder folder_;
+    WebServerKind kind_;
+    PhpHost host_;
     std::string webRoot_;
     std::string scriptName_;
     std::string url_;

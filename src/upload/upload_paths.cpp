@@ -1,0 +1,87 @@
+// Server folders, file name fields and the chunk plan of an upload.
+#include "upload/upload_paths.h"
+
+#include <unicode/utf8.h>
+
+#include "common/number_format.h"
+#include "common/text.h"
+
+namespace pellwick::upload {
+namespace {
+
+std::string CollapseDoubleSlashes(std::string text) {
+    std::size_t at = 0;
+    while ((at = text.find("//", at)) != std::string::npos) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+// The system code page is UTF-8 here: only bytes that are not UTF-8 cannot be held.
+std::string ReplaceInvalidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t at = 0;
+    while (at < length) {
+        const std::int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), at, length, c);
+        if (c < 0) {
+            out += '_';
+        } else {
+            out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ServerDirectoryOf(std::string_view localPath, std::string_view localRootDir,
+                              std::string_view remoteRootUrlPath) {
+    std::string lower = LowerCase(localPath);
+    const std::size_t slash = lower.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : lower.substr(0, slash + 1);
+    folder = ReplaceAll(folder, LowerCase(localRootDir), "");
+    return CollapseDoubleSlashes(std::string(remoteRootUrlPath) + folder);
+}
+
+std::string UploadFieldFileName(std::string_view bareName) {
+    std::string name = ReplaceAll(ReplaceInvalidUtf8(bareName), "?", "_");
+    for (std::string_view marker : {".servercopy.", ".servercopy_"}) {
+        const std::size_t at = name.find(marker);
+        if (at != std::string::npos) {
+            name.erase(at);
+        }
+    }
+    return name;
+}
+
+std::string BareFileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+int ChunksTotal(std::int64_t fileSize, std::int64_t chunkSize) {
+    std::int64_t total = fileSize / chunkSize;
+    if (total * chunkSize < fileSize) {
+        ++total;
+    }
+    return static_cast<int>(total);
+}
+
+std::int64_t ChunkEnd(int chunkIdx, std::int64_t chunkSize, std::int64_t fileSize) {
+    return std::min(static_cast<std::int64_t>(chunkIdx) * chunkSize, fileSize);
+}
+
+std::string ChunkStatusText(int chunkIdx, int chunksTotal, std::int64_t chunkEnd, std::int64_t fileSize) {
+    const auto n = [](std::int64_t v) { return FormatThousands(static_cast<double>(v)); };
+    if (chunksTotal < 2) {
+        return "bytes: " + n(fileSize);
+    }
+    return "chunk " + n(chunkIdx) + " of " + n(chunksTotal) + ", bytes: " + n(chunkEnd) + " of " +
+           n(fileSize);
+}
+
+}  // namespace pellwick::upload

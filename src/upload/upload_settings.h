@@ -1,0 +1,29 @@
+// The settings of a running upload batch, captured on the user-interface thread when the batch starts.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "serverlink/agent_request.h"
+
+namespace pellwick::upload {
+
+// Applies when the project sets no chunk size (0 or below).
+inline constexpr int kDefaultChunkSize = 262144;
+
+struct UploadSettings {
+    int chunk_size = kDefaultChunkSize;
+    bool force_upload = false;
+    std::string url;
+    AgentLogin login;
+    std::string temp_folder;              // the server's temp folder, as the project holds it
+    std::optional<FtpImpersonation> ftp;  // set when FTP impersonation is on
+    bool compile_php = false;
+    std::string php_path = "/usr/bin/php";
+    bool compile_cs = false;
+    std::string csc_path = "/usr/bin/mcs";
+    std::string localRootDir;       // ends in "/"
+    std::string remoteRootUrlPath;  // "/" separated, ends in "/"
+};
+
+}  // namespace pellwick::upload

@@ -1,0 +1,279 @@
+// Sends a file in one request or in chunks; the next chunk is encoded while the current one is in flight.
+#include "upload/upload_transfer.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "common/date_time.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "serverlink/file_stat.h"
+#include "serverlink/section_reader.h"
+#include "serverlink/server_reply.h"
+#include "upload/script_checks.h"
+#include "upload/upload_body.h"
+#include "upload/upload_paths.h"
+
+namespace pellwick::upload {
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kFailedFileDelayMs = 3000;
+// A refused connection fails at once: without a pause the retries would spin and flood the log.
+constexpr int kRetryDelayMs = 500;
+constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
+
+std::string ExtensionLower(const std::string& path) {
+    const std::string name = BareFileName(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot));
+}
+
+}  // namespace
+
+UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
+    : settings_(std::move(settings)), context_(context) {
+    if (settings_.chunk_size <= 0) {
+        settings_.chunk_size = kDefaultChunkSize;
+    }
+    client_.OnUploadProgress = [this](TWinHttpX&, std::int64_t sent, std::int64_t total) {
+        uploadPercentage_.store(total == 0 ? 0.0F : static_cast<float>(sent) / static_cast<float>(total),
+                                std::memory_order_relaxed);
+    };
+}
+
+UploadTransfer::~UploadTransfer() {
+    DropPreparedChunk();
+}
+
+bool UploadTransfer::WaitWhilePaused() const {
+    while (context_.flags.Paused() && !context_.flags.Cancelled()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return !context_.flags.Cancelled();
+}
+
+void UploadTransfer::SleepUnlessCancelled(int milliseconds) const {
+    for (int waited = 0; waited < milliseconds && !context_.flags.Cancelled(); waited += kPollMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
+    const std::string serverDir =
+        ServerDirectoryOf(localPath, settings_.localRootDir, settings_.remoteRootUrlPath);
+    if (!FileExists(localPath)) {
+        context_.ui.Error("File not found: " + localPath);
+        return TUploadResult::UPLOAD_RESULT_OK;
+    }
+    const std::string extension = ExtensionLower(localPath);
+    if (settings_.compile_php && extension == ".php") {
+        if (!FileExists(settings_.php_path)) {
+            context_.ui.Information("PHP interpreter not found: " + settings_.php_path);
+            return TUploadResult::UPLOAD_RESULT_ERROR;
+        }
+        if (!CheckPhpScript(localPath, settings_.php_path, context_.ui)) {
+            return TUploadResult::UPLOAD_RESULT_ERROR;
+        }
+    }
+    if (settings_.compile_cs && extension == ".cs" &&
+        !CheckCsScript(localPath, settings_.csc_path, context_.ui)) {
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
+    context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
+    const DateTime uploadStart = Now();
+    const DateTime fileTime = FileAgeOrZero(localPath);
+    const TUploadResult result = UploadFileInChunks(localPath, serverDir, settings_.force_upload);
+    if (context_.flags.Cancelled() || result != TUploadResult::UPLOAD_RESULT_OK) {
+        return result;
+    }
+    context_.uploads.SetActualUploadedDt(localPath, uploadStart);
+    context_.uploads.SetLocalFileDtDuringUpload(localPath, fileTime);
+    context_.reporter.UpdateUploadStats();
+    return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, const std::string& serverDir,
+                                                 bool force) {
+    CurrentUpload& current = context_.current;
+    const std::int64_t fileSize = FileSizeOrZero(localPath);
+    current.file_size = fileSize;
+    current.chunks_total = ChunksTotal(fileSize, settings_.chunk_size);
+    current.current_chunk_idx = 1;
+    current.SetFileName(BareFileName(localPath));
+    DropPreparedChunk();
+
+    TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
+    while (true) {
+        if (!WaitWhilePaused()) {
+            break;
+        }
+        const int idx = current.current_chunk_idx;
+        const std::int64_t end = ChunkEnd(idx, settings_.chunk_size, fileSize);
+        current.chunk_end = end;
+        current.SetStatusText(ChunkStatusText(idx, current.chunks_total, end, fileSize));
+        result = PostUploadRequest(localPath, serverDir, force);
+        if (context_.flags.Cancelled()) {
+            break;
+        }
+        if (result == TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE) {
+            if (idx != 1) {
+                context_.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (a)");
+            }
+            const Answer answer = context_.ui.AskYesNoCancel(current.ConflictText());
+            if (answer == Answer::No) {
+                result = TUploadResult::UPLOAD_RESULT_OK;
+                break;
+            }
+            if (answer == Answer::Cancel) {
+                result = TUploadResult::UPLOAD_RESULT_ERROR;
+                break;
+            }
+            force = true;
+            result = PostUploadRequest(localPath, serverDir, force);
+            if (context_.flags.Cancelled()) {
+                break;
+            }
+        }
+        if (result == TUploadResult::UPLOAD_RESULT_OK) {
+            current.current_chunk_idx = idx + 1;
+            if (idx + 1 > current.chunks_total) {
+                break;
+            }
+        } else if (result == TUploadResult::UPLOAD_RESULT_ERROR) {
+            SleepUnlessCancelled(kFailedFileDelayMs);
+            break;
+        } else if (result == TUploadResult::UPLOAD_RESULT_RETRY) {
+            SleepUnlessCancelled(kRetryDelayMs);
+        }
+    }
+    DropPreparedChunk();
+    current.chunk_end = 0;
+    return result;
+}
+
+std::optional<std::string> UploadTransfer::TakeContents(const std::string& localPath) {
+    const CurrentUpload& current = context_.current;
+    const int idx = current.current_chunk_idx;
+    if (prepared_.valid() && preparedIdx_ == idx) {
+        return prepared_.get();
+    }
+    DropPreparedChunk();
+    return EncodeChunkContents(localPath,
+                               {idx, current.chunks_total, settings_.chunk_size, current.file_size.load()});
+}
+
+void UploadTransfer::PrepareNextChunk(const std::string& localPath) {
+    const CurrentUpload& current = context_.current;
+    const int next = current.current_chunk_idx + 1;
+    if (next > current.chunks_total || (prepared_.valid() && preparedIdx_ == next)) {
+        return;
+    }
+    DropPreparedChunk();
+    const ChunkSpec spec{next, current.chunks_total, settings_.chunk_size, current.file_size.load()};
+    preparedIdx_ = next;
+    prepared_ =
+        std::async(std::launch::async, [localPath, spec] { return EncodeChunkContents(localPath, spec); });
+}
+
+void UploadTransfer::DropPreparedChunk() {
+    if (prepared_.valid()) {
+        prepared_.wait();
+        prepared_ = {};
+    }
+    preparedIdx_ = 0;
+}
+
+std::string UploadTransfer::ExpectedStat(const std::string& localPath, const std::string& serverDir) const {
+    const int idx = context_.remoteFiles.FindRemoteFileOfLocal(localPath);
+    if (idx < 0) {
+        return {};
+    }
+    const TRemoteFileStatRecord& record = context_.remoteFiles.Records()[static_cast<std::size_t>(idx)];
+    return FormatFileStat(serverDir + BareFileName(localPath), record.FileSize,
+                          record.ModifiedDtServerTimezone);
+}
+
+TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, const std::string& serverDir,
+                                                bool force) {
+    if (!WaitWhilePaused()) {
+        return TUploadResult::UPLOAD_RESULT_RETRY;
+    }
+    const CurrentUpload& current = context_.current;
+    const int idx = current.current_chunk_idx;
+    const int chunksTotal = current.chunks_total;
+    std::optional<std::string> contents = TakeContents(localPath);
+    if (!contents) {
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
+    UploadRequestFields fields;
+    fields.fileName = UploadFieldFileName(BareFileName(localPath));
+    fields.fileSize = current.file_size;
+    fields.savePath = serverDir;
+    fields.localFileTime = FileAgeOrZero(localPath);
+    fields.localSystemTime = Now();
+    fields.login = settings_.login;
+    if (chunksTotal >= 2) {
+        fields.chunk =
+            UploadChunk{static_cast<std::int64_t>(idx - 1) * settings_.chunk_size + 1, idx == chunksTotal};
+    }
+    fields.tempFolder = settings_.temp_folder;
+    fields.ftp = settings_.ftp;
+    fields.force = force;
+    if (!force) {
+        fields.lastFilestat = ExpectedStat(localPath, serverDir);
+    }
+    AgentRequest request = UploadRequest(fields);
+    for (FormField& field : request) {
+        if (field.name == "contents") {
+            field.value = std::move(*contents);
+        }
+    }
+    contents.reset();
+
+    PrepareNextChunk(localPath);
+    uploadPercentage_.store(0, std::memory_order_relaxed);
+    try {
+        client_.PostMultipartBody(settings_.url, ComposeRequestBody(std::move(request)));
+    } catch (const EWinHttpClientException& e) {
+        context_.reporter.AddMessage(std::string("*** exception: IN winHttp1.Post: ") + e.what());
+        return TUploadResult::UPLOAD_RESULT_RETRY;
+    }
+    const std::vector<std::string>& lines = client_.ResultSl();
+    context_.reporter.SetServerReply(client_.ResponseText());
+
+    if (!force) {
+        const std::string conflict = ReadSectionText(lines, "custom error");
+        if (!conflict.empty() && conflict.find("Conflict Detected") != std::string::npos) {
+            if (idx != 1) {
+                context_.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (b)");
+            }
+            context_.current.SetConflictText(conflict + "\r\r" + std::string(kConflictQuestion));
+            return TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE;
+        }
+    }
+    if (!CheckServerReply(lines, settings_.url, true)) {
+        context_.reporter.AddMessage("*** error: (CheckServerReply): " + LastServerError());
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
+    if (client_.ResponseText().find("force_reask_stat") != std::string::npos) {
+        context_.ui.Information("force_reask_stat not implemented");
+    }
+    const std::string details = ReadSectionText(lines, "file details");
+    if (!details.empty()) {
+        ReadFileDetails(details);
+    }
+    return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+void UploadTransfer::ReadFileDetails(const std::string& details) {
+    std::optional<TFileStat> stat = ParseFileStat(details);
+    if (!stat) {
+        return;
+    }
+    context_.remoteFiles.SetRemoteFileStat(stat->path, stat->modified, stat->size);
+    context_.reporter.SaveProject();
+}
+
+}  // namespace pellwick::upload

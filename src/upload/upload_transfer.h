@@ -1,0 +1,74 @@
+// The transfer of one file to the server through the agent: chunk loop, conflicts, retries, records.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "common/ui.h"
+#include "records/remote_file_records.h"
+#include "records/upload_records.h"
+#include "serverlink/http_client.h"
+#include "upload/current_upload.h"
+#include "upload/upload_reporter.h"
+#include "upload/upload_settings.h"
+
+namespace pellwick::upload {
+
+enum class TUploadResult {
+    UPLOAD_RESULT_OK = 0,
+    UPLOAD_RESULT_ERROR = 1,
+    UPLOAD_RESULT_RETRY = 2,
+    UPLOAD_RESULT_CONFIRM_OVERWRITE = 3
+};
+
+// What the transfer shares with the rest of the program.
+struct TransferContext {
+    UploadRecords& uploads;
+    RemoteFileRecords& remoteFiles;
+    UploadReporter& reporter;
+    UploadFlags& flags;
+    CurrentUpload& current;
+    Ui& ui;
+};
+
+// One per batch: its client keeps the connection to the agent alive from one request to the next.
+class UploadTransfer {
+  public:
+    UploadTransfer(UploadSettings settings, TransferContext context);
+    ~UploadTransfer();
+    UploadTransfer(const UploadTransfer&) = delete;
+    UploadTransfer& operator=(const UploadTransfer&) = delete;
+
+    // Maps the path, runs the script checks and the chunk loop, and records the upload.
+    TUploadResult UploadFile(const std::string& localPath);
+
+    // Bytes sent / total of the running request body.
+    float UploadPercentage() const { return uploadPercentage_.load(std::memory_order_relaxed); }
+    // The settings after the defaults were applied.
+    const UploadSettings& Settings() const { return settings_; }
+
+  private:
+    TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool force);
+    TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
+    // The "contents" of the current chunk: prepared while the previous request was in flight, or now.
+    std::optional<std::string> TakeContents(const std::string& localPath);
+    void PrepareNextChunk(const std::string& localPath);
+    void DropPreparedChunk();
+    std::string ExpectedStat(const std::string& localPath, const std::string& serverDir) const;
+    void ReadFileDetails(const std::string& details);
+    // Sleeps in steps of 100 ms; false when the user cancelled.
+    bool WaitWhilePaused() const;
+    void SleepUnlessCancelled(int milliseconds) const;
+
+    UploadSettings settings_;
+    TransferContext context_;
+    TWinHttpX client_;
+    std::atomic<float> uploadPercentage_{0};
+    std::future<std::optional<std::string>> prepared_;
+    int preparedIdx_ = 0;
+};
+
+}  // namespace pellwick::upload

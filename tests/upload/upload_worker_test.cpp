@@ -1,0 +1,233 @@
+// The batch on the worker against nginx + php-fpm: conflicts, pause, cancel, outages, failures, script
+// checks.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "upload/upload_fixture.h"
+
+namespace pellwick::testing {
+namespace {
+
+using upload::TUploadResult;
+constexpr std::size_t kFiveChunks = 1200000;
+
+bool Contains(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+class UploadBatchTest : public UploadTest {
+  protected:
+    // A file uploaded once, then changed on the server behind our back, then changed locally.
+    std::string PrepareConflict(const std::string& name) {
+        const std::string local = Local(name, "first version");
+        RunBatch({local});
+        EXPECT_TRUE(Recorded(local));
+        std::ofstream(ServerPath(name), std::ios::binary) << "changed on the server";
+        SetModified(ServerPath(name), std::time(nullptr) + 60);
+        std::ofstream(local, std::ios::binary) << "second version";
+        uploads_.SetLocalFileDtDuringUpload(local, 0);
+        ui_.Clear();
+        return local;
+    }
+};
+
+struct ConflictCase {
+    const char* name;
+    Answer answer;
+    const char* serverAfter;
+    bool recorded;
+    TUploadResult result;
+};
+
+TEST_P(UploadBatchTest, ConflictQuestionAnswers) {
+    const ConflictCase cases[] = {
+        {"yes_overwrites", Answer::Yes, "second version", true, TUploadResult::UPLOAD_RESULT_OK},
+        {"no_skips_but_counts_as_uploaded", Answer::No, "changed on the server", true,
+         TUploadResult::UPLOAD_RESULT_OK},
+        {"cancel_fails_the_file", Answer::Cancel, "changed on the server", false,
+         TUploadResult::UPLOAD_RESULT_ERROR},
+    };
+    for (const ConflictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".html";
+        const std::string local = PrepareConflict(name);
+        uploads_.SetActualUploadedDt(local, 0);
+        ui_.ScriptYesNoCancel(c.answer);
+        RunBatch({local});
+        const std::vector<std::string> questions = ui_.Texts("yesnocancel");
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find("Conflict Detected. Could not upload file. (2)"), std::string::npos);
+        EXPECT_TRUE(questions[0].ends_with("\r\rDo you want to upload the file?")) << questions[0];
+        EXPECT_EQ(BytesOf(ServerPath(name)), c.serverAfter);
+        EXPECT_EQ(Recorded(local), c.recorded);
+        EXPECT_EQ(worker_->uploadResult(), c.result);
+    }
+}
+
+TEST_P(UploadBatchTest, PauseHoldsTheNextChunkUntilResume) {
+    const std::string bytes = RandomLikeBytes(kFiveChunks);
+    const std::string local = Local("big.bin", bytes);
+    reporter_.onReply = [this](int replies) {
+        if (replies == 2) {
+            flags_.pause.store(true);
+        }
+    };
+    upload::UploadBatchJob job{{local}, static_cast<std::int64_t>(bytes.size()), Settings()};
+    ASSERT_TRUE(worker_->StartBatch(std::move(job)));
+    for (int i = 0; i < 100 && !flags_.pause.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(worker_->Busy());
+    EXPECT_EQ(current_.current_chunk_idx.load(), 3);
+    EXPECT_EQ(reporter_.StatusTexts().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("big.bin")));
+    flags_.pause.store(false);
+    worker_->WaitUntilIdle();
+    EXPECT_TRUE(BytesOf(ServerPath("big.bin")) == bytes);
+    EXPECT_TRUE(Recorded(local));
+}
+
+TEST_P(UploadBatchTest, CancelMidBatchRecordsNothingAfterIt) {
+    const std::string first = Local("a.txt", "first");
+    const std::string big = Local("big.bin", RandomLikeBytes(kFiveChunks));
+    const std::string last = Local("z.txt", "last");
+    reporter_.onReply = [this](int replies) {
+        if (replies == 3) {
+            flags_.cancel.store(true);
+        }
+    };
+    RunBatch({first, big, last});
+    EXPECT_TRUE(Recorded(first));
+    EXPECT_FALSE(Recorded(big));
+    EXPECT_FALSE(Recorded(last));
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("big.bin")));
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("z.txt")));
+    EXPECT_EQ(worker_->LastTotals().uploaded, 1);
+    // The worker serves the next batch.
+    flags_.cancel.store(false);
+    reporter_.onReply = nullptr;
+    RunBatch({last});
+    EXPECT_TRUE(Recorded(last));
+}
+
+TEST_P(UploadBatchTest, WebServerStoppedMidBatchAndRestarted) {
+    std::ofstream(ServerPath("big.bin"), std::ios::binary) << "old server copy";
+    const std::string bytes = TextLikeBytes(kFiveChunks / 2) + RandomLikeBytes(kFiveChunks / 2);
+    const std::string big = Local("big.bin", bytes);
+    const std::string after = Local("after.txt", "after the outage");
+    std::atomic<bool> stopped{false};
+    std::string serverCopyWhileDown;
+    bool recordedWhileDown = true;
+    std::thread restarter;
+    reporter_.onReply = [&](int replies) {
+        if (replies != 2) {
+            return;
+        }
+        server_->Stop();
+        serverCopyWhileDown = BytesOf(ServerPath("big.bin"));
+        recordedWhileDown = Recorded(big);
+        stopped = true;
+        restarter = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            server_->Restart();
+        });
+    };
+    upload::UploadSettings settings = Settings();
+    settings.force_upload = true;
+    RunBatch({big, after}, settings);
+    restarter.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(serverCopyWhileDown, "old server copy");
+    EXPECT_FALSE(recordedWhileDown);
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** exception: IN winHttp1.Post: "));
+    EXPECT_TRUE(BytesOf(ServerPath("big.bin")) == bytes) << "server copy is not the new file";
+    EXPECT_EQ(BytesOf(ServerPath("after.txt")), "after the outage");
+    EXPECT_TRUE(Recorded(big));
+    EXPECT_TRUE(Recorded(after));
+}
+
+TEST_P(UploadBatchTest, AgentErrorEndsTheBatch) {
+    const std::string first = Local("a.txt", "first");
+    // A file on the server where the second file needs a folder: the agent cannot create the folder.
+    std::ofstream(ServerPath("blocked"), std::ios::binary) << "a file, not a folder";
+    const std::string failing = Local("blocked/b.txt", "second");
+    const std::string last = Local("c.txt", "third");
+    RunBatch({first, failing, last});
+    EXPECT_TRUE(Recorded(first));
+    EXPECT_FALSE(Recorded(failing));
+    EXPECT_FALSE(Recorded(last));
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("c.txt")));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** error: (CheckServerReply): "));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "ERROR uploading file " + failing));
+    EXPECT_EQ(worker_->LastTotals().failed, 1);
+}
+
+TEST_P(UploadBatchTest, PhpSyntaxErrorStopsTheFile) {
+    const std::string good = Local("good.PHP", "<?php echo 'fine';\n");
+    const std::string bad = Local("bad.php", "<?php echo 'broken'\n$x = ;\n");
+    upload::UploadSettings settings = Settings();
+    settings.compile_php = true;
+    RunBatch({good, bad}, settings);
+    EXPECT_TRUE(Recorded(good));
+    EXPECT_TRUE(std::filesystem::exists(ServerPath("good.PHP")));
+    EXPECT_FALSE(Recorded(bad));
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("bad.php")));
+    const std::vector<std::string> boxes = ui_.Texts("information");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("Compile_PHP_Script: ")) << boxes[0];
+    EXPECT_NE(boxes[0].find("syntax error"), std::string::npos) << boxes[0];
+}
+
+TEST_P(UploadBatchTest, PhpInterpreterMissing) {
+    const std::string file = Local("index.php", "<?php\n");
+    upload::UploadSettings settings = Settings();
+    settings.compile_php = true;
+    settings.php_path = "/nonexistent/php";
+    RunBatch({file}, settings);
+    EXPECT_FALSE(Recorded(file));
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"PHP interpreter not found: /nonexistent/php"});
+}
+
+TEST_P(UploadBatchTest, CSharpFileWithoutEntryPointPassesAndErrorsStop) {
+    const std::string library = Local("Lib.cs", "public class Lib { public int Two() { return 2; } }\n");
+    const std::string broken = Local("Broken.cs", "public class Broken { int x = ; }\n");
+    upload::UploadSettings settings = Settings();
+    settings.compile_cs = true;
+    RunBatch({library, broken}, settings);
+    EXPECT_TRUE(Recorded(library));
+    EXPECT_TRUE(std::filesystem::exists(ServerPath("Lib.cs")));
+    EXPECT_FALSE(Recorded(broken));
+    const std::vector<std::string> boxes = ui_.Texts("information");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("error CS"), std::string::npos) << boxes[0];
+}
+
+TEST_P(UploadBatchTest, CheckToolThatCannotStartFailsTheFileAndTheWorkerGoesOn) {
+    const std::string source = Local("Tool.cs", "public class Tool {}\n");
+    upload::UploadSettings settings = Settings();
+    settings.compile_cs = true;
+    settings.csc_path = "/nonexistent/mcs";
+    RunBatch({source}, settings);
+    EXPECT_FALSE(Recorded(source));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** exception: Could not execute command line!"));
+    RunBatch({source});
+    EXPECT_TRUE(Recorded(source));
+}
+
+TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
+    const std::string copy = Local("Images/report.pdf.servercopy.pdf", "pdf bytes");
+    RunBatch({copy});
+    EXPECT_EQ(BytesOf(ServerPath("images/report.pdf")), "pdf bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Nginx, UploadBatchTest, ::testing::Values(WebServerKind::NginxPhpFpm),
+                         [](const auto& info) { return WebServerName(info.param); });
+
+}  // namespace
+}  // namespace pellwick::testing
