@@ -1,0 +1,90 @@
+// The batch's start questions, its run on the worker and the step that follows it.
+#include "upload/upload_batch.h"
+
+#include <chrono>
+#include <thread>
+
+#include "common/files.h"
+#include "common/number_format.h"
+#include "common/text.h"
+
+namespace pellwick::upload {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+
+bool IsProtectedName(const std::string& lowerPath) {
+    for (std::string_view name : {"configure.php", "configuration.php", "web.config"}) {
+        if (lowerPath.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const BatchStartOptions& options,
+                                                 Ui& ui) {
+    UploadBatchJob job;
+    const auto rows = static_cast<int>(queue.Rows().size());
+    for (int row = 0; row < rows; ++row) {
+        const std::string path = queue.FullPathOfRow(row);
+        if (!FileExists(path)) {
+            continue;
+        }
+        if (options.selectedRowsOnly && (static_cast<std::size_t>(row) >= options.selectedRowsOnly->size() ||
+                                         !(*options.selectedRowsOnly)[static_cast<std::size_t>(row)])) {
+            continue;
+        }
+        if (IsProtectedName(LowerCase(path))) {
+            const Answer answer = ui.AskYesNoCancel("Are you sure you want to upload file: " + path);
+            if (answer == Answer::Cancel) {
+                return std::nullopt;
+            }
+            if (answer == Answer::No) {
+                continue;
+            }
+        }
+        job.totalBytes += FileSizeOrZero(path);
+        job.files.push_back(path);
+    }
+    if (!options.autoUpload &&
+        ui.AskYesNoCancel("Upload " + std::to_string(job.files.size()) +
+                          " files?\rTotal size: " + FormatSize(job.totalBytes)) != Answer::Yes) {
+        return std::nullopt;
+    }
+    return job;
+}
+
+bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
+                    const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui,
+                    const std::function<void()>& poll) {
+    std::string refusal;
+    if (!worker.StartBatch(std::move(job), &refusal)) {
+        ui.Information(refusal);
+        return false;
+    }
+    while (worker.Busy()) {
+        if (flags.Closing()) {
+            return false;
+        }
+        if (poll) {
+            poll();
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    if (flags.Closing()) {
+        return false;
+    }
+    if (!endOptions.skipSnapshotAfterUpload && endOptions.httpMode && snapshot != nullptr) {
+        if (endOptions.uploadTimerActive) {
+            ui.Notify("skipping snapshot, TimerNotifyUploadTimer is active");
+        } else {
+            snapshot->RequestSnapshot();
+        }
+    }
+    return true;
+}
+
+}  // namespace pellwick::upload

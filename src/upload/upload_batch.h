@@ -1,0 +1,46 @@
+// An upload batch from start to end: its questions, the hand-over to the worker, the polling, the end step.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/ui.h"
+#include "upload/upload_queue.h"
+#include "upload/upload_worker.h"
+
+namespace pellwick::upload {
+
+// The fresh server snapshot after a batch; the remote-side service implements it.
+class FollowUpSnapshot {
+  public:
+    virtual ~FollowUpSnapshot() = default;
+    virtual void RequestSnapshot() = 0;
+};
+
+struct BatchStartOptions {
+    bool autoUpload = false;
+    // Shift held: only the selected rows (by row number) go up.
+    std::optional<std::vector<bool>> selectedRowsOnly;
+};
+
+// The files of the queue's rows that still exist, after the questions for protected names and the question
+// "Upload N files?" (not asked for an automatic upload). Empty when the user said anything but Yes.
+std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const BatchStartOptions& options,
+                                                 Ui& ui);
+
+struct BatchEndOptions {
+    bool skipSnapshotAfterUpload = false;
+    bool httpMode = true;
+    // A local change arrived during the batch (the upload notification timer runs).
+    bool uploadTimerActive = false;
+};
+
+// Hands the job to the worker and polls it every 100 ms (poll runs each time) until it emptied its list;
+// then runs the follow-up snapshot step. False when the worker refused the batch or the program is closing.
+bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
+                    const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui,
+                    const std::function<void()>& poll);
+
+}  // namespace pellwick::upload
