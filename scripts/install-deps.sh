@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache clang-format
+  cmake ninja-build g++ pkg-config ccache clang-format nlohmann-json3-dev
   qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   php-cli php-fpm nginx python3-pyftpdlib mono-mcs

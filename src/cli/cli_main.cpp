@@ -6,6 +6,7 @@
 #include "cli/compare_command.h"
 #include "cli/projects_command.h"
 #include "cli/terminal_ui.h"
+#include "cli/upload_commands.h"
 #include "common/context.h"
 #include "common/version.h"
 
@@ -25,7 +26,9 @@ void PrintHelp(std::ostream& out) {
            "\n"
            "Commands:\n"
            "  compare      compare the local tree with the server snapshot (compare --help)\n"
-           "  projects     list the projects with their server agent URLs (projects --help)\n";
+           "  projects     list the projects with their server agent URLs (projects --help)\n"
+           "  queue        list the files waiting for upload (queue --help)\n"
+           "  upload       upload the queued files (upload --help)\n";
 }
 
 int RunCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
@@ -40,6 +43,12 @@ int RunCommand(const Context& context, const std::vector<std::string>& args, std
     }
     if (args[0] == "projects") {
         return RunProjectsCommand(context, {args.begin() + 1, args.end()}, out, err);
+    }
+    if (args[0] == "queue") {
+        return RunQueueCommand(context, {args.begin() + 1, args.end()}, out, err);
+    }
+    if (args[0] == "upload") {
+        return RunUploadCommand(context, {args.begin() + 1, args.end()}, out, err);
     }
     if (args[0] == "compare") {
         return RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err);

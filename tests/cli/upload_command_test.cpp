@@ -1,0 +1,118 @@
+// pellwick-cli queue and upload against the agent on php's built-in server, followed by compare.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/project_secrets.h"
+#include "app/project_settings.h"
+#include "app/project_store_config.h"
+#include "app/property_registry.h"
+#include "app/property_store.h"
+#include "cli/cli_main.h"
+#include "common/folders.h"
+#include "serverlink/agent_script.h"
+#include "support/agent_server.h"
+#include "support/temp_folder.h"
+
+namespace pellwick::cli {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class UploadCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetDataFolderOverride(data_.Path());
+        server_ = std::make_unique<testing::AgentServer>(
+            testing::WebServerKind::PhpBuiltIn,
+            *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA"));
+        remoteRoot_ = server_->WebRoot() + "site/";
+        std::filesystem::create_directories(remoteRoot_);
+        site_.WriteFile("index.html", "<h1>home</h1>");
+        site_.WriteFile("about/team.html", "<p>team</p>");
+
+        app::ProjectSettings settings;
+        app::PropertyRegistry registry;
+        app::RegisterProjectSettings(settings, registry);
+        app::PropertyStoreHooks hooks;
+        app::UseProjectSecrets(hooks, data_.Path());
+        app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
+        app::ProjectSettingsSetProjectDefaultValues(settings);
+        settings.localRootDirectory = site_.Path();
+        settings.remoteRootDirectory = remoteRoot_;
+        settings.applicationUrl = server_->Url();
+        settings.ftpUsername = "cli";
+        settings.ftpPassword = "ENC-77AA";
+        settings.connectMethod = app::kConnectHttp;
+        store.WritePropertyFile(data_.Path() + "site.synch");
+    }
+
+    CliRun Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = RunCli(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    testing::TempFolder data_;
+    testing::TempFolder site_;
+    std::unique_ptr<testing::AgentServer> server_;
+    std::string remoteRoot_;
+};
+
+TEST_F(UploadCommandTest, QueueListsNewFilesWithTheirColumns) {
+    const CliRun run = Run({"queue", "site"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("index.html\t0.0 kb\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("about/team.html\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Total files (Local): 2, total size: 24b"), std::string::npos) << run.out;
+    const CliRun json = Run({"queue", "site", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"path\": \"about/team.html\""), std::string::npos) << json.out;
+}
+
+TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
+    CliRun run = Run({"--yes", "upload", "site"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, bytes: 24, time: "), std::string::npos)
+        << run.out;
+    site_.WriteFile("about/team.html", "<p>the whole team</p>");
+    run = Run({"--yes", "upload", "site", "about/team.html"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 21, time: "), std::string::npos)
+        << run.out;
+    EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>the whole team</p>");
+    const CliRun compare = Run({"compare", "--project", "site"});
+    ASSERT_EQ(compare.code, 0) << compare.err;
+    EXPECT_NE(compare.out.find("ID_0_identical\tabout/team.html\t21\t"), std::string::npos) << compare.out;
+    const CliRun queue = Run({"queue", "site"});
+    EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
+}
+
+TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
+    ASSERT_EQ(Run({"--yes", "upload", "site"}).code, 0);
+    std::ofstream(remoteRoot_ + "index.html", std::ios::binary) << "edited on the server";
+    site_.WriteFile("index.html", "<h1>new home</h1>");
+    CliRun run = Run({"--yes", "upload", "site", "--on-conflict", "cancel"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("failed: 1"), std::string::npos) << run.out;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "edited on the server");
+    run = Run({"--yes", "upload", "site", "--on-conflict", "overwrite"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
+    EXPECT_EQ(Run({"upload", "site", "--on-conflict", "maybe"}).code, 2);
+}
+
+}  // namespace
+}  // namespace pellwick::cli
