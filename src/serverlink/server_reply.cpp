@@ -2,6 +2,7 @@
 #include "serverlink/server_reply.h"
 
 #include <array>
+#include <fstream>
 #include <optional>
 
 #include "common/text.h"
@@ -38,6 +39,17 @@ std::size_t FindMarker(const std::string& text, std::string_view marker) {
     return position;
 }
 
+// A copy for the user to look at, written before every check: without the flush to disk of the project's
+// files, which would cost more than a small upload's whole request.
+void KeepLastReply(const std::vector<std::string>& lines, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "\xEF\xBB\xBF";
+    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        out << lines[i] << "\r\n";
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
@@ -54,7 +66,7 @@ std::string LastReplyFn(std::string_view dataFolder) {
 
 Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
                         const std::string& lastReplyFn) {
-    SaveLinesUtf8WithRetry(lines, lastReplyFn);
+    KeepLastReply(lines, lastReplyFn);
 
     const std::string customError = ReadSectionText(lines, "custom error");
     if (!customError.empty()) {
