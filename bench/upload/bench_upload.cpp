@@ -246,6 +246,15 @@ int main() {
         chunkBody = std::max(chunkBody, static_cast<std::int64_t>(body.size()));
     }
 
+    // What the transfer must do beyond the floor: read, compress and encode every chunk, here on one thread.
+    const auto encodeStart = Clock::now();
+    const std::int64_t bigSize = FileSizeOrZero(big);
+    const int bigChunks = upload::ChunksTotal(bigSize, upload::kDefaultChunkSize);
+    for (int idx = 1; idx <= bigChunks; ++idx) {
+        (void)upload::EncodeChunkContents(big, {idx, bigChunks, upload::kDefaultChunkSize, bigSize});
+    }
+    const double encodeSeconds = SecondsSince(encodeStart);
+
     const ProgramRun bigRun = RunProgram({big}, site, server, remoteRoot, local.Path() + "data/");
     const bool bigOk = SameBytes(big, remoteRoot + "big.bin");
     const std::vector<std::string> bigBodies = PrepareBodies({big}, site, remoteRoot, "floor_");
@@ -268,6 +277,8 @@ int main() {
     std::printf("  floor:   %7.1f MB/s  (%.2f s, %zu bodies by libcurl, %s)\n", floorMbs, bigFloor,
                 bigBodies.size(), bigFloorOk ? "identical" : "DIFFERENT");
     std::printf("  ratio:   %7.0f %%  (target at least 70 %%)\n", 100 * programMbs / floorMbs);
+    std::printf("  encode:  %7.1f MB/s  (%.2f s to read, compress and encode every chunk on one thread)\n",
+                mb / encodeSeconds, encodeSeconds);
     std::printf(
         "  memory:  %7.2f MB above idle during the upload = %.2f chunk bodies of %.2f MB (target under 3)\n",
         bigRun.peakExtraMb, bigRun.peakExtraMb * 1048576.0 / static_cast<double>(chunkBody),
