@@ -24,6 +24,11 @@ constexpr int kFailedFileDelayMs = 3000;
 constexpr int kRetryDelayMs = 500;
 constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
 
+// The web server could not reach PHP (restarting, overloaded): the request never got to the agent.
+bool IsGatewayFailure(int status) {
+    return status == 502 || status == 503 || status == 504;
+}
+
 std::string ExtensionLower(const std::string& path) {
     const std::string name = BareFileName(path);
     const std::size_t dot = name.rfind('.');
@@ -238,6 +243,11 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         client_.PostMultipartBody(settings_.url, ComposeRequestBody(std::move(request)));
     } catch (const EWinHttpClientException& e) {
         context_.reporter.AddMessage(std::string("*** exception: IN winHttp1.Post: ") + e.what());
+        return TUploadResult::UPLOAD_RESULT_RETRY;
+    }
+    if (IsGatewayFailure(client_.errorCode())) {
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " +
+                                     std::to_string(client_.errorCode()) + " " + client_.errorMessage());
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
     const std::vector<std::string>& lines = client_.ResultSl();

@@ -1,6 +1,7 @@
 // pellwick-cli queue and upload against the agent on php's built-in server, followed by compare.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,13 @@ class UploadCommandTest : public ::testing::Test {
         store.WritePropertyFile(data_.Path() + "site.synch");
     }
 
+    // A local edit a few seconds after the upload: an edit within 0.2 s of it would not count.
+    void Edit(const std::string& relative, const std::string& bytes) {
+        const std::string path = site_.WriteFile(relative, bytes);
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    }
+
     CliRun Run(const std::vector<std::string>& args) {
         std::ostringstream out, err;
         const int code = RunCli(args, out, err);
@@ -87,7 +95,7 @@ TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, bytes: 24, time: "), std::string::npos)
         << run.out;
-    site_.WriteFile("about/team.html", "<p>the whole team</p>");
+    Edit("about/team.html", "<p>the whole team</p>");
     run = Run({"--yes", "upload", "site", "about/team.html"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 21, time: "), std::string::npos)
@@ -101,9 +109,10 @@ TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
 }
 
 TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
-    ASSERT_EQ(Run({"--yes", "upload", "site"}).code, 0);
+    const CliRun first = Run({"--yes", "upload", "site"});
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
     std::ofstream(remoteRoot_ + "index.html", std::ios::binary) << "edited on the server";
-    site_.WriteFile("index.html", "<h1>new home</h1>");
+    Edit("index.html", "<h1>new home</h1>");
     CliRun run = Run({"--yes", "upload", "site", "--on-conflict", "cancel"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("failed: 1"), std::string::npos) << run.out;
