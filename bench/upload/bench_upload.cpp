@@ -15,7 +15,6 @@
 
 #include "common/date_time.h"
 #include "common/files.h"
-#include "common/folders.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "serverlink/agent_script.h"
@@ -23,6 +22,7 @@
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 #include "upload/upload_body.h"
 #include "upload/upload_paths.h"
 #include "upload/upload_worker.h"
@@ -115,15 +115,15 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::vector<std::string>& files, const std::string& localRoot,
                       const testing::AgentServer& server, const std::string& remoteRoot,
-                      const std::string& stateFolder) {
+                      const Context& process) {
     UploadRecords uploads;
     RemoteFileRecords remotes;
     remotes.SetProjectValues(localRoot, remoteRoot, 0);
-    BenchReporter reporter(uploads, remotes, stateFolder);
+    BenchReporter reporter(uploads, remotes, process.dataFolder);
     upload::UploadFlags flags;
     upload::CurrentUpload current;
-    testing::RecordingUi ui;
-    upload::TThreadUpload worker(upload::TransferContext{uploads, remotes, reporter, flags, current, ui});
+    upload::TThreadUpload worker(
+        upload::TransferContext{uploads, remotes, reporter, flags, current, process});
     upload::UploadBatchJob job;
     job.files = files;
     job.settings.url = server.Url();
@@ -223,8 +223,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
 int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     testing::TempFolder local;
-    SetDataFolderOverride(local.Path() + "data/");
-    std::filesystem::create_directories(local.Path() + "data/");
+    testing::RecordingUi ui;
+    const Context process = testing::MakeTestContext(local, ui);
     const std::string site = local.Path() + "site/";
     std::filesystem::create_directories(site + "small/");
     testing::AgentServer server(
@@ -255,13 +255,13 @@ int main() {
     }
     const double encodeSeconds = SecondsSince(encodeStart);
 
-    const ProgramRun bigRun = RunProgram({big}, site, server, remoteRoot, local.Path() + "data/");
+    const ProgramRun bigRun = RunProgram({big}, site, server, remoteRoot, process);
     const bool bigOk = SameBytes(big, remoteRoot + "big.bin");
     const std::vector<std::string> bigBodies = PrepareBodies({big}, site, remoteRoot, "floor_");
     const double bigFloor = PostWithCurl(bigBodies, server.Url());
     const bool bigFloorOk = SameBytes(big, remoteRoot + "floor_big.bin");
 
-    const ProgramRun smallRun = RunProgram(small, site, server, remoteRoot, local.Path() + "data/");
+    const ProgramRun smallRun = RunProgram(small, site, server, remoteRoot, process);
     const std::vector<std::string> smallBodies = PrepareBodies(small, site, remoteRoot, "floor_");
     const double smallFloor = PostWithCurl(smallBodies, server.Url());
 

@@ -1,7 +1,6 @@
 // Wires the upload services to the session's project.
 #include "app/session_upload.h"
 
-#include "common/folders.h"
 #include "common/text.h"
 
 namespace pellwick::app {
@@ -49,14 +48,14 @@ upload::QueueScanSettings QueueScanSettingsOf(Session& session, bool settingsVal
 }
 
 SessionUploadReporter::SessionUploadReporter(Session& session) : session_(session) {
-    log_.logFileName = DataPath("upload.log");
+    log_.logFileName = session.ProcessContext().DataPath("upload.log");
 }
 
 void SessionUploadReporter::AddMessage(const std::string& message) {
     for (const std::string& line : Explode(message, "\r\n", false)) {
         if (line.find("error:") != std::string::npos || line.find("exception") != std::string::npos ||
             line.find("***") != std::string::npos) {
-            CurrentUi().AddErrorMessage(line);
+            session_.ProcessContext().ui.AddErrorMessage(line);
         }
         log_.Write(line);
     }
@@ -90,7 +89,7 @@ void SessionUploadReporter::SaveNow() {
 
 void SessionUploadReporter::SetStatusPane(int pane, const std::string& text) {
     if (pane == 2) {
-        CurrentUi().SetStatusText(text);
+        session_.ProcessContext().ui.SetStatusText(text);
     }
 }
 

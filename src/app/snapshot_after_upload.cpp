@@ -24,13 +24,14 @@ void SnapshotAfterUpload::RequestSnapshot() {
             succeeded_ = true;
             return;
         }
-        CurrentUi().Notify("retrying snapshot");
+        session_.ProcessContext().ui.Notify("retrying snapshot");
     }
 }
 
 bool SnapshotAfterUpload::Attempt(bool last) {
+    Ui& ui = session_.ProcessContext().ui;
     if (!session_.IsHttpMode()) {
-        CurrentUi().Information("This function is only available in HTTP mode");
+        ui.Information("This function is only available in HTTP mode");
         return false;
     }
     const ProjectSettings& settings = session_.Settings();
@@ -48,11 +49,18 @@ bool SnapshotAfterUpload::Attempt(bool last) {
     if (!last && text.find("script version") == std::string::npos) {
         return false;
     }
-    if (!CheckServerReply(client.ResultSl(), settings.applicationUrl, false)) {
+    const Status check = CheckServerReply(client.ResultSl(), settings.applicationUrl,
+                                          LastReplyFn(session_.ProcessContext().dataFolder));
+    if (!check) {
+        if (check.error().kind == ErrorKind::Refusal) {
+            ui.Information(check.error().text);
+        } else {
+            ui.Error(check.error().text);
+        }
         return false;
     }
     if (text.find("error:") != std::string::npos) {
-        CurrentUi().Information(text);
+        ui.Information(text);
         return false;
     }
     std::vector<std::string> lines = client.ResultSl();

@@ -11,7 +11,6 @@
 #include "app/session.h"
 #include "app/session_upload.h"
 #include "app/snapshot_after_upload.h"
-#include "common/folders.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -24,26 +23,32 @@ namespace {
 
 constexpr std::string_view kConflictMarker = "Do you want to upload the file?";
 
-std::unique_ptr<app::Session> OpenProject(const std::string& project) {
-    const std::string projectFn = DataPath(project + std::string(app::kProjectExtension));
+// The open project of a command line run; the session needs hooks that outlive it.
+struct OpenedProject {
+    app::NullSessionHooks hooks;
+    std::unique_ptr<app::Session> session;
+};
+
+std::unique_ptr<OpenedProject> OpenProject(const Context& context, const std::string& project) {
+    const std::string projectFn = context.DataPath(project + std::string(app::kProjectExtension));
     std::error_code ignored;
     if (!std::filesystem::exists(projectFn, ignored)) {
-        CurrentUi().Error("Project not found: " + project);
+        context.ui.Information("Project not found: " + project);
         return nullptr;
     }
     app::SessionOptions options;
-    options.dataFolder = DataFolder();
     options.isCommandLineTask = true;
-    auto session = std::make_unique<app::Session>(options);
-    if (!session->LoadProject(projectFn) || !session->HasProject()) {
+    auto opened = std::make_unique<OpenedProject>();
+    opened->session = std::make_unique<app::Session>(context, opened->hooks, options);
+    if (!opened->session->LoadProject(projectFn) || !opened->session->HasProject()) {
         return nullptr;
     }
-    return session;
+    return opened;
 }
 
 bool ScanQueue(app::Session& session, upload::UploadQueue& queue) {
     return queue.LookForModifiedFiles(app::QueueScanSettingsOf(session, session.IsHttpMode()),
-                                      session.Uploads(), session.RemoteFiles(), CurrentUi());
+                                      session.Uploads(), session.RemoteFiles(), session.ProcessContext().ui);
 }
 
 std::string RelativeOfRow(const upload::UploadQueue& queue, int row) {
@@ -153,7 +158,8 @@ void PrintUploadHelp(std::ostream& out) {
            "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time.\n";
 }
 
-int RunQueueCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQueueCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintQueueHelp(out);
         return 0;
@@ -174,13 +180,14 @@ int RunQueueCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "pellwick-cli queue: give the project's name\n";
         return 2;
     }
-    std::unique_ptr<app::Session> session = OpenProject(project);
-    if (!session) {
+    const std::unique_ptr<OpenedProject> opened = OpenProject(context, project);
+    if (!opened) {
         return 1;
     }
+    app::Session& session = *opened->session;
     upload::UploadQueue queue;
-    if (!ScanQueue(*session, queue)) {
-        CurrentUi().Error("The project's connection settings are not valid");
+    if (!ScanQueue(session, queue)) {
+        context.ui.Error("The project's connection settings are not valid");
         return 1;
     }
     if (json) {
@@ -207,7 +214,8 @@ int RunQueueCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 0;
 }
 
-int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunUploadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                     std::ostream& err) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintUploadHelp(out);
         return 0;
@@ -216,12 +224,13 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!options) {
         return 2;
     }
-    std::unique_ptr<app::Session> session = OpenProject(options->project);
-    if (!session) {
+    ConflictAnswers ui(context.ui, options->onConflict);
+    const Context uploadContext{context.dataFolder, context.tempFolder, ui};
+    const std::unique_ptr<OpenedProject> opened = OpenProject(uploadContext, options->project);
+    if (!opened) {
         return 1;
     }
-    ConflictAnswers ui(CurrentUi(), options->onConflict);
-    ScopedUi scoped(ui);
+    app::Session* session = opened->session.get();
     if (session->Settings().connectMethod < 0) {
         ui.Information("Please specify a transfer method: HTTP/FTP");
         return 1;
@@ -259,7 +268,7 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     bool ran = false;
     {
         upload::TThreadUpload worker(upload::TransferContext{session->Uploads(), session->RemoteFiles(),
-                                                             reporter, flags, current, ui});
+                                                             reporter, flags, current, uploadContext});
         upload::BatchEndOptions end;
         end.skipSnapshotAfterUpload = options->noSnapshot;
         end.httpMode = session->IsHttpMode();

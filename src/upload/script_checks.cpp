@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "common/folders.h"
 #include "common/text.h"
 #include "platform/process.h"
 
@@ -11,10 +10,10 @@ namespace pellwick::upload {
 namespace {
 
 // Both standard output and standard error, in the order written; the tools write UTF-8 here.
-std::string RunTool(const std::vector<std::string>& argv) {
+std::string RunTool(const std::vector<std::string>& argv, const std::string& workingFolder) {
     std::string output;
     // The exit code is not read: only the texts of the output decide, as the tools differ in their codes.
-    (void)platform::RunCommandCaptureOutput(argv, TempFolder(), output);
+    (void)platform::RunCommandCaptureOutput(argv, workingFolder, output);
     return output;
 }
 
@@ -31,18 +30,18 @@ std::vector<std::string> LinesWithoutCompilerTally(const std::string& output) {
 
 }  // namespace
 
-bool CheckPhpScript(const std::string& path, const std::string& phpPath, Ui& ui) {
-    const std::string output = RunTool({phpPath, "-l", path});
+bool CheckPhpScript(const std::string& path, const std::string& phpPath, const Context& process) {
+    const std::string output = RunTool({phpPath, "-l", path}, process.tempFolder);
     if (output.find("No syntax errors") != std::string::npos) {
         return true;
     }
-    ui.Information("Compile_PHP_Script: " + output);
+    process.ui.Information("Compile_PHP_Script: " + output);
     return false;
 }
 
-bool CheckCsScript(const std::string& path, const std::string& compilerPath, Ui& ui) {
-    const std::vector<std::string> lines =
-        LinesWithoutCompilerTally(ReplaceAll(RunTool({compilerPath, path}), "error CS5001:", ""));
+bool CheckCsScript(const std::string& path, const std::string& compilerPath, const Context& process) {
+    const std::vector<std::string> lines = LinesWithoutCompilerTally(
+        ReplaceAll(RunTool({compilerPath, path}, process.tempFolder), "error CS5001:", ""));
     std::size_t first = 0;
     while (first < lines.size() && lines[first].find("error") == std::string::npos) {
         ++first;
@@ -54,7 +53,7 @@ bool CheckCsScript(const std::string& path, const std::string& compilerPath, Ui&
     for (std::size_t i = first; i < lines.size(); ++i) {
         shown += (i == first ? "" : "\n") + lines[i];
     }
-    ui.Information(shown);
+    process.ui.Information(shown);
     return false;
 }
 

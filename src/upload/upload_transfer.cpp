@@ -69,21 +69,21 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     const std::string serverDir =
         ServerDirectoryOf(localPath, settings_.localRootDir, settings_.remoteRootUrlPath);
     if (!FileExists(localPath)) {
-        context_.ui.Error("File not found: " + localPath);
+        context_.process.ui.Error("File not found: " + localPath);
         return TUploadResult::UPLOAD_RESULT_OK;
     }
     const std::string extension = ExtensionLower(localPath);
     if (settings_.compile_php && extension == ".php") {
         if (!FileExists(settings_.php_path)) {
-            context_.ui.Information("PHP interpreter not found: " + settings_.php_path);
+            context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
             return TUploadResult::UPLOAD_RESULT_ERROR;
         }
-        if (!CheckPhpScript(localPath, settings_.php_path, context_.ui)) {
+        if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
             return TUploadResult::UPLOAD_RESULT_ERROR;
         }
     }
     if (settings_.compile_cs && extension == ".cs" &&
-        !CheckCsScript(localPath, settings_.csc_path, context_.ui)) {
+        !CheckCsScript(localPath, settings_.csc_path, context_.process)) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
@@ -124,9 +124,9 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
         }
         if (result == TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE) {
             if (idx != 1) {
-                context_.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (a)");
+                context_.process.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (a)");
             }
-            const Answer answer = context_.ui.AskYesNoCancel(current.ConflictText());
+            const Answer answer = context_.process.ui.AskYesNoCancel(current.ConflictText());
             if (answer == Answer::No) {
                 result = TUploadResult::UPLOAD_RESULT_OK;
                 break;
@@ -257,18 +257,19 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         const std::string conflict = ReadSectionText(lines, "custom error");
         if (!conflict.empty() && conflict.find("Conflict Detected") != std::string::npos) {
             if (idx != 1) {
-                context_.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (b)");
+                context_.process.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (b)");
             }
             context_.current.SetConflictText(conflict + "\r\r" + std::string(kConflictQuestion));
             return TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE;
         }
     }
-    if (!CheckServerReply(lines, settings_.url, true)) {
-        context_.reporter.AddMessage("*** error: (CheckServerReply): " + LastServerError());
+    const Status check = CheckServerReply(lines, settings_.url, LastReplyFn(context_.process.dataFolder));
+    if (!check) {
+        context_.reporter.AddMessage("*** error: (CheckServerReply): " + check.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     if (client_.ResponseText().find("force_reask_stat") != std::string::npos) {
-        context_.ui.Information("force_reask_stat not implemented");
+        context_.process.ui.Information("force_reask_stat not implemented");
     }
     const std::string details = ReadSectionText(lines, "file details");
     if (!details.empty()) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "common/ui.h"
+#include "common/context.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "serverlink/http_client.h"
@@ -31,7 +31,8 @@ struct TransferContext {
     UploadReporter& reporter;
     UploadFlags& flags;
     CurrentUpload& current;
-    Ui& ui;
+    // The data folder (the last agent reply), the temporary folder (the check tools) and the Ui.
+    const Context& process;
 };
 
 // One per batch: its client keeps the connection to the agent alive from one request to the next.

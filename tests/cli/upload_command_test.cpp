@@ -13,10 +13,11 @@
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "cli/cli_main.h"
-#include "common/folders.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
+#include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::cli {
 namespace {
@@ -35,7 +36,6 @@ std::string Read(const std::string& path) {
 class UploadCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetDataFolderOverride(data_.Path());
         server_ = std::make_unique<testing::AgentServer>(
             testing::WebServerKind::PhpBuiltIn,
             *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA"));
@@ -48,8 +48,10 @@ class UploadCommandTest : public ::testing::Test {
         app::PropertyRegistry registry;
         app::RegisterProjectSettings(settings, registry);
         app::PropertyStoreHooks hooks;
-        app::UseProjectSecrets(hooks, data_.Path());
-        app::PropertyStore store(registry, app::ProjectStoreConfig(), hooks);
+        testing::RecordingUi ui;
+        const Context context = testing::MakeTestContext(data_, ui);
+        app::UseProjectSecrets(hooks, context);
+        app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
         app::ProjectSettingsSetProjectDefaultValues(settings);
         settings.localRootDirectory = site_.Path();
         settings.remoteRootDirectory = remoteRoot_;
@@ -69,7 +71,7 @@ class UploadCommandTest : public ::testing::Test {
 
     CliRun Run(const std::vector<std::string>& args) {
         std::ostringstream out, err;
-        const int code = RunCli(args, out, err);
+        const int code = RunCli(args, testing::TestFolders(data_), out, err);
         return {code, out.str(), err.str()};
     }
 

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <iterator>
 
-#include "common/folders.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::testing {
@@ -88,13 +87,12 @@ void SetModified(const std::string& path, std::time_t t) {
 }
 
 void UploadTest::SetUp() {
-    SetDataFolderOverride(data_.Path());
     server_ = std::make_unique<AgentServer>(
         GetParam(),
         *ConfigureAgentScript(EmbeddedAgentScript(), kUploadLogin.username, kUploadLogin.password));
     remoteFiles_.SetProjectValues(site_.Path(), server_->WebRoot(), 0);
     worker_ = std::make_unique<upload::TThreadUpload>(
-        upload::TransferContext{uploads_, remoteFiles_, reporter_, flags_, current_, ui_});
+        upload::TransferContext{uploads_, remoteFiles_, reporter_, flags_, current_, process_});
 }
 
 void UploadTest::TearDown() {

@@ -15,6 +15,7 @@
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 #include "upload/current_upload.h"
 #include "upload/upload_reporter.h"
 #include "upload/upload_settings.h"
@@ -66,6 +67,7 @@ class UploadTest : public ::testing::TestWithParam<WebServerKind> {
     TempFolder data_;
     TempFolder site_;
     RecordingUi ui_;
+    Context process_{MakeTestContext(data_, ui_)};
     std::unique_ptr<AgentServer> server_;
     upload::CurrentUpload current_;
     upload::UploadFlags flags_;
