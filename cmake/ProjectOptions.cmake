@@ -8,9 +8,22 @@ endif()
 
 add_library(pellwick_warnings INTERFACE)
 add_library(pellwick::warnings ALIAS pellwick_warnings)
-target_compile_options(pellwick_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(pellwick_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                    -Wsign-conversion -Wold-style-cast)
 if(PELLWICK_WARNINGS_AS_ERRORS)
   target_compile_options(pellwick_warnings INTERFACE -Werror)
+endif()
+
+# Sanitizer builds, each in a build folder of its own: "address,undefined" or "thread".
+set(PELLWICK_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread (empty: none)")
+set_property(CACHE PELLWICK_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+if(PELLWICK_SANITIZE)
+  if(NOT PELLWICK_SANITIZE MATCHES "^(address,undefined|thread)$")
+    message(FATAL_ERROR "PELLWICK_SANITIZE must be address,undefined or thread, not ${PELLWICK_SANITIZE}")
+  endif()
+  # Everything built here, tests included, so a report points into our own code; stop at the first one.
+  add_compile_options(-fsanitize=${PELLWICK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${PELLWICK_SANITIZE})
 endif()
 
 # pellwick_add_library(NAME SOURCES... DEPENDS targets...): one library per layer; its links must be

@@ -311,8 +311,8 @@ void Merger::AddFolderRows() {
     for (std::size_t r = 0, l = 0; r < remoteSet.size() && l < localSet.size();) {
         const int c = CompareBytes(remoteSet[r].key, localSet[l].key);
         if (c != 0) {
-            r += c < 0 ? 1 : 0;
-            l += c > 0 ? 1 : 0;
+            r += c < 0 ? 1u : 0u;
+            l += c > 0 ? 1u : 0u;
             continue;
         }
         std::size_t remoteEnd = r + 1;

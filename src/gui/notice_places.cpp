@@ -3,25 +3,29 @@
 
 namespace pellwick::gui {
 
+int& NoticePlaces::HoldersOf(int place) { return holders_[static_cast<std::size_t>(place - 1)]; }
+
+int NoticePlaces::HoldersOf(int place) const { return holders_[static_cast<std::size_t>(place - 1)]; }
+
 int NoticePlaces::Take() {
     for (int place = 1; place <= kCount; ++place) {
-        if (holders_[place - 1] == 0) {
-            holders_[place - 1] = 1;
+        if (HoldersOf(place) == 0) {
+            HoldersOf(place) = 1;
             return place;
         }
     }
-    ++holders_[0];
+    ++HoldersOf(1);
     return 1;
 }
 
 void NoticePlaces::Release(int place) {
-    if (place >= 1 && place <= kCount && holders_[place - 1] > 0) {
-        --holders_[place - 1];
+    if (place >= 1 && place <= kCount && HoldersOf(place) > 0) {
+        --HoldersOf(place);
     }
 }
 
 bool NoticePlaces::IsTaken(int place) const {
-    return place >= 1 && place <= kCount && holders_[place - 1] > 0;
+    return place >= 1 && place <= kCount && HoldersOf(place) > 0;
 }
 
 NoticePlaces& SharedNoticePlaces() {

@@ -16,6 +16,10 @@ class NoticePlaces {
     bool IsTaken(int place) const;
 
   private:
+    // Places count from 1.
+    int& HoldersOf(int place);
+    int HoldersOf(int place) const;
+
     std::array<int, kCount> holders_{};
 };
 

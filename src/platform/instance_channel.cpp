@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fnv_hash.h"
 #include "platform/named_lock.h"
 
 namespace pellwick::platform {
@@ -21,15 +22,6 @@ namespace {
 constexpr char kRequest[] = "raise\n";
 constexpr char kReply[] = "ok\n";
 constexpr int kAnswerTimeoutMs = 1000;
-
-std::uint64_t Fnv1a(const std::string& text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
@@ -107,7 +99,7 @@ bool WriteAll(int fd, const char* text) {
 
 std::string InstanceSocketPath(const std::string& channelName) {
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(channelName)));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1aHash(channelName)));
     return LockFolder() + "instance-" + hex + ".sock";
 }
 

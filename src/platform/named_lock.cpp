@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fnv_hash.h"
 #include "platform/program_folders.h"
 
 namespace pellwick::platform {
@@ -28,7 +29,8 @@ bool IsPlainByte(unsigned char c) {
 std::string EncodeFileName(const std::string& name) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
-    for (unsigned char c : name) {
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (IsPlainByte(c)) {
             encoded += static_cast<char>(c);
         } else {
@@ -42,9 +44,7 @@ std::string EncodeFileName(const std::string& name) {
         encoded = "%";
     if (encoded.size() > kMaxEncodedLength) {
         // Long names keep a readable start and a hash of the whole name for uniqueness (FNV-1a).
-        uint64_t hash = 14695981039346656037ull;
-        for (unsigned char c : name)
-            hash = (hash ^ c) * 1099511628211ull;
+        const uint64_t hash = Fnv1aHash(name);
         std::string tail = "~";
         for (int shift = 60; shift >= 0; shift -= 4)
             tail += kHex[(hash >> shift) & 15];

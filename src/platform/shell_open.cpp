@@ -134,7 +134,8 @@ bool IsExistingFolder(const std::string& path) {
 std::string FileUri(const std::string& absolutePath) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = "file://";
-    for (unsigned char c : absolutePath) {
+    for (const char ch : absolutePath) {
+        const auto c = static_cast<unsigned char>(ch);
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                      c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ftp_server",     "ftp_port",           "ftp_user_name",
                    "ftp_user_pass",  "ftp_passive_mode",   "ftp_path_to_docs",
                    "force_upload",   "response_nocompress"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OrderCase>& row) { return std::string(row.param.name); });
 
 TEST(AgentRequestTest, UploadValues) {
     const AgentRequest request = UploadRequest(SampleUpload());

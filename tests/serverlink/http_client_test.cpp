@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{"SeveralPieces",
                                 100000,
                                 {{32768, 100000}, {65536, 100000}, {98304, 100000}, {100000, 100000}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HttpClientPiecesSize, PieceSizeFollowsUploadBufferSize) {
     const std::size_t overhead = ComposeMultipartBody({{"c", ""}}, {}).size();
@@ -363,7 +363,7 @@ TEST_P(HttpClientReplies, BodyIsUnpackedAndDecoded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, HttpClientReplies, ::testing::ValuesIn(ReplyCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HttpClientReply, MarkedReplyThatIsNeitherZlibNorGzipRaises) {
     LoopbackHttpServer server({{AgentReply(std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00garbage", 15))}});

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Script version too old. \r\n\r\nYou will need to upgrade your pellwick.php script into "
                   "the newer "
                   "version\r\nCurrent script version: 0\r\nMinimum required: 25"}),
-    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReplyCase>& row) { return std::string(row.param.name); });
 
 class CheckServerReplyFileTest : public ::testing::Test {
   protected:

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the tests with sanitizers in a build folder of their own and runs them there.
+#   scripts/sanitizer-tests.sh thread             the threaded tests under ThreadSanitizer (what CI runs)
+#   scripts/sanitizer-tests.sh address,undefined  every test under AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sanitize=${1:?usage: scripts/sanitizer-tests.sh thread|address,undefined}
+case "$sanitize" in
+  thread) build_dir=${PELLWICK_TSAN_BUILD_DIR:-build-tsan} ;;
+  address,undefined) build_dir=${PELLWICK_ASAN_BUILD_DIR:-build-asan} ;;
+  *) echo "unknown sanitizer set: $sanitize" >&2; exit 2 ;;
+esac
+
+# The test programs whose code runs on more than one thread: the comparison worker, the HTTP client's stop
+# from another thread, the single-instance listener and the upload worker.
+threaded_tests=(core_tests http_client_tests app_tests upload_tests)
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLWICK_WARNINGS_AS_ERRORS=ON \
+    -DPELLWICK_SANITIZE="$sanitize"
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export ASAN_OPTIONS="detect_leaks=1"
+export UBSAN_OPTIONS="print_stacktrace=1"
+if [ "$sanitize" = thread ]; then
+  targets=()
+  for target in "${threaded_tests[@]}"; do
+    if cmake --build "$build_dir" --target help | grep -q "^$target:"; then
+      targets+=("$target")
+    fi
+  done
+  cmake --build "$build_dir" --target "${targets[@]}"
+  labels=$(IFS='|'; echo "^(${targets[*]})\$")
+  # ThreadSanitizer maps its shadow memory at fixed places; address-space randomisation can collide with it.
+  setarch "$(uname -m)" -R ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -L "$labels"
+else
+  cmake --build "$build_dir"
+  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+fi
