@@ -3,6 +3,8 @@
 
 #include <unicode/utf8.h>
 
+#include <cstdint>
+
 #include "common/number_format.h"
 #include "common/text.h"
 
@@ -21,12 +23,13 @@ std::string CollapseDoubleSlashes(std::string text) {
 std::string ReplaceInvalidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t at = 0;
     while (at < length) {
         const std::int32_t start = at;
         UChar32 c = 0;
-        U8_NEXT(text.data(), at, length, c);
+        U8_NEXT(bytes, at, length, c);
         if (c < 0) {
             out += '_';
         } else {

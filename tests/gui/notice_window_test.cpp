@@ -120,7 +120,7 @@ TEST(NoticeWindow, ElevenNoticesStackAndTheEleventhSharesPlaceOne) {
         notices.emplace_back(NoticeWindow::Show(QString("notice %1").arg(i), {1h, 10ms, 3}, places));
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(notices[i]->Place(), i + 1);
+        EXPECT_EQ(notices[static_cast<std::size_t>(i)]->Place(), i + 1);
     }
     EXPECT_EQ(notices[10]->Place(), 1);
     EXPECT_EQ(notices[10]->y(), notices[0]->y());

@@ -63,6 +63,6 @@ TEST_P(UploadBySize, ServerCopyIsByteIdenticalForEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, UploadBySize,
                          ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& info) { return WebServerName(info.param); });
+                         [](const auto& row) { return WebServerName(row.param); });
 
 }  // namespace pellwick::testing

@@ -227,7 +227,7 @@ TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Nginx, UploadBatchTest, ::testing::Values(WebServerKind::NginxPhpFpm),
-                         [](const auto& info) { return WebServerName(info.param); });
+                         [](const auto& row) { return WebServerName(row.param); });
 
 }  // namespace
 }  // namespace pellwick::testing
