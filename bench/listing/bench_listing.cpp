@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         double seconds = SecondsSince(start);
         std::cout << (detail == pellwick::platform::ListDetail::Full ? "full details    "
                                                                      : "names and kinds ")
-                  << seen << " entries in " << seconds << " s (" << static_cast<long>(static_cast<double>(seen) / seconds)
-                  << " entries/s)\n";
+                  << seen << " entries in " << seconds << " s ("
+                  << static_cast<long>(static_cast<double>(seen) / seconds) << " entries/s)\n";
     }
     std::filesystem::remove_all(root);
     return 0;
