@@ -91,7 +91,9 @@ class FileTree {
                         DateTime dateM);
 
     // The Path of the file's directory.
-    const std::string& DirectoryOf(const TFileRecord& file) const { return Dirs[static_cast<std::size_t>(file.OwnerIdx)].Path; }
+    const std::string& DirectoryOf(const TFileRecord& file) const {
+        return Dirs[static_cast<std::size_t>(file.OwnerIdx)].Path;
+    }
     std::string_view StoreText(std::string_view text) { return pool_.Store(text); }
     void Clear();
     std::size_t PoolBytes() const { return pool_.ReservedBytes(); }
