@@ -28,7 +28,7 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 if [ "$sanitize" = thread ]; then
   targets=()
   for target in "${threaded_tests[@]}"; do
-    if cmake --build "$build_dir" --target help | grep -q "^$target:"; then
+    if ninja -C "$build_dir" -t targets all | grep -q "^$target:"; then
       targets+=("$target")
     fi
   done
