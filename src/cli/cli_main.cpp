@@ -5,6 +5,7 @@
 
 #include "cli/compare_command.h"
 #include "cli/projects_command.h"
+#include "cli/remote_commands.h"
 #include "cli/terminal_ui.h"
 #include "cli/upload_commands.h"
 #include "common/context.h"
@@ -28,7 +29,16 @@ void PrintHelp(std::ostream& out) {
            "  compare      compare the local tree with the server snapshot (compare --help)\n"
            "  projects     list the projects with their server agent URLs (projects --help)\n"
            "  queue        list the files waiting for upload (queue --help)\n"
-           "  upload       upload the queued files (upload --help)\n";
+           "  upload       upload the queued files (upload --help)\n"
+           "  snapshot PROJECT                   fetch and store the server snapshot\n"
+           "  download PROJECT REMOTE-PATH [--to FILE]\n"
+           "                                     download one server file (default: into server_files)\n"
+           "  download-all PROJECT [--to DIR] [--skip-same-size]\n"
+           "                                     download every server file of the comparison\n"
+           "  delete-remote PROJECT [FILTER...] --yes\n"
+           "                                     delete the server files of the comparison (file masks)\n"
+           "  rename-remote PROJECT PATH NEW-NAME\n"
+           "                                     rename one server file (PATH relative to the remote root)\n";
 }
 
 int RunCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
@@ -52,6 +62,17 @@ int RunCommand(const Context& context, const std::vector<std::string>& args, std
     }
     if (args[0] == "compare") {
         return RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err);
+    }
+    using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+    const std::pair<const char*, Command> remoteCommands[] = {{"snapshot", RunSnapshotCommand},
+                                                              {"download", RunDownloadCommand},
+                                                              {"download-all", RunDownloadAllCommand},
+                                                              {"delete-remote", RunDeleteRemoteCommand},
+                                                              {"rename-remote", RunRenameRemoteCommand}};
+    for (const auto& [name, command] : remoteCommands) {
+        if (args[0] == name) {
+            return command({args.begin() + 1, args.end()}, out, err);
+        }
     }
     err << "pellwick-cli: unknown command: " << args[0] << "\n";
     return 2;

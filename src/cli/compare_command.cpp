@@ -1,7 +1,6 @@
 // Option parsing, the run with a progress line, and the row and totals output of `compare`.
 #include "cli/compare_command.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "app/project_context.h"
 #include "app/project_list.h"
 #include "app/session.h"
+#include "cli/json_text.h"
 #include "common/date_time.h"
 #include "common/number_format.h"
 #include "common/text.h"
@@ -58,38 +58,6 @@ std::optional<CompareOptions> ParseOptions(const std::vector<std::string>& args,
         return std::nullopt;
     }
     return options;
-}
-
-std::string JsonText(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                quoted += "\\\"";
-                break;
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            case '\r':
-                quoted += "\\r";
-                break;
-            case '\t':
-                quoted += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    quoted += escaped;
-                } else {
-                    quoted += c;
-                }
-        }
-    }
-    return quoted + "\"";
 }
 
 struct Totals {

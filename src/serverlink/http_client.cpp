@@ -96,7 +96,7 @@ std::string LastPathComponent(std::string_view path) {
 struct TWinHttpX::Callbacks {
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
         auto& client = *static_cast<TWinHttpX*>(self);
-        if (client.stopRequested_.load()) {
+        if (client.Stopping()) {
             return 0;
         }
         if (static_cast<std::int64_t>(client.responseStream_.size() + size * count) > client.MaxReplyBytes) {
@@ -137,7 +137,7 @@ struct TWinHttpX::Callbacks {
 
     static std::size_t Read(char* buffer, std::size_t size, std::size_t count, void* self) {
         auto& client = *static_cast<TWinHttpX*>(self);
-        if (client.stopRequested_.load() || client.uploadBody_ == nullptr) {
+        if (client.Stopping() || client.uploadBody_ == nullptr) {
             return CURL_READFUNC_ABORT;
         }
         const auto total = static_cast<std::int64_t>(client.uploadBody_->size());
@@ -175,7 +175,7 @@ struct TWinHttpX::Callbacks {
 
     // Called about once a second even while the server is silent, so a stop is noticed promptly.
     static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<TWinHttpX*>(self)->stopRequested_.load() ? 1 : 0;
+        return static_cast<TWinHttpX*>(self)->Stopping() ? 1 : 0;
     }
 };
 
@@ -281,6 +281,10 @@ void TWinHttpX::ExecuteUrl(std::string_view url) {
     Execute();
 }
 
+bool TWinHttpX::Stopping() const {
+    return stopRequested_.load() || (StopFlag != nullptr && StopFlag->load());
+}
+
 void TWinHttpX::StopRequest(bool wait) {
     stopRequested_.store(true);
     if (!wait || requestThread_.load() == std::this_thread::get_id()) {
@@ -362,6 +366,9 @@ void TWinHttpX::Run() {
         throw EWinHttpClientException("Empty URL");
     }
     stopRequested_.store(false);
+    if (StopFlag != nullptr && StopFlag->load()) {
+        throw EWinHttpClientException(std::string(kStoppedText) + " - URL:" + url_, true);
+    }
     requestThread_.store(std::this_thread::get_id());
     workingStatus_.store(1);
     struct EndOfRequest {
@@ -476,7 +483,7 @@ void TWinHttpX::Run() {
     }
     if (rc != CURLE_OK) {
         Disconnect();
-        if (stopRequested_.load()) {
+        if (Stopping()) {
             throw EWinHttpClientException(std::string(kStoppedText) + " - URL:" + url_, true);
         }
         std::string text = curlError_[0] != '\0' ? curlError_ : curl_easy_strerror(rc);

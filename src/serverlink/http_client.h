@@ -135,6 +135,10 @@ class TWinHttpX {
     // With wait, returns once the request has ended (at once when called on the requesting thread).
     void StopRequest(bool wait);
 
+    // A cancel flag of the caller's: while it is set, every request ends as StopRequest ends one, also one
+    // that has not started yet, which StopRequest alone cannot reach.
+    const std::atomic<bool>* StopFlag = nullptr;
+
     // The reply with compression undone, as bytes and as text lines.
     const std::string& ResultMs() const { return responseStream_; }
     const std::vector<std::string>& ResultSl() const { return resultSl_; }
@@ -154,6 +158,7 @@ class TWinHttpX {
     struct Callbacks;  // the libcurl callbacks, defined next to them
 
     void Run();
+    bool Stopping() const;
     std::string ComposeBody() const;
     // Raises when the reply of an agent request is a redirect.
     void RefuseRedirect() const;

@@ -219,16 +219,18 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const 
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
     WriteText(webRoot_ + scriptName_, std::string(scriptText));
+    // Runs before the agent: a request waits while the hold file exists, bounded at 600 x 50 ms.
+    const std::string server = folder_.Path() + "server/";
+    WriteText(server + "hold.php", "<?php\nif (file_exists('" + server + "hold')) {\n    touch('" + server +
+                                       "held');\n    for ($i = 0; $i < 600 && file_exists('" + server +
+                                       "hold'); $i++) {\n        usleep(50000);\n    }\n}\n");
+    host_.settings.emplace_back("auto_prepend_file", server + "hold.php");
     // Another program may take the free port before the server binds it; the server then ends at once.
     for (int attempt = 1;; ++attempt) {
         const int port = FreeLoopbackPort();
         port_ = port;
         url_ = "http://127.0.0.1:" + std::to_string(port) + "/" + scriptName_;
-        if (kind == WebServerKind::PhpBuiltIn) {
-            StartPhpBuiltIn(port, host);
-        } else {
-            StartNginxPhpFpm(port, host);
-        }
+        Start(port);
         if (WaitUntilAnswering(port)) {
             return;
         }
@@ -243,17 +245,42 @@ AgentServer::~AgentServer() {
     StopProcesses();
 }
 
+void AgentServer::Start(int port) {
+    if (kind_ == WebServerKind::PhpBuiltIn) {
+        StartPhpBuiltIn(port, host_);
+    } else {
+        StartNginxPhpFpm(port, host_);
+    }
+}
+
+void AgentServer::HoldReplies(bool hold) {
+    const std::string server = folder_.Path() + "server/";
+    std::filesystem::remove(server + "held");
+    if (hold) {
+        WriteText(server + "hold", "");
+    } else {
+        std::filesystem::remove(server + "hold");
+    }
+}
+
+bool AgentServer::WaitUntilHeld(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(folder_.Path() + "server/held")) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 void AgentServer::Stop() {
     StopProcesses();
 }
 
 void AgentServer::Restart() {
     StopProcesses();
-    if (kind_ == WebServerKind::PhpBuiltIn) {
-        StartPhpBuiltIn(port_, host_);
-    } else {
-        StartNginxPhpFpm(port_, host_);
-    }
+    Start(port_);
     if (!WaitUntilAnswering(port_)) {
         throw std::runtime_error("the web server did not answer after its restart\n" + Logs());
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,7 +73,13 @@ class AgentServer {
     // Serves the same web root on the same port again; throws std::runtime_error when it does not answer.
     void Restart();
 
+    // While held, every request waits (up to 30 s) before the agent runs, until released.
+    void HoldReplies(bool hold);
+    // True once a request has reached the hold since HoldReplies(true).
+    bool WaitUntilHeld(std::chrono::milliseconds limit) const;
+
   private:
+    void Start(int port);
     AgentServer(WebServerKind kind, std::string_view scriptText, const PhpHost& host,
                 std::string_view securityCode);
     void StartPhpBuiltIn(int port, const PhpHost& host);

@@ -1,0 +1,131 @@
+// Filling the report list and running the bulk download and delete over it.
+#include "remote/bulk_operations.h"
+
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/number_format.h"
+#include "common/text.h"
+#include "records/record_keys.h"
+#include "remote/file_download.h"
+#include "remote/remote_file_operations.h"
+#include "remote/safe_paths.h"
+
+namespace pellwick::remote {
+namespace {
+
+std::string BareName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string Status(const char* verb, std::size_t position, std::size_t count, const std::string& path) {
+    return std::string(verb) + " file " + std::to_string(position) + " of " + std::to_string(count) + ": " +
+           path;
+}
+
+std::string ServerPathOf(const RemoteProject& project, const ReportEntry& entry) {
+    return ReplaceAll(JoinPath(project.remoteRootDir, entry.path), "\\", "/");
+}
+
+}  // namespace
+
+std::vector<ReportEntry> PrepareReportList(const ComparisonState& state,
+                                           const std::vector<std::size_t>& shownRows) {
+    std::vector<ReportEntry> entries;
+    for (const std::size_t index : shownRows) {
+        const TMergedFileRecord& row = state.MergedRows[index];
+        if (row.FileRemote < 0) {
+            continue;
+        }
+        const std::string folder = RemoteDirOfRow(state, row);
+        const std::string relative = TextAfterRootIgnoreCase(folder, state.RemoteRootDir).value_or(folder);
+        entries.push_back({relative + std::string(row.FileName), row.sizeRemote});
+    }
+    return entries;
+}
+
+std::vector<ReportEntry> PrepareReportList(const ComparisonState& state) {
+    std::vector<std::size_t> all(state.MergedRows.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = i;
+    }
+    return PrepareReportList(state, all);
+}
+
+std::string ServerFilesFolder(const RemoteProject& project) {
+    return JoinPath(project.localRootDir, "server_files/");
+}
+
+BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
+                        const std::vector<ReportEntry>& entries, const BulkOptions& options,
+                        const std::atomic<bool>& cancel, std::atomic<bool>& flagDontLookForModifiedFiles,
+                        Ui& ui) {
+    BulkResult result;
+    const std::string base = options.baseFolder.empty() ? ServerFilesFolder(project) : options.baseFolder;
+    flagDontLookForModifiedFiles.store(true);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ReportEntry& entry = entries[i];
+        ui.SetStatusText(Status("downloading", i + 1, entries.size(), entry.path));
+        if (cancel.load()) {
+            result.canceled = true;
+            break;
+        }
+        const std::optional<std::string> target = PathInsideFolder(base, entry.path);
+        if (!target) {
+            result.errors.push_back(PathOutsideFolderText(entry.path, base));
+            continue;
+        }
+        std::error_code ignored;
+        if (options.skipSameSize && std::filesystem::exists(*target, ignored) &&
+            FileSizeOrZero(*target) == entry.size) {
+            ++result.skipped;
+            continue;
+        }
+        const DownloadResult download =
+            HTTP_DownloadFile(client, project, ServerPathOf(project, entry),
+                              JoinPath(project.tempFolder, BareName(*target)), ui);
+        if (!download.Ok()) {
+            result.errors.push_back(*download.error);
+            continue;
+        }
+        if (!DeleteIfExists(*target) || !RenameCreatingFolders(download.destination, *target)) {
+            result.errors.push_back("Could not move " + download.destination + " to " + *target);
+            continue;
+        }
+        ++result.done;
+    }
+    ui.SetStatusText("");
+    flagDontLookForModifiedFiles.store(false);
+    return result;
+}
+
+BulkResult BulkDelete(TWinHttpX& client, const RemoteProject& project,
+                      const std::vector<ReportEntry>& entries, const BulkOptions& options,
+                      const std::atomic<bool>& cancel, Ui& ui) {
+    BulkResult result;
+    if (options.askConfirmation && ui.AskYesNoCancel("Are you sure you want to delete " +
+                                                     FormatThousands(static_cast<double>(entries.size())) +
+                                                     " REMOTE files?") != Answer::Yes) {
+        result.declined = true;
+        return result;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ui.SetStatusText(Status("deleting", i + 1, entries.size(), entries[i].path));
+        if (cancel.load()) {
+            result.canceled = true;
+            break;
+        }
+        if (std::optional<std::string> failure =
+                RemoteDeleteFile(client, project, ServerPathOf(project, entries[i]))) {
+            result.errors.push_back(*failure);
+        } else {
+            ++result.done;
+        }
+    }
+    ui.SetStatusText("");
+    return result;
+}
+
+}  // namespace pellwick::remote

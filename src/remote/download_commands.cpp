@@ -1,0 +1,207 @@
+// The file work around a row's download: copies, timestamped names, records of pairs in sync.
+#include "remote/download_commands.h"
+
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "platform/process.h"
+#include "records/record_keys.h"
+
+namespace pellwick::remote {
+namespace {
+
+std::string BareName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+std::string CutBeforeServerCopy(std::string_view text) {
+    const std::size_t mark = text.find(".servercopy");
+    return std::string(mark == std::string_view::npos ? text : text.substr(0, mark));
+}
+
+// Moves T aside as its timestamped name + ".bak", then puts the copy in its place.
+std::optional<std::string> ReplaceWithCopy(const std::string& copy, const std::string& target) {
+    if (Exists(target) && !RenameCreatingFolders(target, UniqueTimestampName(target) + ".bak")) {
+        return "Could not rename " + target;
+    }
+    if (!CopyFileCreatingFolders(copy, target)) {
+        return "Could not copy " + copy + " to " + target;
+    }
+    DeleteIfExists(copy);
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveRecords(const RemoteProject& project, const RemoteFileRecords* remoteFiles,
+                                       const UploadRecords& uploads) {
+    if (remoteFiles && !remoteFiles->SaveRemoteFilesStats(project.remoteFilesFn)) {
+        return "Could not write " + project.remoteFilesFn;
+    }
+    if (!project.uploadedFilesFn.empty() && !uploads.SaveUploadedFiles(project.uploadedFilesFn)) {
+        return "Could not write " + project.uploadedFilesFn;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string RowServerPath(const RemoteProject& project, const RowFiles& row) {
+    std::string path;
+    const std::optional<std::string> relative = TextAfterRootIgnoreCase(row.localPath, project.localRootDir);
+    if (row.localPath.find('/') != std::string::npos && relative) {
+        path = project.remoteRootDir + *relative;
+    } else {
+        path = row.remoteFolder + row.fileName;
+    }
+    return ReplaceAll(path, "\\", "/");
+}
+
+std::string DownloadedFilesFolder(const RemoteProject& project) {
+    return JoinPath(project.tempFolder, "downloaded_files/");
+}
+
+std::string RowLocalTarget(const RemoteProject& project, const RowFiles& row) {
+    const std::string relativeFolder =
+        TextAfterRootIgnoreCase(row.remoteFolder, project.remoteRootDir).value_or(std::string());
+    return project.localRootDir + relativeFolder + row.fileName;
+}
+
+CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, const RowFiles& row, Ui& ui,
+                            const DownloadEvents& events) {
+    CopyResult result;
+    const std::string folder = DownloadedFilesFolder(project);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string copy = folder + BareName(row.localPath);
+    if (Exists(copy) && !RenameCreatingFolders(copy, UniqueTimestampName(copy))) {
+        result.error = "Could not rename " + copy;
+        return result;
+    }
+    const DownloadResult download =
+        HTTP_DownloadFile(client, project, RowServerPath(project, row), copy, ui, events);
+    if (!download.Ok()) {
+        result.error = download.error;
+    } else if (!Exists(copy)) {
+        result.error = std::string(kCouldNotDownload);
+    }
+    result.path = copy;
+    return result;
+}
+
+CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+                                RemoteFileRecords& remoteFiles, UploadRecords& uploads, Ui& ui,
+                                const DownloadEvents& events) {
+    const std::string target = RowLocalTarget(project, row);
+    if (Exists(target) &&
+        ui.AskYesNoCancel("Are you sure you want to overwrite file " + target + "?") != Answer::Yes) {
+        return {};
+    }
+    CopyResult copy = DownloadTempCopy(client, project, row, ui, events);
+    if (!copy.Ok()) {
+        return copy;
+    }
+    if (std::optional<std::string> failure = ReplaceWithCopy(copy.path, target)) {
+        return {failure, {}};
+    }
+    const std::string serverPath = RowServerPath(project, row);
+    remoteFiles.SetRemoteFileStat(serverPath, row.remoteModified + project.serverTimeOffsetHours / 24.0,
+                                  row.remoteSize);
+    const int index = remoteFiles.GetRemoteFileIdx(serverPath);
+    if (index < 0) {
+        return {std::string(kRecordNotFound), {}};
+    }
+    remoteFiles.At(index).IdenticalWithLocalDt = FileAgeOrZero(target);
+    remoteFiles.At(index).DifferentThanLocalDt = 0;
+    uploads.SetLocalFileDtDuringUpload(target, -1);
+    return {SaveRecords(project, &remoteFiles, uploads), target};
+}
+
+CopyResult DownloadBackup(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+                          UploadRecords& uploads, Ui& ui, const DownloadEvents& events) {
+    const std::string plain = RowLocalTarget(project, row);
+    const std::size_t dot = plain.rfind('.');
+    const std::size_t slash = plain.rfind('/');
+    const std::string extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? plain.substr(dot) : "";
+    const std::string target = UniqueTimestampName(plain + ".servercopy" + extension);
+    CopyResult copy = DownloadTempCopy(client, project, row, ui, events);
+    if (!copy.Ok()) {
+        return copy;
+    }
+    if (std::optional<std::string> failure = ReplaceWithCopy(copy.path, target)) {
+        return {failure, {}};
+    }
+    uploads.SetLocalFileDtDuringUpload(target, -1);
+    return {SaveRecords(project, nullptr, uploads), target};
+}
+
+ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+                                        Ui& ui) {
+    ContentComparison comparison;
+    comparison.localFn = row.localPath;
+    const std::string relative =
+        TextAfterRootIgnoreCase(row.localPath, project.localRootDir).value_or(row.localPath);
+    const std::string serverPath =
+        CutBeforeServerCopy(ReplaceAll(project.remoteRootDir + relative, "\\", "/"));
+    comparison.copyFn = JoinPath(project.tempFolder, CutBeforeServerCopy(BareName(row.localPath)));
+    const DownloadResult download = HTTP_DownloadFile(client, project, serverPath, comparison.copyFn, ui);
+    if (!download.Ok()) {
+        comparison.error = download.error;
+    } else if (!Exists(comparison.localFn)) {
+        comparison.error = "file not found\r\r" + comparison.localFn;
+    } else if (!Exists(comparison.copyFn)) {
+        comparison.error = "file not found\r\r" + comparison.copyFn;
+    }
+    return comparison;
+}
+
+ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+                                        RemoteFileRecords& remoteFiles, UploadRecords& uploads,
+                                        const std::function<bool(const std::string&)>& isQueued, Ui& ui) {
+    ContentComparison comparison = DownloadForComparison(client, project, row, ui);
+    if (comparison.error) {
+        return comparison;
+    }
+    comparison.identical = SameFileContent(comparison.localFn, comparison.copyFn);
+    const std::string serverPath = RowServerPath(project, row);
+    remoteFiles.SetRemoteFileStat(serverPath, row.remoteModified + project.serverTimeOffsetHours / 24.0,
+                                  row.remoteSize);
+    const int index = remoteFiles.FindRemoteFileOfLocal(comparison.localFn);
+    if (index < 0) {
+        comparison.error = std::string(kRecordNotFound);
+        return comparison;
+    }
+    TRemoteFileStatRecord& record = remoteFiles.At(index);
+    record.IdenticalWithLocalDt = 0;
+    record.DifferentThanLocalDt = 0;
+    const DateTime localTime = FileAgeOrZero(comparison.localFn);
+    if (comparison.identical) {
+        record.IdenticalWithLocalDt = localTime;
+        if (isQueued && isQueued(comparison.localFn)) {
+            uploads.SetLocalFileDtDuringUpload(comparison.localFn, -1);
+        }
+    } else {
+        record.DifferentThanLocalDt = localTime;
+    }
+    comparison.error = SaveRecords(project, &remoteFiles, uploads);
+    return comparison;
+}
+
+std::optional<std::string> WinMergeFiles(const std::string& diffTool, const std::string& f1,
+                                         const std::string& f2) {
+    try {
+        platform::StartDetached({diffTool.empty() ? std::string("meld") : diffTool, f1, f2});
+    } catch (const platform::CommandStartError& e) {
+        return std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason();
+    }
+    return std::nullopt;
+}
+
+}  // namespace pellwick::remote

@@ -1,0 +1,129 @@
+// The snapshot request, its five attempts, the stored file and its age.
+#include "remote/snapshot_service.h"
+
+#include <algorithm>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "common/text_files.h"
+#include "remote/agent_exchange.h"
+#include "serverlink/agent_request.h"
+#include "serverlink/server_reply.h"
+
+namespace pellwick::remote {
+namespace {
+
+constexpr std::string_view kNoRemoteRoot = "Remote path not defined";
+constexpr std::string_view kHttpOnly = "This function is only available in HTTP mode";
+
+bool ReplyContains(const std::vector<std::string>& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? "\r\n" : "") + lines[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project, bool lastAttempt,
+                                    const std::atomic<bool>& canceled) {
+    if (!project.httpMode) {
+        return {SnapshotAttemptResult::Failed, std::string(kHttpOnly)};
+    }
+    const AgentExchange sent = SendToAgent(
+        client, project.agentUrl,
+        SnapshotRequest(project.remoteRootDirectory, project.serverTimeOffsetHours, project.login));
+    if (sent.stopped || canceled.load()) {
+        return {SnapshotAttemptResult::Canceled, {}, sent.stopped};
+    }
+    if (!sent.Ok()) {
+        return {SnapshotAttemptResult::Failed, *sent.error};
+    }
+    const std::vector<std::string>& lines = client.ResultSl();
+    if (!lastAttempt && !ReplyContains(lines, "script version")) {
+        return {SnapshotAttemptResult::Failed, {}};
+    }
+    if (std::optional<std::string> failure = ServerReplyFailure(lines, project.agentUrl)) {
+        return {SnapshotAttemptResult::Failed, std::move(*failure)};
+    }
+    // The native separator is the wire's "/", so the paths are stored as the agent sent them.
+    if (ReplyContains(lines, "error:")) {
+        return {SnapshotAttemptResult::Failed, JoinedLines(lines)};
+    }
+    if (!WriteSnapshotFile(lines, project.snapshotFn)) {
+        return {SnapshotAttemptResult::Failed, "Could not write " + project.snapshotFn};
+    }
+    return {SnapshotAttemptResult::Stored, {}};
+}
+
+SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
+                                const std::atomic<bool>& canceled, Ui& ui) {
+    SnapshotOutcome outcome;
+    if (NormalizeRemoteFolder(project.remoteRootDirectory).empty()) {
+        outcome.errors.emplace_back(kNoRemoteRoot);
+        return outcome;
+    }
+    for (int attempt = 1; attempt <= kSnapshotAttempts; ++attempt) {
+        outcome.attempts = attempt;
+        const SnapshotAttempt result =
+            RequestSnapshotOnce(client, project, attempt == kSnapshotAttempts, canceled);
+        if (result.result == SnapshotAttemptResult::Stored) {
+            outcome.stored = true;
+            return outcome;
+        }
+        if (result.result == SnapshotAttemptResult::Canceled) {
+            outcome.canceled = true;
+            outcome.requestStopped = result.requestStopped;
+            return outcome;
+        }
+        if (!result.error.empty()) {
+            outcome.errors.push_back(result.error);
+        }
+        if (attempt < kSnapshotAttempts) {
+            ui.Notify("retrying snapshot");
+        }
+    }
+    return outcome;
+}
+
+bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::string& path) {
+    const auto header = std::find(replyLines.begin(), replyLines.end(), "[snapshot]");
+    const std::vector<std::string> body(header == replyLines.end() ? replyLines.end() : header + 1,
+                                        replyLines.end());
+    return SaveLinesUtf8(body, path);
+}
+
+std::string SnapshotAge(const std::string& snapshotFn) {
+    return SnapshotAge(snapshotFn, Now());
+}
+
+std::string SnapshotAge(const std::string& snapshotFn, DateTime now) {
+    const DateTime written = snapshotFn.empty() ? 0 : FileAgeOrZero(snapshotFn);
+    if (written == 0) {
+        return {};
+    }
+    const std::string age = FormatAge(now + (now - written), false, now);
+    return age.empty() ? "0" : age;
+}
+
+void FinishSnapshotCommand(const SnapshotOutcome& outcome, const SnapshotCommandSteps& steps) {
+    if (!outcome.canceled) {
+        if (steps.updateAge) {
+            steps.updateAge();
+        }
+        if (steps.afterSnapshot) {
+            steps.afterSnapshot();
+        }
+    }
+    if (steps.cleanUp) {
+        steps.cleanUp();
+    }
+}
+
+}  // namespace pellwick::remote

@@ -1,0 +1,69 @@
+// Fetching the server tree's snapshot from the agent and storing it as the project's ".snapshot" file.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/date_time.h"
+#include "common/ui.h"
+#include "remote/remote_project.h"
+#include "serverlink/http_client.h"
+
+namespace pellwick::remote {
+
+inline constexpr int kSnapshotAttempts = 5;
+
+enum class SnapshotAttemptResult { Stored, Failed, Canceled };
+
+struct SnapshotAttempt {
+    SnapshotAttemptResult result = SnapshotAttemptResult::Failed;
+    // What the user is to be told of a failure; empty for the silent retry of a reply without a version.
+    std::string error;
+    // The request was ended by the stop before its reply came.
+    bool requestStopped = false;
+};
+
+// One "get_snapshot" request; on success the file at project.snapshotFn is replaced. A request ended by
+// the cancel flag is Canceled; the flag must also be the client's StopFlag for a running request to end.
+[[nodiscard]] SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project,
+                                                  bool lastAttempt, const std::atomic<bool>& canceled);
+
+struct SnapshotOutcome {
+    bool stored = false;
+    // snapshotCanceled: the running attempt was cancelled and no further attempt followed.
+    bool canceled = false;
+    // The cancelled request was ended by the stop before its reply came.
+    bool requestStopped = false;
+    int attempts = 0;
+    // The failures to show, in the order they happened ("Remote path not defined" alone when no root).
+    std::vector<std::string> errors;
+};
+
+// Up to five attempts, "retrying snapshot" noticed through the Ui before each further one. Nothing is
+// requested when the remote root is empty.
+[[nodiscard]] SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
+                                              const std::atomic<bool>& canceled, Ui& ui);
+
+// The reply's lines after "[snapshot]" (none without that line), written atomically as UTF-8 with a
+// byte-order mark and CR LF line ends.
+[[nodiscard]] bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::string& path);
+
+// The age of the file as "1d 1h 1m 1s" ("0s" under a second, "<expired>" for a time in the future);
+// empty when there is no such file.
+std::string SnapshotAge(const std::string& snapshotFn);
+std::string SnapshotAge(const std::string& snapshotFn, DateTime now);
+
+// The steps that follow a Generate command; each may be left empty.
+struct SnapshotCommandSteps {
+    std::function<void()> updateAge;
+    // The Refresh command.
+    std::function<void()> afterSnapshot;
+    // Empties the synchronization wizard's list of chosen files.
+    std::function<void()> cleanUp;
+};
+// After a cancel the age update and the Refresh are skipped; the clean-up runs in every case.
+void FinishSnapshotCommand(const SnapshotOutcome& outcome, const SnapshotCommandSteps& steps);
+
+}  // namespace pellwick::remote

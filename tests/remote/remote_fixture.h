@@ -1,0 +1,43 @@
+// The agent under php -S with a server site folder, a local site, and the project value that points at them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/ui.h"
+#include "remote/remote_project.h"
+#include "serverlink/http_client.h"
+#include "support/agent_server.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace pellwick::remote {
+
+class RemoteFixture : public ::testing::Test {
+  protected:
+    RemoteFixture();
+    ~RemoteFixture() override;
+
+    // Writes a file into the server's site folder; its full path.
+    std::string ServerFile(const std::string& relativePath, const std::string& bytes);
+    std::string LocalFile(const std::string& relativePath, const std::string& bytes);
+    static std::string Read(const std::string& path);
+    static bool Exists(const std::string& path);
+    // n bytes that differ from one chunk to the next.
+    static std::string Bytes(std::size_t n);
+
+    testing::AgentServer server;
+    testing::TempFolder local;
+    testing::TempFolder data;
+    testing::TempFolder temp;
+    std::string site;  // the server's remote root, ends in "/"
+    RemoteProject project;
+    testing::RecordingUi ui;
+    TWinHttpX client;
+
+  private:
+    ScopedUi installed_{ui};
+};
+
+}  // namespace pellwick::remote
