@@ -129,7 +129,8 @@ int PrintBulkResult(const remote::BulkResult& result, bool json, std::ostream& o
     if (!result.errors.empty()) {
         Fail(result.errors);
     }
-    return result.errors.empty() && !result.declined ? 0 : 1;
+    // A declined question is no failure; RunCli turns one that nobody could answer into its own exit code.
+    return result.errors.empty() ? 0 : 1;
 }
 
 }  // namespace

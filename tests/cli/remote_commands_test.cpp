@@ -1,0 +1,118 @@
+// pellwick-cli snapshot, download, download-all, delete-remote and rename-remote on a project whose agent
+// runs under php -S.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_main.h"
+#include "common/folders.h"
+#include "serverlink/agent_script.h"
+#include "support/agent_server.h"
+#include "support/temp_folder.h"
+
+namespace pellwick::cli {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class RemoteCommandsTest : public ::testing::Test {
+  protected:
+    RemoteCommandsTest()
+        : server(testing::WebServerKind::PhpBuiltIn,
+                 *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
+          site(server.BaseFolder() + "site/") {
+        SetDataFolderOverride(data.Path());
+        std::filesystem::create_directories(local.Path());
+        Write(site + "index.php", "server index");
+        Write(site + "sub/page.txt", "page");
+        data.WriteFile("demo.synch",
+                       "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
+                           "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
+                           "\r\n[edApplicationURL.Text]\r\n>" + server.Url() +
+                           "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
+                           "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+    }
+
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static CliRun Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = RunCli(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    testing::AgentServer server;
+    testing::TempFolder data;
+    testing::TempFolder local;
+    std::string site;
+};
+
+TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
+    const CliRun run = Run({"snapshot", "demo", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"stored\":true,\"attempts\":1,\"snapshot\":\"" + data.Path() +
+                           "demo.snapshot\",\"errors\":[]}\n");
+    EXPECT_NE(Read(data.Path() + "demo.snapshot").find("index.php|12|"), std::string::npos);
+}
+
+TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder) {
+    const CliRun run = Run({"download", "demo", "sub/page.txt", "--to", local.Path() + "copy.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Read(local.Path() + "copy.txt"), "page");
+
+    const CliRun plain = Run({"download", "demo", "sub/page.txt"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(Read(local.Path() + "server_files/sub/page.txt"), "page");
+
+    const CliRun escaping = Run({"download", "demo", "../site/index.php"});
+    EXPECT_EQ(escaping.code, 1);
+    EXPECT_NE(escaping.err.find("Refused \"../site/index.php\""), std::string::npos) << escaping.err;
+}
+
+TEST_F(RemoteCommandsTest, DownloadAllFetchesTheServerFilesOfTheComparison) {
+    ASSERT_EQ(Run({"snapshot", "demo"}).code, 0);
+    Write(local.Path() + "all/index.php", "same length!");  // as long as the server's, other bytes
+    const CliRun run = Run({"download-all", "demo", "--to", local.Path() + "all", "--skip-same-size"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "1 done, 1 skipped, 0 failed\n");
+    EXPECT_EQ(Read(local.Path() + "all/index.php"), "same length!");
+    EXPECT_EQ(Read(local.Path() + "all/sub/page.txt"), "page");
+}
+
+TEST_F(RemoteCommandsTest, DeleteRemoteNeedsYesAndDeletesTheMatchingFiles) {
+    ASSERT_EQ(Run({"snapshot", "demo"}).code, 0);
+    EXPECT_EQ(Run({"delete-remote", "demo", "*.txt"}).code, kExitUnansweredQuestion);
+    EXPECT_TRUE(std::filesystem::exists(site + "sub/page.txt"));
+
+    const CliRun run = Run({"delete-remote", "demo", "*.txt", "--yes"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(site + "sub/page.txt"));
+    EXPECT_TRUE(std::filesystem::exists(site + "index.php"));
+}
+
+TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
+    const CliRun run = Run({"rename-remote", "demo", "sub/page.txt", "renamed.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Read(site + "sub/renamed.txt"), "page");
+    EXPECT_EQ(Run({"rename-remote", "demo", "sub/renamed.txt", "../up.txt"}).code, 2);
+    const CliRun missing = Run({"rename-remote", "demo", "sub/absent.txt", "x.txt"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("error: file not found"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace pellwick::cli
