@@ -15,11 +15,6 @@
 namespace pellwick::remote {
 namespace {
 
-std::string BareName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string Status(const char* verb, std::size_t position, std::size_t count, const std::string& path) {
     return std::string(verb) + " file " + std::to_string(position) + " of " + std::to_string(count) + ": " +
            path;

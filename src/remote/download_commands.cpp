@@ -8,19 +8,10 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "records/record_keys.h"
+#include "remote/safe_paths.h"
 
 namespace pellwick::remote {
 namespace {
-
-std::string BareName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
 
 std::string CutBeforeServerCopy(std::string_view text) {
     const std::size_t mark = text.find(".servercopy");
@@ -29,7 +20,7 @@ std::string CutBeforeServerCopy(std::string_view text) {
 
 // Moves T aside as its timestamped name + ".bak", then puts the copy in its place.
 std::optional<std::string> ReplaceWithCopy(const std::string& copy, const std::string& target) {
-    if (Exists(target) && !RenameCreatingFolders(target, UniqueTimestampName(target) + ".bak")) {
+    if (FileExists(target) && !RenameCreatingFolders(target, UniqueTimestampName(target) + ".bak")) {
         return "Could not rename " + target;
     }
     if (!CopyFileCreatingFolders(copy, target)) {
@@ -80,7 +71,7 @@ CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, con
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string copy = folder + BareName(row.localPath);
-    if (Exists(copy) && !RenameCreatingFolders(copy, UniqueTimestampName(copy))) {
+    if (FileExists(copy) && !RenameCreatingFolders(copy, UniqueTimestampName(copy))) {
         result.error = "Could not rename " + copy;
         return result;
     }
@@ -88,7 +79,7 @@ CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, con
         HTTP_DownloadFile(client, project, RowServerPath(project, row), copy, ui, events);
     if (!download.Ok()) {
         result.error = download.error;
-    } else if (!Exists(copy)) {
+    } else if (!FileExists(copy)) {
         result.error = std::string(kCouldNotDownload);
     }
     result.path = copy;
@@ -99,7 +90,7 @@ CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project,
                                 RemoteFileRecords& remoteFiles, UploadRecords& uploads, Ui& ui,
                                 const DownloadEvents& events) {
     const std::string target = RowLocalTarget(project, row);
-    if (Exists(target) &&
+    if (FileExists(target) &&
         ui.AskYesNoCancel("Are you sure you want to overwrite file " + target + "?") != Answer::Yes) {
         return {};
     }
@@ -154,9 +145,9 @@ ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& 
     const DownloadResult download = HTTP_DownloadFile(client, project, serverPath, comparison.copyFn, ui);
     if (!download.Ok()) {
         comparison.error = download.error;
-    } else if (!Exists(comparison.localFn)) {
+    } else if (!FileExists(comparison.localFn)) {
         comparison.error = "file not found\r\r" + comparison.localFn;
-    } else if (!Exists(comparison.copyFn)) {
+    } else if (!FileExists(comparison.copyFn)) {
         comparison.error = "file not found\r\r" + comparison.copyFn;
     }
     return comparison;

@@ -14,6 +14,7 @@
 #include "common/number_format.h"
 #include "common/text.h"
 #include "remote/agent_exchange.h"
+#include "remote/safe_paths.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
@@ -25,11 +26,6 @@ constexpr auto kTransportRetryPause = std::chrono::seconds(1);
 constexpr std::size_t kHeaderScanLimit = 10000;
 // "[script version]", the version, "[file_stats]", the stat and "[file contents]" each end in a CR.
 constexpr int kHeaderLines = 5;
-
-std::string BareName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 std::string FolderOf(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');

@@ -22,6 +22,11 @@ std::optional<std::string> PathInsideFolder(std::string_view base, std::string_v
     return JoinPath(base, path);
 }
 
+std::string BareName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::string PathOutsideFolderText(std::string_view relative, std::string_view base) {
     return "Refused \"" + std::string(relative) + "\": it would be written outside " + std::string(base) +
            "; nothing was written.";

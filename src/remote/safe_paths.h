@@ -11,6 +11,9 @@ namespace pellwick::remote {
 // and for one with a ".." part.
 std::optional<std::string> PathInsideFolder(std::string_view base, std::string_view relative);
 
+// The part after the last "/" or "\".
+std::string BareName(std::string_view path);
+
 // The refusal shown for such a path.
 std::string PathOutsideFolderText(std::string_view relative, std::string_view base);
 

@@ -21,14 +21,6 @@ bool ReplyContains(const std::vector<std::string>& lines, std::string_view text)
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-std::string JoinedLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += (i > 0 ? "\r\n" : "") + lines[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project, bool lastAttempt,
@@ -54,7 +46,7 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     }
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
     if (ReplyContains(lines, "error:")) {
-        return {SnapshotAttemptResult::Failed, JoinedLines(lines)};
+        return {SnapshotAttemptResult::Failed, JoinLines(lines)};
     }
     if (!WriteSnapshotFile(lines, project.snapshotFn)) {
         return {SnapshotAttemptResult::Failed, "Could not write " + project.snapshotFn};
