@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
         CurlFloor floor(server.Url());
         start = Clock::now();
         const std::string reply =
-            pellwick::UnpackReplyBody(floor.Post(pellwick::SnapshotRequest(tree, 0, kLogin))).value();
+            pellwick::UnpackReplyBody(floor.Post(pellwick::SnapshotRequest(tree, 0, kLogin)),
+                                      std::size_t{1} << 30)
+                .data.value();
         snapshotFloor = std::min(snapshotFloor, SecondsSince(start));
         if (reply.size() < static_cast<std::size_t>(files)) {
             std::cerr << "floor reply too short\n";
@@ -192,8 +194,9 @@ int main(int argc, char** argv) {
         for (std::int64_t from = 0; from < megabytes * (1 << 20); from += pellwick::kDownloadChunkSize) {
             // The agent compresses every reply; undoing that is part of the floor, as it is of any client.
             const std::string reply =
-                pellwick::UnpackReplyBody(floor.Post(pellwick::DownloadRequest(big, kLogin, stat, from)))
-                    .value();
+                pellwick::UnpackReplyBody(floor.Post(pellwick::DownloadRequest(big, kLogin, stat, from)),
+                                          std::size_t{1} << 30)
+                    .data.value();
             std::size_t at = 0;
             for (int crs = 0; crs < 5; ++crs) {
                 at = reply.find('\r', at) + 1;

@@ -7,6 +7,7 @@
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/section_reader.h"
+#include "serverlink/server_reply.h"
 
 namespace pellwick::remote {
 
@@ -26,6 +27,7 @@ std::optional<std::string> RebuildRemoteFilesFromListing(TWinHttpX& client, cons
                     [](const std::string& line) { return line.find("error:") != std::string::npos; })) {
         return client.ResponseText();
     }
+    ReportUnlistedNames(lines);
     if (!SaveLinesUtf8(ReadSection(lines, "directory listing"), project.remoteFilesFn)) {
         return "Could not write " + project.remoteFilesFn;
     }

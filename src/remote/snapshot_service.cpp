@@ -48,6 +48,7 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     if (ReplyContains(lines, "error:")) {
         return {SnapshotAttemptResult::Failed, JoinLines(lines)};
     }
+    ReportUnlistedNames(lines);
     if (!WriteSnapshotFile(lines, project.snapshotFn)) {
         return {SnapshotAttemptResult::Failed, "Could not write " + project.snapshotFn};
     }
