@@ -16,6 +16,7 @@
 #include "remote/agent_exchange.h"
 #include "remote/safe_paths.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/http_reply.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 
@@ -110,10 +111,14 @@ struct DownloadRun {
         if (!sent.Ok()) {
             return sent.error;
         }
-        if (std::optional<std::string> failure = ServerReplyFailure(client.ResultSl(), project.agentUrl)) {
+        // Only the part before the file's bytes is decoded and checked: the bytes are no text, and they
+        // must not decide the verdict, whatever they hold.
+        const std::vector<std::string> head =
+            DecodeReplyLines(ReplyHead(client.ResultMs()), client.aResponseContentHeader().ContentType());
+        if (std::optional<std::string> failure = ServerReplyFailure(head, project.agentUrl)) {
             return failure;
         }
-        const std::string stat = ReadSectionText(client.ResultSl(), "file_stats");
+        const std::string stat = ReadSectionText(head, "file_stats");
         if (stat.empty()) {
             return "no file stat received";
         }

@@ -295,8 +295,15 @@ void TWinHttpX::StopRequest(bool wait) {
     }
 }
 
+const std::vector<std::string>& TWinHttpX::ResultSl() const {
+    if (!resultSl_) {
+        resultSl_ = DecodeReplyLines(responseStream_, responseHeader_.ContentType());
+    }
+    return *resultSl_;
+}
+
 std::string TWinHttpX::ResponseText() const {
-    return JoinLines(resultSl_);
+    return JoinLines(ResultSl());
 }
 
 void TWinHttpX::Connect() {
@@ -382,7 +389,8 @@ void TWinHttpX::Run() {
     } endOfRequest{*this};
 
     responseStream_.clear();
-    resultSl_.clear();
+    // No lines until a reply was read in full, whatever part of one arrived.
+    resultSl_.emplace();
     responseHeader_ = {};
     errorCode_ = 0;
     errorMessage_.clear();
@@ -527,7 +535,7 @@ void TWinHttpX::ReadReply() {
         throw EWinHttpClientException("Invalid compressed reply - URL:" + url_);
     }
     responseStream_ = std::move(*unpacked.data);
-    resultSl_ = DecodeReplyLines(responseStream_, responseHeader_.ContentType());
+    resultSl_.reset();
 }
 
 }  // namespace pellwick

@@ -139,9 +139,10 @@ class TWinHttpX {
     // that has not started yet, which StopRequest alone cannot reach.
     const std::atomic<bool>* StopFlag = nullptr;
 
-    // The reply with compression undone, as bytes and as text lines.
+    // The reply with compression undone, as bytes and as text lines. The lines are decoded on first use:
+    // a download chunk is read as bytes only.
     const std::string& ResultMs() const { return responseStream_; }
-    const std::vector<std::string>& ResultSl() const { return resultSl_; }
+    const std::vector<std::string>& ResultSl() const;
     std::string ResponseText() const;
     const TWinHTTPResponseHeader& aResponseContentHeader() const { return responseHeader_; }
     // HTTP status and reason when the status was 300 or more; 0 and empty otherwise.
@@ -186,7 +187,7 @@ class TWinHttpX {
     std::exception_ptr callbackError_;
 
     std::string responseStream_;
-    std::vector<std::string> resultSl_;
+    mutable std::optional<std::vector<std::string>> resultSl_;
     TWinHTTPResponseHeader responseHeader_;
     int errorCode_ = 0;
     std::string errorMessage_;

@@ -88,4 +88,17 @@ std::vector<std::string> DecodeReplyLines(std::string_view body, std::string_vie
     return SplitLines(Windows1252ToUtf8(body));
 }
 
+std::string_view ReplyHead(std::string_view body) {
+    constexpr std::string_view kMarker = "file contents";
+    for (std::size_t at = body.find_first_of("fF"); at != std::string_view::npos;
+         at = body.find_first_of("fF", at + 1)) {
+        if (body.size() - at >= kMarker.size() &&
+            SameIgnoringAsciiCase(body.substr(at, kMarker.size()), kMarker)) {
+            const std::size_t lineEnd = body.find_first_of("\r\n", at);
+            return body.substr(0, lineEnd);
+        }
+    }
+    return body;
+}
+
 }  // namespace pellwick

@@ -38,4 +38,8 @@ InflateResult UnpackReplyBody(std::string body, std::size_t maxUnpacked);
 // The test is case-sensitive on purpose: servers that write "UTF-8" have always been read as ANSI.
 std::vector<std::string> DecodeReplyLines(std::string_view body, std::string_view contentType);
 
+// The body up to the end of the line that holds "file contents" (ASCII letter case ignored), the whole body
+// when no line does: all the reply check reads of a download chunk, whose file bytes follow that line.
+std::string_view ReplyHead(std::string_view body);
+
 }  // namespace pellwick

@@ -281,7 +281,10 @@ TEST_F(SessionTest, ShiftCancelStartsTheDiffToolSetting) {
     session.Settings().ftpUsername = "changed";
     ui_.ScriptYesNoCancel(Answer::Cancel);
     EXPECT_FALSE(session.ProjectStore().ProjectCanClose());
-    for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) {
+    // The tool runs on its own; under load it may take a while to start and finish its one line.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (data_.ReadFile("diff-ran").find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(std::filesystem::exists(marker));

@@ -57,6 +57,16 @@ TEST_F(FileDownload, ATargetOutsideDownloadedFilesLandsInTheTemporaryFolder) {
     EXPECT_FALSE(Exists(local.Path() + "elsewhere/page.php"));
 }
 
+TEST_F(FileDownload, WhatTheFileHoldsNeverFailsTheReplyCheck) {
+    const std::string bytes =
+        "[custom error]\r\nonly text of the file\r\nwarning: also the file\r\n<title>x</title>\r\n";
+    ServerFile("notes.txt", bytes);
+    const std::string target = temp.Path() + "downloaded_files/notes.txt";
+    const DownloadResult result = HTTP_DownloadFile(client, project, site + "notes.txt", target, ui);
+    ASSERT_TRUE(result.Ok()) << *result.error;
+    EXPECT_EQ(Read(target), bytes);
+}
+
 TEST_F(FileDownload, AFileChangedBetweenChunksStopsWithTheAgentsError) {
     const std::string serverFn = ServerFile("file.bin", Bytes(600000));
     DownloadEvents events;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "serverlink/file_stat.h"
+#include "serverlink/http_reply.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
 #include "support/recording_ui.h"
@@ -239,6 +240,26 @@ TEST(SectionReaderTest, AbsentOrDifferentlyCasedSectionIsEmpty) {
 TEST(SectionReaderTest, ARepeatedHeaderGoesOnCollecting) {
     const std::vector<std::string> lines = {"[a]", "1", "[a]", "2", "[b]", "3", "[a]", "4"};
     EXPECT_EQ(ReadSectionText(lines, "a"), "1\r\n2");
+}
+
+TEST(ReplyHeadTest, EndsWithTheLineThatHoldsFileContents) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::string head;
+    } cases[] = {
+        {"download chunk", "[script version]\r\n1.0.0.26\r\n[file contents]\r\nerror: of the file\r\n",
+         "[script version]\r\n1.0.0.26\r\n[file contents]"},
+        {"letter case ignored", "[File CONTENTS]\nx", "[File CONTENTS]"},
+        {"no contents line", "[script version]\r\nerror: no chunk_size\r\n",
+         "[script version]\r\nerror: no chunk_size\r\n"},
+        {"marker on the last line", "a\r\n[file contents]", "a\r\n[file contents]"},
+        {"a near miss goes on searching", "file content\r\nfile contents\r\nx",
+         "file content\r\nfile contents"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplyHead(c.body), c.head) << c.name;
+    }
 }
 
 TEST(ScriptVersionTest, BuildNumberRule) {
