@@ -202,6 +202,22 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
+bool OverwriteFileInPlace(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open()) {
+        out.open(path, std::ios::binary | std::ios::out);
+    }
+    write(out);
+    const std::streamoff length = out.tellp();
+    out.close();
+    if (!out || length < 0) {
+        return false;
+    }
+    std::error_code error;
+    fs::resize_file(path, static_cast<std::uintmax_t>(length), error);
+    return !error;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string temporary = TemporarySibling(path);
     if (!platform::WriteNewFileSynced(temporary, bytes)) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ bool IsBinaryContent(std::string_view firstBytes);
 
 // The whole file; empty when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// Writes what `write` puts out over the file's old bytes, then cuts the file to that length; creates it when
+// missing.
+// For files rewritten very often: emptying a file first makes ext4 write it to the disk when it is closed.
+[[nodiscard]] bool OverwriteFileInPlace(const std::string& path,
+                                        const std::function<void(std::ostream&)>& write);
 // Writes to a temporary name in the same folder, flushes to disk and renames over the target,
 // so a killed write never leaves a half-written file.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);

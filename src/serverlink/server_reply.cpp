@@ -2,9 +2,10 @@
 #include "serverlink/server_reply.h"
 
 #include <array>
-#include <fstream>
 #include <optional>
+#include <ostream>
 
+#include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
 #include "serverlink/script_version.h"
@@ -40,14 +41,16 @@ std::size_t FindMarker(const std::string& text, std::string_view marker) {
 }
 
 // A copy for the user to look at, written before every check: without the flush to disk of the project's
-// files, which would cost more than a small upload's whole request.
+// files, which would cost more than a small upload's whole request. It is written over the old bytes: a
+// file emptied first is written to the disk when closed (ext4), once for every download chunk.
 void KeepLastReply(const std::vector<std::string>& lines, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "\xEF\xBB\xBF";
-    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        out << lines[i] << "\r\n";
-    }
+    static_cast<void>(OverwriteFileInPlace(path, [&](std::ostream& out) {
+        out << "\xEF\xBB\xBF";
+        const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            out << lines[i] << "\r\n";
+        }
+    }));
 }
 
 }  // namespace

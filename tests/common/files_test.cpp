@@ -159,6 +159,31 @@ TEST(WriteFileAtomically, LeavesThePreviousStateWhenTheRenameFails) {
     EXPECT_FALSE(WriteFileAtomically(folder.Path() + "no/such/folder/file", "x"));
 }
 
+TEST(OverwriteFileInPlace, LeavesExactlyTheNewBytes) {
+    const struct {
+        const char* name;
+        const char* old;  // nullptr: no file yet
+        std::string written;
+    } cases[] = {
+        {"shorter than before", "a much longer old text", "new"},
+        {"longer than before", "old", "a longer new text"},
+        {"no file yet", nullptr, "fresh"},
+        {"nothing written", "old", ""},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.Path() + "reply.html";
+        if (c.old != nullptr) {
+            folder.WriteFile("reply.html", c.old);
+        }
+        ASSERT_TRUE(OverwriteFileInPlace(path, [&](std::ostream& out) { out << c.written; })) << c.name;
+        EXPECT_EQ(folder.ReadFile("reply.html"), c.written) << c.name;
+    }
+    TempFolder folder;
+    EXPECT_FALSE(
+        OverwriteFileInPlace(folder.Path() + "no/such/folder/file", [](std::ostream& out) { out << "x"; }));
+}
+
 TEST(RetryFileOperation, TriesUntilSuccessOrTheLastAttempt) {
     int calls = 0;
     EXPECT_TRUE(RetryFileOperation([&] { return ++calls == 3; }, 11, std::chrono::milliseconds(1)));
