@@ -11,7 +11,6 @@
 #include <iostream>
 #include <string>
 
-#include "common/folders.h"
 #include "common/ui.h"
 #include "remote/file_download.h"
 #include "remote/snapshot_service.h"
@@ -19,6 +18,7 @@
 #include "serverlink/agent_script.h"
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
+#include "serverlink/server_reply.h"
 #include "support/agent_server.h"
 
 namespace {
@@ -132,9 +132,8 @@ int main(int argc, char** argv) {
             out << block;
         }
     }
-    pellwick::SetDataFolderOverride(server.BaseFolder() + "data/");
+    std::filesystem::create_directories(server.BaseFolder() + "data/");
     QuietUi ui;
-    pellwick::ScopedUi installed(ui);
 
     pellwick::remote::RemoteProject project;
     project.agentUrl = server.Url();
@@ -143,6 +142,7 @@ int main(int argc, char** argv) {
     project.remoteRootDir = tree;
     project.snapshotFn = server.BaseFolder() + "data/bench.snapshot";
     project.tempFolder = server.BaseFolder() + "data/";
+    project.lastReplyFn = pellwick::LastReplyFn(server.BaseFolder() + "data/");
 
     std::cout << files << " files, nginx + php-fpm on loopback, best of " << runs << " runs\n";
     const long memoryBefore = PeakMemoryMb();
@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
         pellwick::TWinHttpX client;
         const std::atomic<bool> canceled{false};
         auto start = Clock::now();
-        const auto attempt = pellwick::remote::RequestSnapshotOnce(client, project, true, canceled);
+        const auto attempt = pellwick::remote::RequestSnapshotOnce(client, project, true, canceled, ui);
         snapshot = std::min(snapshot, SecondsSince(start));
         if (attempt.result != pellwick::remote::SnapshotAttemptResult::Stored) {
-            std::cerr << "snapshot failed: " << attempt.error << "\n";
+            std::cerr << "snapshot failed: " << (attempt.error ? attempt.error->text : "") << "\n";
             return 1;
         }
         CurlFloor floor(server.Url());
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
             client, project, big, project.tempFolder + "downloaded_files/big.bin", ui);
         download = std::min(download, SecondsSince(start));
         if (!result.Ok()) {
-            std::cerr << "download failed: " << *result.error << "\n";
+            std::cerr << "download failed: " << result.status.error().text << "\n";
             return 1;
         }
         CurlFloor floor(server.Url());

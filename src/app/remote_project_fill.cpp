@@ -1,9 +1,11 @@
 // The one place that knows which settings the remote services read.
 #include "app/remote_project_fill.h"
 
+#include "serverlink/server_reply.h"
+
 namespace pellwick::app {
 
-remote::RemoteProject RemoteProjectFromSession(Session& session, const std::string& tempFolder) {
+remote::RemoteProject RemoteProjectFromSession(Session& session) {
     const ProjectSettings& settings = session.Settings();
     const ProjectContext& context = session.Context();
     remote::RemoteProject project;
@@ -18,7 +20,8 @@ remote::RemoteProject RemoteProjectFromSession(Session& session, const std::stri
     project.remoteRootDir = context.remoteRootDir;
     project.uploadedFilesFn = context.uploadedFilesFn;
     project.remoteFilesFn = context.remoteFilesFn;
-    project.tempFolder = tempFolder;
+    project.tempFolder = session.ProcessContext().tempFolder;
+    project.lastReplyFn = LastReplyFn(session.ProcessContext().dataFolder);
     return project;
 }
 

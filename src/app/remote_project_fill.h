@@ -8,7 +8,7 @@
 
 namespace pellwick::app {
 
-// tempFolder ends in the separator.
-remote::RemoteProject RemoteProjectFromSession(Session& session, const std::string& tempFolder);
+// The folders (temporary folder, the last reply's file) come from the session's process context.
+remote::RemoteProject RemoteProjectFromSession(Session& session);
 
 }  // namespace pellwick::app

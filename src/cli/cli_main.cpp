@@ -63,7 +63,7 @@ int RunCommand(const Context& context, const std::vector<std::string>& args, std
     if (args[0] == "compare") {
         return RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err);
     }
-    using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+    using Command = int (*)(const Context&, const std::vector<std::string>&, std::ostream&, std::ostream&);
     const std::pair<const char*, Command> remoteCommands[] = {{"snapshot", RunSnapshotCommand},
                                                               {"download", RunDownloadCommand},
                                                               {"download-all", RunDownloadAllCommand},
@@ -71,7 +71,7 @@ int RunCommand(const Context& context, const std::vector<std::string>& args, std
                                                               {"rename-remote", RunRenameRemoteCommand}};
     for (const auto& [name, command] : remoteCommands) {
         if (args[0] == name) {
-            return command({args.begin() + 1, args.end()}, out, err);
+            return command(context, {args.begin() + 1, args.end()}, out, err);
         }
     }
     err << "pellwick-cli: unknown command: " << args[0] << "\n";

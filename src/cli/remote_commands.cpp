@@ -11,6 +11,7 @@
 #include "app/remote_project_fill.h"
 #include "app/session.h"
 #include "cli/json_text.h"
+#include "common/context.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
@@ -57,51 +58,59 @@ std::optional<CommandLine> Parse(const std::string& command, const std::vector<s
     return line;
 }
 
-// The open project and the service value filled from it.
-struct OpenProject {
-    std::unique_ptr<app::Session> session;
-    remote::RemoteProject project;
-};
-
-std::optional<OpenProject> Open(const std::string& name) {
-    const std::string projectFn = DataPath(name + std::string(app::kProjectExtension));
-    std::error_code ignored;
-    if (!std::filesystem::exists(projectFn, ignored)) {
-        CurrentUi().Error("Project not found: " + name);
-        return std::nullopt;
-    }
-    app::SessionOptions options;
-    options.dataFolder = DataFolder();
-    options.isCommandLineTask = true;
-    OpenProject open{std::make_unique<app::Session>(options), {}};
-    if (!open.session->LoadProject(projectFn) || !open.session->HasProject()) {
-        return std::nullopt;
-    }
-    open.project = app::RemoteProjectFromSession(*open.session, TempFolder());
-    return open;
-}
-
-int Fail(const std::vector<std::string>& errors) {
-    for (const std::string& error : errors) {
-        CurrentUi().Error(error);
+// Errors go to standard error through the terminal Ui, whatever box a window would show them in.
+int Fail(Ui& ui, const std::vector<Error>& errors) {
+    for (const Error& error : errors) {
+        ui.Error(error.text);
     }
     return 1;
 }
 
-std::string JsonList(const std::vector<std::string>& texts) {
+// The open project and the service value filled from it; the hooks outlive the session.
+struct OpenProject {
+    std::unique_ptr<app::NullSessionHooks> hooks;
+    std::unique_ptr<app::Session> session;
+    remote::RemoteProject project;
+};
+
+std::optional<OpenProject> Open(const Context& context, const std::string& name) {
+    const std::string projectFn = context.DataPath(name + std::string(app::kProjectExtension));
+    std::error_code ignored;
+    if (!std::filesystem::exists(projectFn, ignored)) {
+        Fail(context.ui, {Error{"Project not found: " + name, ErrorKind::Refusal}});
+        return std::nullopt;
+    }
+    app::SessionOptions options;
+    options.isCommandLineTask = true;
+    OpenProject open{std::make_unique<app::NullSessionHooks>(), nullptr, {}};
+    open.session = std::make_unique<app::Session>(context, *open.hooks, options);
+    if (!open.session->LoadProject(projectFn) || !open.session->HasProject()) {
+        return std::nullopt;
+    }
+    open.project = app::RemoteProjectFromSession(*open.session);
+    return open;
+}
+
+std::string JsonList(const std::vector<Error>& errors) {
     std::string list = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        list += (i > 0 ? "," : "") + JsonText(texts[i]);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        list += (i > 0 ? "," : "") + JsonText(errors[i].text);
     }
     return list + "]";
 }
 
 // The server files the comparison of the stored snapshot shows, optionally only those matching a mask.
-std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(OpenProject& open,
+// Nothing when the comparison failed (its error is on the Ui) or was cancelled.
+std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(Ui& ui, OpenProject& open,
                                                               const std::vector<std::string>& masks) {
     ComparisonState& state = open.session->Comparison();
-    if (CompareTrees(state, open.session->Uploads(), open.session->RemoteFiles(), {}) !=
-        CompareOutcome::Completed) {
+    const Result<CompareOutcome> compared =
+        CompareTrees(state, open.session->Uploads(), open.session->RemoteFiles(), {});
+    if (!compared) {
+        Fail(ui, {compared.error()});
+        return std::nullopt;
+    }
+    if (*compared != CompareOutcome::Completed) {
         return std::nullopt;
     }
     std::vector<remote::ReportEntry> entries;
@@ -117,7 +126,7 @@ std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(OpenProject& open,
     return entries;
 }
 
-int PrintBulkResult(const remote::BulkResult& result, bool json, std::ostream& out) {
+int PrintBulkResult(Ui& ui, const remote::BulkResult& result, bool json, std::ostream& out) {
     if (json) {
         out << "{\"done\":" << result.done << ",\"skipped\":" << result.skipped
             << ",\"canceled\":" << (result.canceled ? "true" : "false")
@@ -127,7 +136,7 @@ int PrintBulkResult(const remote::BulkResult& result, bool json, std::ostream& o
             << " failed\n";
     }
     if (!result.errors.empty()) {
-        Fail(result.errors);
+        Fail(ui, result.errors);
     }
     // A declined question is no failure; RunCli turns one that nobody could answer into its own exit code.
     return result.errors.empty() ? 0 : 1;
@@ -135,19 +144,20 @@ int PrintBulkResult(const remote::BulkResult& result, bool json, std::ostream& o
 
 }  // namespace
 
-int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSnapshotCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                       std::ostream& err) {
     const auto line = Parse("snapshot", args, {"--json"}, {}, 1, 1, "PROJECT [--json]", err);
     if (!line) {
         return 2;
     }
-    std::optional<OpenProject> open = Open(line->positional[0]);
+    std::optional<OpenProject> open = Open(context, line->positional[0]);
     if (!open) {
         return 1;
     }
     TWinHttpX client;
     const std::atomic<bool> canceled{false};
     const remote::SnapshotOutcome outcome =
-        remote::RequestSnapshot(client, open->project, canceled, CurrentUi());
+        remote::RequestSnapshot(client, open->project, canceled, context.ui);
     if (line->flags.count("--json")) {
         out << "{\"stored\":" << (outcome.stored ? "true" : "false") << ",\"attempts\":" << outcome.attempts
             << ",\"snapshot\":" << JsonText(open->project.snapshotFn)
@@ -155,17 +165,18 @@ int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream& out, 
     } else if (outcome.stored) {
         out << open->project.snapshotFn << "\n";
     }
-    Fail(outcome.errors);
+    Fail(context.ui, outcome.errors);
     return outcome.stored ? 0 : 1;
 }
 
-int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunDownloadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                       std::ostream& err) {
     const auto line =
         Parse("download", args, {"--json"}, {"--to"}, 2, 2, "PROJECT REMOTE-PATH [--to FILE] [--json]", err);
     if (!line) {
         return 2;
     }
-    std::optional<OpenProject> open = Open(line->positional[0]);
+    std::optional<OpenProject> open = Open(context, line->positional[0]);
     if (!open) {
         return 1;
     }
@@ -174,17 +185,17 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     std::optional<std::string> target = line->values.count("--to") ? std::optional(line->values.at("--to"))
                                                                    : remote::PathInsideFolder(base, relative);
     if (!target) {
-        return Fail({remote::PathOutsideFolderText(relative, base)});
+        return Fail(context.ui, {Error{remote::PathOutsideFolderText(relative, base), ErrorKind::Refusal}});
     }
     TWinHttpX client;
     const std::string serverPath = ReplaceAll(JoinPath(open->project.remoteRootDir, relative), "\\", "/");
     const remote::DownloadResult result = remote::HTTP_DownloadFile(
-        client, open->project, serverPath, JoinPath(open->project.tempFolder, "download"), CurrentUi());
+        client, open->project, serverPath, JoinPath(open->project.tempFolder, "download"), context.ui);
     if (!result.Ok()) {
-        return Fail({*result.error});
+        return Fail(context.ui, {result.status.error()});
     }
     if (!DeleteIfExists(*target) || !RenameCreatingFolders(result.destination, *target)) {
-        return Fail({"Could not move " + result.destination + " to " + *target});
+        return Fail(context.ui, {Error{"Could not move " + result.destination + " to " + *target}});
     }
     if (line->flags.count("--json")) {
         out << "{\"file\":" << JsonText(*target) << ",\"bytes\":" << result.bytes
@@ -195,17 +206,18 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     return 0;
 }
 
-int RunDownloadAllCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunDownloadAllCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
     const auto line = Parse("download-all", args, {"--json", "--skip-same-size"}, {"--to"}, 1, 1,
                             "PROJECT [--to DIR] [--skip-same-size] [--json]", err);
     if (!line) {
         return 2;
     }
-    std::optional<OpenProject> open = Open(line->positional[0]);
+    std::optional<OpenProject> open = Open(context, line->positional[0]);
     if (!open) {
         return 1;
     }
-    const std::optional<std::vector<remote::ReportEntry>> entries = ServerFilesOf(*open, {});
+    const std::optional<std::vector<remote::ReportEntry>> entries = ServerFilesOf(context.ui, *open, {});
     if (!entries) {
         return 1;
     }
@@ -216,22 +228,24 @@ int RunDownloadAllCommand(const std::vector<std::string>& args, std::ostream& ou
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
     return PrintBulkResult(
-        remote::BulkDownload(client, open->project, *entries, options, cancel, dontLook, CurrentUi()),
+        context.ui,
+        remote::BulkDownload(client, open->project, *entries, options, cancel, dontLook, context.ui),
         line->flags.count("--json") > 0, out);
 }
 
-int RunDeleteRemoteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunDeleteRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
     const auto line = Parse("delete-remote", args, {"--json", "--yes"}, {}, 1, SIZE_MAX,
                             "PROJECT [FILTER...] --yes [--json]", err);
     if (!line) {
         return 2;
     }
-    std::optional<OpenProject> open = Open(line->positional[0]);
+    std::optional<OpenProject> open = Open(context, line->positional[0]);
     if (!open) {
         return 1;
     }
     const std::optional<std::vector<remote::ReportEntry>> entries =
-        ServerFilesOf(*open, {line->positional.begin() + 1, line->positional.end()});
+        ServerFilesOf(context.ui, *open, {line->positional.begin() + 1, line->positional.end()});
     if (!entries) {
         return 1;
     }
@@ -240,11 +254,13 @@ int RunDeleteRemoteCommand(const std::vector<std::string>& args, std::ostream& o
     options.askConfirmation = line->flags.count("--yes") == 0;
     TWinHttpX client;
     const std::atomic<bool> cancel{false};
-    return PrintBulkResult(remote::BulkDelete(client, open->project, *entries, options, cancel, CurrentUi()),
+    return PrintBulkResult(context.ui,
+                           remote::BulkDelete(client, open->project, *entries, options, cancel, context.ui),
                            line->flags.count("--json") > 0, out);
 }
 
-int RunRenameRemoteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunRenameRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
     const auto line =
         Parse("rename-remote", args, {"--json"}, {}, 3, 3, "PROJECT PATH NEW-NAME [--json]", err);
     if (!line) {
@@ -255,16 +271,16 @@ int RunRenameRemoteCommand(const std::vector<std::string>& args, std::ostream& o
         err << "pellwick-cli rename-remote: NEW-NAME is a bare file name\n";
         return 2;
     }
-    std::optional<OpenProject> open = Open(line->positional[0]);
+    std::optional<OpenProject> open = Open(context, line->positional[0]);
     if (!open) {
         return 1;
     }
     TWinHttpX client;
     const std::string serverPath =
         ReplaceAll(JoinPath(open->project.remoteRootDir, line->positional[1]), "\\", "/");
-    if (std::optional<std::string> failure =
-            remote::RemoteRenameFile(client, open->project, serverPath, newName)) {
-        return Fail({*failure});
+    if (const Status renamed = remote::RemoteRenameFile(client, open->project, serverPath, newName);
+        !renamed) {
+        return Fail(context.ui, {renamed.error()});
     }
     if (line->flags.count("--json")) {
         out << "{\"renamed\":" << JsonText(serverPath) << ",\"to\":" << JsonText(newName) << "}\n";

@@ -12,16 +12,17 @@ AgentExchange SendToAgent(TWinHttpX& client, std::string_view url, const AgentRe
         client.SetURL(url);
         client.Execute();
     } catch (const EWinHttpClientException& e) {
-        exchange.error = e.what();
+        exchange.status = Error{e.what()};
         exchange.stopped = e.Stopped();
     }
     return exchange;
 }
 
-AgentExchange ExchangeWithAgent(TWinHttpX& client, std::string_view url, const AgentRequest& request) {
+AgentExchange ExchangeWithAgent(TWinHttpX& client, std::string_view url, const AgentRequest& request,
+                                const std::string& lastReplyFn) {
     AgentExchange exchange = SendToAgent(client, url, request);
     if (exchange.Ok()) {
-        exchange.error = ServerReplyFailure(client.ResultSl(), url);
+        exchange.status = CheckServerReply(client.ResultSl(), url, lastReplyFn);
     }
     return exchange;
 }

@@ -15,7 +15,7 @@
 namespace pellwick::remote {
 namespace {
 
-std::string Status(const char* verb, std::size_t position, std::size_t count, const std::string& path) {
+std::string StatusLine(const char* verb, std::size_t position, std::size_t count, const std::string& path) {
     return std::string(verb) + " file " + std::to_string(position) + " of " + std::to_string(count) + ": " +
            path;
 }
@@ -62,14 +62,14 @@ BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
     flagDontLookForModifiedFiles.store(true);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ReportEntry& entry = entries[i];
-        ui.SetStatusText(Status("downloading", i + 1, entries.size(), entry.path));
+        ui.SetStatusText(StatusLine("downloading", i + 1, entries.size(), entry.path));
         if (cancel.load()) {
             result.canceled = true;
             break;
         }
         const std::optional<std::string> target = PathInsideFolder(base, entry.path);
         if (!target) {
-            result.errors.push_back(PathOutsideFolderText(entry.path, base));
+            result.errors.push_back(Error{PathOutsideFolderText(entry.path, base), ErrorKind::Refusal});
             continue;
         }
         std::error_code ignored;
@@ -82,11 +82,11 @@ BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
             HTTP_DownloadFile(client, project, ServerPathOf(project, entry),
                               JoinPath(project.tempFolder, BareName(*target)), ui);
         if (!download.Ok()) {
-            result.errors.push_back(*download.error);
+            result.errors.push_back(download.status.error());
             continue;
         }
         if (!DeleteIfExists(*target) || !RenameCreatingFolders(download.destination, *target)) {
-            result.errors.push_back("Could not move " + download.destination + " to " + *target);
+            result.errors.push_back(Error{"Could not move " + download.destination + " to " + *target});
             continue;
         }
         ++result.done;
@@ -107,14 +107,14 @@ BulkResult BulkDelete(TWinHttpX& client, const RemoteProject& project,
         return result;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        ui.SetStatusText(Status("deleting", i + 1, entries.size(), entries[i].path));
+        ui.SetStatusText(StatusLine("deleting", i + 1, entries.size(), entries[i].path));
         if (cancel.load()) {
             result.canceled = true;
             break;
         }
-        if (std::optional<std::string> failure =
-                RemoteDeleteFile(client, project, ServerPathOf(project, entries[i]))) {
-            result.errors.push_back(*failure);
+        if (const Status deleted = RemoteDeleteFile(client, project, ServerPathOf(project, entries[i]));
+            !deleted) {
+            result.errors.push_back(deleted.error());
         } else {
             ++result.done;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "common/ui.h"
 #include "core/comparison_state.h"
 #include "remote/remote_project.h"
@@ -43,7 +44,7 @@ struct BulkResult {
     int done = 0;
     int skipped = 0;
     // One text per entry that failed or was refused, in order.
-    std::vector<std::string> errors;
+    std::vector<Error> errors;
     bool canceled = false;
     // The delete question was answered with anything but Yes.
     bool declined = false;

@@ -19,26 +19,26 @@ std::string CutBeforeServerCopy(std::string_view text) {
 }
 
 // Moves T aside as its timestamped name + ".bak", then puts the copy in its place.
-std::optional<std::string> ReplaceWithCopy(const std::string& copy, const std::string& target) {
+Status ReplaceWithCopy(const std::string& copy, const std::string& target) {
     if (FileExists(target) && !RenameCreatingFolders(target, UniqueTimestampName(target) + ".bak")) {
-        return "Could not rename " + target;
+        return Error{"Could not rename " + target};
     }
     if (!CopyFileCreatingFolders(copy, target)) {
-        return "Could not copy " + copy + " to " + target;
+        return Error{"Could not copy " + copy + " to " + target};
     }
     DeleteIfExists(copy);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> SaveRecords(const RemoteProject& project, const RemoteFileRecords* remoteFiles,
-                                       const UploadRecords& uploads) {
+Status SaveRecords(const RemoteProject& project, const RemoteFileRecords* remoteFiles,
+                   const UploadRecords& uploads) {
     if (remoteFiles && !remoteFiles->SaveRemoteFilesStats(project.remoteFilesFn)) {
-        return "Could not write " + project.remoteFilesFn;
+        return Error{"Could not write " + project.remoteFilesFn};
     }
     if (!project.uploadedFilesFn.empty() && !uploads.SaveUploadedFiles(project.uploadedFilesFn)) {
-        return "Could not write " + project.uploadedFilesFn;
+        return Error{"Could not write " + project.uploadedFilesFn};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -72,15 +72,15 @@ CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, con
     std::filesystem::create_directories(folder, ignored);
     const std::string copy = folder + BareName(row.localPath);
     if (FileExists(copy) && !RenameCreatingFolders(copy, UniqueTimestampName(copy))) {
-        result.error = "Could not rename " + copy;
+        result.status = Error{"Could not rename " + copy};
         return result;
     }
     const DownloadResult download =
         HTTP_DownloadFile(client, project, RowServerPath(project, row), copy, ui, events);
     if (!download.Ok()) {
-        result.error = download.error;
+        result.status = download.status;
     } else if (!FileExists(copy)) {
-        result.error = std::string(kCouldNotDownload);
+        result.status = Error{std::string(kCouldNotDownload)};
     }
     result.path = copy;
     return result;
@@ -98,15 +98,15 @@ CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project,
     if (!copy.Ok()) {
         return copy;
     }
-    if (std::optional<std::string> failure = ReplaceWithCopy(copy.path, target)) {
-        return {failure, {}};
+    if (Status replaced = ReplaceWithCopy(copy.path, target); !replaced) {
+        return {replaced, {}};
     }
     const std::string serverPath = RowServerPath(project, row);
     remoteFiles.SetRemoteFileStat(serverPath, row.remoteModified + project.serverTimeOffsetHours / 24.0,
                                   row.remoteSize);
     const int index = remoteFiles.GetRemoteFileIdx(serverPath);
     if (index < 0) {
-        return {std::string(kRecordNotFound), {}};
+        return {Error{std::string(kRecordNotFound)}, {}};
     }
     remoteFiles.At(index).IdenticalWithLocalDt = FileAgeOrZero(target);
     remoteFiles.At(index).DifferentThanLocalDt = 0;
@@ -126,8 +126,8 @@ CopyResult DownloadBackup(TWinHttpX& client, const RemoteProject& project, const
     if (!copy.Ok()) {
         return copy;
     }
-    if (std::optional<std::string> failure = ReplaceWithCopy(copy.path, target)) {
-        return {failure, {}};
+    if (Status replaced = ReplaceWithCopy(copy.path, target); !replaced) {
+        return {replaced, {}};
     }
     uploads.SetLocalFileDtDuringUpload(target, -1);
     return {SaveRecords(project, nullptr, uploads), target};
@@ -144,11 +144,11 @@ ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& 
     comparison.copyFn = JoinPath(project.tempFolder, CutBeforeServerCopy(BareName(row.localPath)));
     const DownloadResult download = HTTP_DownloadFile(client, project, serverPath, comparison.copyFn, ui);
     if (!download.Ok()) {
-        comparison.error = download.error;
+        comparison.status = download.status;
     } else if (!FileExists(comparison.localFn)) {
-        comparison.error = "file not found\r\r" + comparison.localFn;
+        comparison.status = Error{"file not found\r\r" + comparison.localFn, ErrorKind::Refusal};
     } else if (!FileExists(comparison.copyFn)) {
-        comparison.error = "file not found\r\r" + comparison.copyFn;
+        comparison.status = Error{"file not found\r\r" + comparison.copyFn, ErrorKind::Refusal};
     }
     return comparison;
 }
@@ -157,7 +157,7 @@ ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& 
                                         RemoteFileRecords& remoteFiles, UploadRecords& uploads,
                                         const std::function<bool(const std::string&)>& isQueued, Ui& ui) {
     ContentComparison comparison = DownloadForComparison(client, project, row, ui);
-    if (comparison.error) {
+    if (!comparison.status) {
         return comparison;
     }
     comparison.identical = SameFileContent(comparison.localFn, comparison.copyFn);
@@ -166,7 +166,7 @@ ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& 
                                   row.remoteSize);
     const int index = remoteFiles.FindRemoteFileOfLocal(comparison.localFn);
     if (index < 0) {
-        comparison.error = std::string(kRecordNotFound);
+        comparison.status = Error{std::string(kRecordNotFound)};
         return comparison;
     }
     TRemoteFileStatRecord& record = remoteFiles.At(index);
@@ -181,18 +181,17 @@ ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& 
     } else {
         record.DifferentThanLocalDt = localTime;
     }
-    comparison.error = SaveRecords(project, &remoteFiles, uploads);
+    comparison.status = SaveRecords(project, &remoteFiles, uploads);
     return comparison;
 }
 
-std::optional<std::string> WinMergeFiles(const std::string& diffTool, const std::string& f1,
-                                         const std::string& f2) {
+Status WinMergeFiles(const std::string& diffTool, const std::string& f1, const std::string& f2) {
     try {
         platform::StartDetached({diffTool.empty() ? std::string("meld") : diffTool, f1, f2});
     } catch (const platform::CommandStartError& e) {
-        return std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason();
+        return Error{std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason()};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace pellwick::remote

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/result.h"
 #include "common/ui.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
@@ -42,9 +42,9 @@ std::string DownloadedFilesFolder(const RemoteProject& project);
 std::string RowLocalTarget(const RemoteProject& project, const RowFiles& row);
 
 struct CopyResult {
-    std::optional<std::string> error;
+    Status status;
     std::string path;  // the downloaded copy, or the file written by overwrite / backup
-    bool Ok() const { return !error; }
+    bool Ok() const { return status.has_value(); }
 };
 
 // C = downloaded-files folder + the bare name of L; an existing C is first moved to its timestamped name.
@@ -61,7 +61,7 @@ struct CopyResult {
                                         UploadRecords& uploads, Ui& ui, const DownloadEvents& events = {});
 
 struct ContentComparison {
-    std::optional<std::string> error;
+    Status status;
     bool identical = false;
     std::string localFn;
     std::string copyFn;  // the server copy in the temporary folder
@@ -79,7 +79,6 @@ struct ContentComparison {
                                                       const RowFiles& row, Ui& ui);
 
 // Starts the diff tool (default "meld") on both files, from an argument vector without a shell.
-[[nodiscard]] std::optional<std::string> WinMergeFiles(const std::string& diffTool, const std::string& f1,
-                                                       const std::string& f2);
+Status WinMergeFiles(const std::string& diffTool, const std::string& f1, const std::string& f2);
 
 }  // namespace pellwick::remote

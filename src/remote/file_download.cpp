@@ -55,14 +55,14 @@ std::optional<std::size_t> ContentsStart(const std::string& reply) {
     return std::nullopt;
 }
 
-std::optional<std::string> AppendBytes(const std::string& path, std::string_view bytes) {
+Status AppendBytes(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        return "error repeatX5: " + std::string(std::strerror(errno)) + " (" + path + ")";
+        return Error{"error repeatX5: " + std::string(std::strerror(errno)) + " (" + path + ")"};
     }
-    return std::nullopt;
+    return {};
 }
 
 // Sends the request, again after a transport failure (not after a stop), up to the attempt limit.
@@ -75,7 +75,7 @@ AgentExchange SendWithRetries(TWinHttpX& client, const RemoteProject& project, c
             break;
         }
         if (events.onRetry) {
-            events.onRetry(*exchange.error);
+            events.onRetry(exchange.status.error().text);
         }
         std::this_thread::sleep_for(kTransportRetryPause);
     }
@@ -102,25 +102,25 @@ struct DownloadRun {
         }
     }
 
-    // One chunk; an error text ends the download.
-    std::optional<std::string> FetchChunk() {
+    // One chunk; an error ends the download.
+    Status FetchChunk() {
         const AgentExchange sent = SendWithRetries(
             client, project, DownloadRequest(serverPath, project.login, firstStat, progress.downloadedBytes),
             events);
         ++progress.chunk;
         if (!sent.Ok()) {
-            return sent.error;
+            return sent.status;
         }
         // Only the part before the file's bytes is decoded and checked: the bytes are no text, and they
         // must not decide the verdict, whatever they hold.
         const std::vector<std::string> head =
             DecodeReplyLines(ReplyHead(client.ResultMs()), client.aResponseContentHeader().ContentType());
-        if (std::optional<std::string> failure = ServerReplyFailure(head, project.agentUrl)) {
-            return failure;
+        if (Status checked = CheckServerReply(head, project.agentUrl, project.lastReplyFn); !checked) {
+            return checked;
         }
         const std::string stat = ReadSectionText(head, "file_stats");
         if (stat.empty()) {
-            return "no file stat received";
+            return Error{"no file stat received"};
         }
         if (firstStat.empty()) {
             firstStat = stat;
@@ -129,21 +129,21 @@ struct DownloadRun {
         }
         const std::optional<std::size_t> start = ContentsStart(client.ResultMs());
         if (!start) {
-            return "totalLoops>10000";
+            return Error{"totalLoops>10000"};
         }
         const std::string_view bytes = std::string_view(client.ResultMs()).substr(*start);
-        if (std::optional<std::string> failure = AppendBytes(partFn, bytes)) {
-            return failure;
+        if (Status appended = AppendBytes(partFn, bytes); !appended) {
+            return appended;
         }
         const std::int64_t size = FileSizeOrZero(partFn);
         // Without this the same request would go out again and again.
         if (bytes.empty() && size < progress.remoteFileSize) {
-            return "The server sent no bytes of " + serverPath + " from byte " + std::to_string(size) +
-                   " of " + std::to_string(progress.remoteFileSize) + "; the download stopped.";
+            return Error{"The server sent no bytes of " + serverPath + " from byte " + std::to_string(size) +
+                         " of " + std::to_string(progress.remoteFileSize) + "; the download stopped."};
         }
         progress.downloadedBytes = size;
         Report();
-        return std::nullopt;
+        return {};
     }
 };
 
@@ -176,26 +176,26 @@ DownloadResult HTTP_DownloadFile(TWinHttpX& client, const RemoteProject& project
         {},     {}};
     // A fresh download: nothing says that a left-over partial file belongs to the server file of today.
     if (!DeleteIfExists(result.destination) || !DeleteIfExists(run.partFn)) {
-        result.error = "Could not delete " + result.destination;
+        result.status = Error{"Could not delete " + result.destination};
         return result;
     }
     std::error_code ignored;
     std::filesystem::create_directories(FolderOf(result.destination), ignored);
     run.Report();
     while (run.progress.remoteFileSize < 0 || run.progress.downloadedBytes < run.progress.remoteFileSize) {
-        if (std::optional<std::string> failure = run.FetchChunk()) {
-            result.error = std::move(failure);
+        if (Status fetched = run.FetchChunk(); !fetched) {
+            result.status = std::move(fetched);
             break;
         }
         if (run.progress.remoteFileSize < 0) {
-            result.error = "no file stat received";
+            result.status = Error{"no file stat received"};
             break;
         }
     }
     result.requests = run.progress.chunk;
     result.bytes = run.progress.downloadedBytes;
     if (result.Ok() && !RenameCreatingFolders(run.partFn, result.destination)) {
-        result.error = "Could not rename " + run.partFn + " to " + result.destination;
+        result.status = Error{"Could not rename " + run.partFn + " to " + result.destination};
     }
     ui.SetProgress("", -1);
     return result;

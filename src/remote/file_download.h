@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
 #include "serverlink/http_client.h"
@@ -32,11 +33,11 @@ struct DownloadEvents {
 };
 
 struct DownloadResult {
-    std::optional<std::string> error;
+    Status status;
     std::string destination;  // where the file went (the temporary folder unless under "downloaded_files")
     std::int64_t bytes = 0;
     int requests = 0;
-    bool Ok() const { return !error; }
+    bool Ok() const { return status.has_value(); }
 };
 
 // The panel text: "Downloaded 256.00KB of 585.94KB" ("of ..." only once the size is known).

@@ -11,28 +11,33 @@
 
 namespace pellwick::remote {
 
-std::optional<std::string> RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& project,
-                                                         RemoteFileRecords& records) {
+Status RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& project,
+                                     RemoteFileRecords& records, Ui& ui) {
     if (!project.httpMode) {
-        return "This function is only available in HTTP mode";
+        return Error{"This function is only available in HTTP mode"};
     }
-    const AgentExchange exchange = ExchangeWithAgent(
-        client, project.agentUrl, ListingRequest(project.remoteRootDirectory, project.login));
+    const AgentExchange exchange =
+        ExchangeWithAgent(client, project.agentUrl,
+                          ListingRequest(project.remoteRootDirectory, project.login), project.lastReplyFn);
     if (!exchange.Ok()) {
-        return exchange.error;
+        return exchange.status;
     }
     // The native separator is the wire's "/", so the lines are kept as the agent sent them.
     const std::vector<std::string>& lines = client.ResultSl();
     if (std::any_of(lines.begin(), lines.end(),
                     [](const std::string& line) { return line.find("error:") != std::string::npos; })) {
-        return client.ResponseText();
+        return Error{client.ResponseText(), ErrorKind::AgentReport};
     }
-    ReportUnlistedNames(lines);
+    for (const std::string& message : UnlistedNameMessages(lines)) {
+        ui.AddErrorMessage(message);
+    }
     if (!SaveLinesUtf8(ReadSection(lines, "directory listing"), project.remoteFilesFn)) {
-        return "Could not write " + project.remoteFilesFn;
+        return Error{"Could not write " + project.remoteFilesFn};
     }
-    static_cast<void>(records.LoadRemoteFilesStats(project.remoteFilesFn));
-    return std::nullopt;
+    for (const std::string& notice : records.LoadRemoteFilesStats(project.remoteFilesFn).notices) {
+        ui.AddErrorMessage(notice);
+    }
+    return {};
 }
 
 }  // namespace pellwick::remote

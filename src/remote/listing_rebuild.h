@@ -1,9 +1,10 @@
 // Rebuilding the remote file records from the agent's listing of the server tree.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "common/result.h"
+#include "common/ui.h"
 #include "records/remote_file_records.h"
 #include "remote/remote_project.h"
 #include "serverlink/http_client.h"
@@ -11,9 +12,9 @@
 namespace pellwick::remote {
 
 // "get_listing" of the remote root; its "[directory listing]" lines become project.remoteFilesFn, which the
-// records are then loaded from. The error text on failure (a listing with "error:" as the whole reply).
-[[nodiscard]] std::optional<std::string> RebuildRemoteFilesFromListing(TWinHttpX& client,
-                                                                       const RemoteProject& project,
-                                                                       RemoteFileRecords& records);
+// records are then loaded from. On failure the error (a listing with "error:" as the whole reply). The
+// names the agent left out and the load's notices go to the Ui's Messages panel.
+Status RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& project,
+                                     RemoteFileRecords& records, Ui& ui);
 
 }  // namespace pellwick::remote

@@ -7,18 +7,18 @@
 
 namespace pellwick::remote {
 
-std::optional<std::string> RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project,
-                                            std::string_view path) {
+Status RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
     return ExchangeWithAgent(client, project.agentUrl,
-                             DeleteRequest(ReplaceAll(path, "\\", "/"), project.login))
-        .error;
+                             DeleteRequest(ReplaceAll(path, "\\", "/"), project.login), project.lastReplyFn)
+        .status;
 }
 
-std::optional<std::string> RemoteRenameFile(TWinHttpX& client, const RemoteProject& project,
-                                            std::string_view path, std::string_view newName) {
+Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::string_view path,
+                        std::string_view newName) {
     return ExchangeWithAgent(client, project.agentUrl,
-                             RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login))
-        .error;
+                             RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login),
+                             project.lastReplyFn)
+        .status;
 }
 
 }  // namespace pellwick::remote

@@ -22,6 +22,8 @@ struct RemoteProject {
     std::string remoteFilesFn;
     // Scratch and downloaded copies; ends in the separator.
     std::string tempFolder;
+    // Where the reply check keeps the last reply ("LastReply.html" in the data folder).
+    std::string lastReplyFn;
 };
 
 }  // namespace pellwick::remote

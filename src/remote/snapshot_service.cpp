@@ -24,9 +24,9 @@ bool ReplyContains(const std::vector<std::string>& lines, std::string_view text)
 }  // namespace
 
 SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project, bool lastAttempt,
-                                    const std::atomic<bool>& canceled) {
+                                    const std::atomic<bool>& canceled, Ui& ui) {
     if (!project.httpMode) {
-        return {SnapshotAttemptResult::Failed, std::string(kHttpOnly)};
+        return {SnapshotAttemptResult::Failed, Error{std::string(kHttpOnly), ErrorKind::Refusal}};
     }
     const AgentExchange sent = SendToAgent(
         client, project.agentUrl,
@@ -35,22 +35,24 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
         return {SnapshotAttemptResult::Canceled, {}, sent.stopped};
     }
     if (!sent.Ok()) {
-        return {SnapshotAttemptResult::Failed, *sent.error};
+        return {SnapshotAttemptResult::Failed, sent.status.error()};
     }
     const std::vector<std::string>& lines = client.ResultSl();
     if (!lastAttempt && !ReplyContains(lines, "script version")) {
         return {SnapshotAttemptResult::Failed, {}};
     }
-    if (std::optional<std::string> failure = ServerReplyFailure(lines, project.agentUrl)) {
-        return {SnapshotAttemptResult::Failed, std::move(*failure)};
+    if (const Status checked = CheckServerReply(lines, project.agentUrl, project.lastReplyFn); !checked) {
+        return {SnapshotAttemptResult::Failed, checked.error()};
     }
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
     if (ReplyContains(lines, "error:")) {
-        return {SnapshotAttemptResult::Failed, JoinLines(lines)};
+        return {SnapshotAttemptResult::Failed, Error{JoinLines(lines), ErrorKind::AgentReport}};
     }
-    ReportUnlistedNames(lines);
+    for (const std::string& message : UnlistedNameMessages(lines)) {
+        ui.AddErrorMessage(message);
+    }
     if (!WriteSnapshotFile(lines, project.snapshotFn)) {
-        return {SnapshotAttemptResult::Failed, "Could not write " + project.snapshotFn};
+        return {SnapshotAttemptResult::Failed, Error{"Could not write " + project.snapshotFn}};
     }
     return {SnapshotAttemptResult::Stored, {}};
 }
@@ -59,13 +61,13 @@ SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
                                 const std::atomic<bool>& canceled, Ui& ui) {
     SnapshotOutcome outcome;
     if (NormalizeRemoteFolder(project.remoteRootDirectory).empty()) {
-        outcome.errors.emplace_back(kNoRemoteRoot);
+        outcome.errors.push_back(Error{std::string(kNoRemoteRoot), ErrorKind::Refusal});
         return outcome;
     }
     for (int attempt = 1; attempt <= kSnapshotAttempts; ++attempt) {
         outcome.attempts = attempt;
         const SnapshotAttempt result =
-            RequestSnapshotOnce(client, project, attempt == kSnapshotAttempts, canceled);
+            RequestSnapshotOnce(client, project, attempt == kSnapshotAttempts, canceled, ui);
         if (result.result == SnapshotAttemptResult::Stored) {
             outcome.stored = true;
             return outcome;
@@ -75,8 +77,8 @@ SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
             outcome.requestStopped = result.requestStopped;
             return outcome;
         }
-        if (!result.error.empty()) {
-            outcome.errors.push_back(result.error);
+        if (result.error) {
+            outcome.errors.push_back(*result.error);
         }
         if (attempt < kSnapshotAttempts) {
             ui.Notify("retrying snapshot");

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
 #include "serverlink/http_client.h"
@@ -19,16 +21,18 @@ enum class SnapshotAttemptResult { Stored, Failed, Canceled };
 
 struct SnapshotAttempt {
     SnapshotAttemptResult result = SnapshotAttemptResult::Failed;
-    // What the user is to be told of a failure; empty for the silent retry of a reply without a version.
-    std::string error;
+    // What the user is to be told of a failure; none for the silent retry of a reply without a version.
+    std::optional<Error> error;
     // The request was ended by the stop before its reply came.
     bool requestStopped = false;
 };
 
 // One "get_snapshot" request; on success the file at project.snapshotFn is replaced. A request ended by
 // the cancel flag is Canceled; the flag must also be the client's StopFlag for a running request to end.
+// The names the agent left out of a stored snapshot go to the Ui's Messages panel.
 [[nodiscard]] SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project,
-                                                  bool lastAttempt, const std::atomic<bool>& canceled);
+                                                  bool lastAttempt, const std::atomic<bool>& canceled,
+                                                  Ui& ui);
 
 struct SnapshotOutcome {
     bool stored = false;
@@ -38,7 +42,7 @@ struct SnapshotOutcome {
     bool requestStopped = false;
     int attempts = 0;
     // The failures to show, in the order they happened ("Remote path not defined" alone when no root).
-    std::vector<std::string> errors;
+    std::vector<Error> errors;
 };
 
 // Up to five attempts, "retrying snapshot" noticed through the Ui before each further one. Nothing is

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "cli/cli_main.h"
-#include "common/folders.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
+#include "support/test_context.h"
 
 namespace pellwick::cli {
 namespace {
@@ -27,7 +27,6 @@ class RemoteCommandsTest : public ::testing::Test {
         : server(testing::WebServerKind::PhpBuiltIn,
                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
           site(server.BaseFolder() + "site/") {
-        SetDataFolderOverride(data.Path());
         std::filesystem::create_directories(local.Path());
         Write(site + "index.php", "server index");
         Write(site + "sub/page.txt", "page");
@@ -49,9 +48,9 @@ class RemoteCommandsTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    static CliRun Run(const std::vector<std::string>& args) {
+    CliRun Run(const std::vector<std::string>& args) const {
         std::ostringstream out, err;
-        const int code = RunCli(args, out, err);
+        const int code = RunCli(args, testing::TestFolders(data), out, err);
         return {code, out.str(), err.str()};
     }
 

@@ -37,7 +37,7 @@ TEST_F(FileDownload, FetchesAFileInChunksOf262144Bytes) {
         const std::string target = temp.Path() + "downloaded_files/file.bin";
         const DownloadResult result =
             HTTP_DownloadFile(client, project, site + "file.bin", target, ui, events);
-        ASSERT_TRUE(result.Ok()) << c.name << ": " << *result.error;
+        ASSERT_TRUE(result.Ok()) << c.name << ": " << Text(result.status);
         EXPECT_EQ(result.destination, target) << c.name;
         EXPECT_EQ(result.requests, c.requests) << c.name;
         EXPECT_EQ(labels, c.labels) << c.name;
@@ -51,7 +51,7 @@ TEST_F(FileDownload, ATargetOutsideDownloadedFilesLandsInTheTemporaryFolder) {
     ServerFile("page.php", "<?php echo 1;");
     const DownloadResult result =
         HTTP_DownloadFile(client, project, site + "page.php", local.Path() + "elsewhere/page.php", ui);
-    ASSERT_TRUE(result.Ok()) << *result.error;
+    ASSERT_TRUE(result.Ok()) << Text(result.status);
     EXPECT_EQ(result.destination, temp.Path() + "page.php");
     EXPECT_EQ(Read(result.destination), "<?php echo 1;");
     EXPECT_FALSE(Exists(local.Path() + "elsewhere/page.php"));
@@ -63,7 +63,7 @@ TEST_F(FileDownload, WhatTheFileHoldsNeverFailsTheReplyCheck) {
     ServerFile("notes.txt", bytes);
     const std::string target = temp.Path() + "downloaded_files/notes.txt";
     const DownloadResult result = HTTP_DownloadFile(client, project, site + "notes.txt", target, ui);
-    ASSERT_TRUE(result.Ok()) << *result.error;
+    ASSERT_TRUE(result.Ok()) << Text(result.status);
     EXPECT_EQ(Read(target), bytes);
 }
 
@@ -78,8 +78,8 @@ TEST_F(FileDownload, AFileChangedBetweenChunksStopsWithTheAgentsError) {
     const std::string target = temp.Path() + "downloaded_files/file.bin";
     const DownloadResult result = HTTP_DownloadFile(client, project, serverFn, target, ui, events);
     ASSERT_FALSE(result.Ok());
-    EXPECT_EQ(result.error->rfind("error: remote file has been modified while downloading", 0), 0u)
-        << *result.error;
+    EXPECT_EQ(Text(result.status).rfind("error: remote file has been modified while downloading", 0), 0u)
+        << Text(result.status);
     EXPECT_EQ(result.requests, 2);
     EXPECT_FALSE(Exists(target)) << "a failed download never takes the final name";
     EXPECT_EQ(std::filesystem::file_size(PartialDownloadName(target)), 262144u);
@@ -103,7 +103,7 @@ TEST_F(FileDownload, AServerStoppedHalfWayAndRestartedResumesFromTheLocalSize) {
     };
     const std::string target = temp.Path() + "downloaded_files/file.bin";
     const DownloadResult result = HTTP_DownloadFile(client, project, serverFn, target, ui, events);
-    ASSERT_TRUE(result.Ok()) << *result.error;
+    ASSERT_TRUE(result.Ok()) << Text(result.status);
     EXPECT_EQ(retries.size(), 1u);
     EXPECT_EQ(resumedFrom, (std::vector<std::int64_t>{0, 262144, 524288, 600000}));
     EXPECT_EQ(result.requests, 3);
@@ -119,7 +119,8 @@ TEST_F(FileDownload, AChunkWithoutBytesBeforeTheEndStopsTheDownload) {
     const std::string target = temp.Path() + "downloaded_files/x.bin";
     const DownloadResult result = HTTP_DownloadFile(client, project, "/x.bin", target, ui);
     ASSERT_FALSE(result.Ok());
-    EXPECT_EQ(*result.error, "The server sent no bytes of /x.bin from byte 0 of 10; the download stopped.");
+    EXPECT_EQ(Text(result.status),
+              "The server sent no bytes of /x.bin from byte 0 of 10; the download stopped.");
     EXPECT_EQ(result.requests, 1);
     EXPECT_FALSE(Exists(target));
 }

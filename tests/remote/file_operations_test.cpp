@@ -49,7 +49,7 @@ TEST_F(FileOperations, OverwriteKeepsTheOldLocalFileAsBakAndRecordsThePairInSync
     ui.ScriptYesNoCancel(Answer::Yes);
     const CopyResult result =
         DownloadAndOverwrite(client, project, Row(project, "sub/", "index.php", 6), remotes, uploads, ui);
-    ASSERT_TRUE(result.Ok()) << *result.error;
+    ASSERT_TRUE(result.Ok()) << Text(result.status);
     EXPECT_EQ(ui.Texts("yesnocancel"),
               std::vector<std::string>{"Are you sure you want to overwrite file " + target + "?"});
     EXPECT_EQ(Read(target), "server");
@@ -86,7 +86,7 @@ TEST_F(FileOperations, BackupCreatesATimestampedServercopyBesideTheLocalFile) {
     const std::string target = LocalFile("index.php", "local");
     UploadRecords uploads;
     const CopyResult result = DownloadBackup(client, project, Row(project, "", "index.php", 6), uploads, ui);
-    ASSERT_TRUE(result.Ok()) << *result.error;
+    ASSERT_TRUE(result.Ok()) << Text(result.status);
     const std::vector<std::string> copies =
         Matching(local.Path(), R"(index\.php\.servercopy_\d{8}_\d{6}_\d{3}\.php)");
     ASSERT_EQ(copies.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(FileOperations, CompareAndUpdateStatsMarksIdenticalAndDifferentPairs) {
         UploadRecords uploads;
         const ContentComparison result =
             CompareAndUpdateStats(client, project, Row(project, "", "a.txt", 7), remotes, uploads, {}, ui);
-        ASSERT_FALSE(result.error) << *result.error;
+        ASSERT_TRUE(result.status) << Text(result.status);
         EXPECT_EQ(result.identical, same);
         const TRemoteFileStatRecord& record = remotes.Records()[remotes.FindRemoteFileOfLocal(localFn)];
         EXPECT_EQ(record.IdenticalWithLocalDt > 100, same);
@@ -123,7 +123,7 @@ TEST_F(FileOperations, BulkDownloadWithAndWithoutSizeSkipping) {
         std::atomic<bool> dontLook{false};
         const BulkResult result =
             BulkDownload(client, project, entries, {"", skip, true}, cancel, dontLook, ui);
-        EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+        EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(Texts(result.errors));
         EXPECT_EQ(result.skipped, skip ? 1 : 0);
         EXPECT_EQ(result.done, skip ? 1 : 2);
         EXPECT_EQ(Read(base + "a.txt"), skip ? "local a!" : "server a") << "skip " << skip;
@@ -141,8 +141,8 @@ TEST_F(FileOperations, APathEscapingEntryIsRefusedAndNothingIsWritten) {
     std::atomic<bool> dontLook{false};
     const BulkResult result =
         BulkDownload(client, project, entries, {base, false, true}, cancel, dontLook, ui);
-    EXPECT_EQ(result.errors, (std::vector<std::string>{PathOutsideFolderText("../evil.txt", base),
-                                                       PathOutsideFolderText("/tmp/evil.txt", base)}));
+    EXPECT_EQ(Texts(result.errors), (std::vector<std::string>{PathOutsideFolderText("../evil.txt", base),
+                                                              PathOutsideFolderText("/tmp/evil.txt", base)}));
     EXPECT_EQ(result.done, 1);
     EXPECT_FALSE(Exists(local.Path() + "evil.txt"));
     EXPECT_EQ(Read(base + "a.txt"), "server a");
@@ -158,7 +158,7 @@ TEST_F(FileOperations, BulkDeleteGoesOnAfterAFailedFile) {
     EXPECT_EQ(ui.Texts("yesnocancel"),
               std::vector<std::string>{"Are you sure you want to delete 3 REMOTE files?"});
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors[0].find("missing.txt"), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[0].text.find("missing.txt"), std::string::npos) << result.errors[0].text;
     EXPECT_EQ(result.done, 2);
     EXPECT_FALSE(Exists(site + "a.txt"));
     EXPECT_FALSE(Exists(site + "c.txt"));
@@ -166,15 +166,15 @@ TEST_F(FileOperations, BulkDeleteGoesOnAfterAFailedFile) {
 
 TEST_F(FileOperations, RenameAndDelete) {
     ServerFile("sub/old.txt", "x");
-    EXPECT_EQ(RemoteRenameFile(client, project, site + "sub/old.txt", "new.txt"), std::nullopt);
+    EXPECT_EQ(Text(RemoteRenameFile(client, project, site + "sub/old.txt", "new.txt")), "");
     EXPECT_FALSE(Exists(site + "sub/old.txt"));
     EXPECT_EQ(Read(site + "sub/new.txt"), "x");
-    const std::optional<std::string> again =
-        RemoteRenameFile(client, project, site + "sub/old.txt", "new.txt");
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->rfind("error: file not found", 0), 0u) << *again;
+    const Status again = RemoteRenameFile(client, project, site + "sub/old.txt", "new.txt");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().text.rfind("error: file not found", 0), 0u) << again.error().text;
+    EXPECT_EQ(again.error().kind, ErrorKind::AgentReport);
 
-    EXPECT_EQ(RemoteDeleteFile(client, project, site + "sub/new.txt"), std::nullopt);
+    EXPECT_EQ(Text(RemoteDeleteFile(client, project, site + "sub/new.txt")), "");
     EXPECT_FALSE(Exists(site + "sub/new.txt"));
 }
 
@@ -183,7 +183,7 @@ TEST_F(FileOperations, RebuildsTheRemoteFileRecordsFromAListing) {
     ServerFile("sub/b.txt", "bb");
     RemoteFileRecords records;
     records.SetProjectValues(project.localRootDir, project.remoteRootDir, 0);
-    ASSERT_EQ(RebuildRemoteFilesFromListing(client, project, records), std::nullopt);
+    ASSERT_EQ(Text(RebuildRemoteFilesFromListing(client, project, records, ui)), "");
     EXPECT_EQ(records.Records().size(), 2u);
     EXPECT_GE(records.FindRemoteFile("sub/b.txt"), 0);
     EXPECT_NE(Read(project.remoteFilesFn).find(site + "sub/b.txt|2|"), std::string::npos);

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/folders.h"
 #include "serverlink/agent_script.h"
+#include "serverlink/server_reply.h"
 
 namespace pellwick::remote {
 namespace {
@@ -27,7 +27,6 @@ void Write(const std::string& path, const std::string& bytes) {
 RemoteFixture::RemoteFixture()
     : server(testing::WebServerKind::PhpBuiltIn, ConfiguredAgent()), site(server.BaseFolder() + "site/") {
     std::filesystem::create_directories(site);
-    SetDataFolderOverride(data.Path());
     project.agentUrl = server.Url();
     project.login = kLogin;
     project.remoteRootDirectory = site;
@@ -37,6 +36,7 @@ RemoteFixture::RemoteFixture()
     project.uploadedFilesFn = data.Path() + "site.uploaded_files";
     project.remoteFilesFn = data.Path() + "site.remote_files";
     project.tempFolder = temp.Path();
+    project.lastReplyFn = LastReplyFn(data.Path());
 }
 
 RemoteFixture::~RemoteFixture() {
@@ -51,6 +51,18 @@ std::string RemoteFixture::ServerFile(const std::string& relativePath, const std
 std::string RemoteFixture::LocalFile(const std::string& relativePath, const std::string& bytes) {
     Write(local.Path() + relativePath, bytes);
     return local.Path() + relativePath;
+}
+
+std::string RemoteFixture::Text(const Status& status) {
+    return status ? std::string() : status.error().text;
+}
+
+std::vector<std::string> RemoteFixture::Texts(const std::vector<Error>& errors) {
+    std::vector<std::string> texts;
+    for (const Error& error : errors) {
+        texts.push_back(error.text);
+    }
+    return texts;
 }
 
 std::string RemoteFixture::Read(const std::string& path) {

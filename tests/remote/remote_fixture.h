@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
 #include "serverlink/http_client.h"
@@ -26,6 +28,9 @@ class RemoteFixture : public ::testing::Test {
     static bool Exists(const std::string& path);
     // n bytes that differ from one chunk to the next.
     static std::string Bytes(std::size_t n);
+    // The error's text; empty on success.
+    static std::string Text(const Status& status);
+    static std::vector<std::string> Texts(const std::vector<Error>& errors);
 
     testing::AgentServer server;
     testing::TempFolder local;

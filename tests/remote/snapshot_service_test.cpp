@@ -40,7 +40,7 @@ TEST_F(SnapshotService, AStoredSnapshotIsWhatTheComparisonReads) {
 
     std::atomic<bool> canceled{false};
     const SnapshotOutcome outcome = RequestSnapshot(client, project, canceled, ui);
-    ASSERT_TRUE(outcome.stored) << ::testing::PrintToString(outcome.errors);
+    ASSERT_TRUE(outcome.stored) << ::testing::PrintToString(Texts(outcome.errors));
     EXPECT_EQ(outcome.attempts, 1);
     const std::string stored = Read(project.snapshotFn);
     EXPECT_EQ(stored.substr(0, 17), "\xEF\xBB\xBF|files.v2|\r\n|/")
@@ -55,7 +55,9 @@ TEST_F(SnapshotService, AStoredSnapshotIsWhatTheComparisonReads) {
     UploadRecords uploads;
     RemoteFileRecords remotes;
     remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
-    ASSERT_EQ(CompareTrees(state, uploads, remotes, {}), CompareOutcome::Completed);
+    const Result<CompareOutcome> compared = CompareTrees(state, uploads, remotes, {});
+    ASSERT_TRUE(compared) << compared.error().text;
+    ASSERT_EQ(*compared, CompareOutcome::Completed);
     std::map<std::string, std::string> statuses;
     for (const TMergedFileRecord& row : state.MergedRows) {
         if (row.IsFileRow()) {
@@ -79,7 +81,7 @@ TEST_F(SnapshotService, FiveFailedAttemptsLeaveTheOldFile) {
     EXPECT_FALSE(outcome.canceled);
     EXPECT_EQ(outcome.attempts, 5);
     ASSERT_EQ(outcome.errors.size(), 1u) << "only the last attempt reports the reply";
-    EXPECT_EQ(outcome.errors[0], "404 not found");
+    EXPECT_EQ(outcome.errors[0].text, "404 not found");
     EXPECT_EQ(ui.Texts("notify"), std::vector<std::string>(4, "retrying snapshot"));
     EXPECT_EQ(Read(project.snapshotFn), old);
 }
@@ -88,12 +90,12 @@ TEST_F(SnapshotService, RefusalsComeBackAsTheirTexts) {
     std::atomic<bool> canceled{false};
     RemoteProject noRoot = project;
     noRoot.remoteRootDirectory = "  ";
-    EXPECT_EQ(RequestSnapshot(client, noRoot, canceled, ui).errors,
+    EXPECT_EQ(Texts(RequestSnapshot(client, noRoot, canceled, ui).errors),
               std::vector<std::string>{"Remote path not defined"});
 
     RemoteProject ftp = project;
     ftp.httpMode = false;
-    EXPECT_EQ(RequestSnapshot(client, ftp, canceled, ui).errors,
+    EXPECT_EQ(Texts(RequestSnapshot(client, ftp, canceled, ui).errors),
               std::vector<std::string>(5, "This function is only available in HTTP mode"));
 
     RemoteProject missing = project;
@@ -101,8 +103,9 @@ TEST_F(SnapshotService, RefusalsComeBackAsTheirTexts) {
     const SnapshotOutcome outcome = RequestSnapshot(client, missing, canceled, ui);
     ASSERT_EQ(outcome.errors.size(), 5u);
     // The reply check gives its reason in lower case.
-    EXPECT_EQ(outcome.errors[0].rfind(LowerCase("error: directory " + site + "nowhere/ not found"), 0), 0u)
-        << outcome.errors[0];
+    EXPECT_EQ(outcome.errors[0].text.rfind(LowerCase("error: directory " + site + "nowhere/ not found"), 0),
+              0u)
+        << outcome.errors[0].text;
     EXPECT_FALSE(Exists(project.snapshotFn));
 }
 
