@@ -57,11 +57,12 @@ TEST_F(FileOperations, OverwriteKeepsTheOldLocalFileAsBakAndRecordsThePairInSync
         Matching(local.Path() + "sub/", R"(index_\d{8}_\d{6}_\d{3}\.php\.bak)");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(Read(local.Path() + "sub/" + backups[0]), "local");
-    const int record = remotes.FindRemoteFileOfLocal(target);
-    ASSERT_GE(record, 0);
-    EXPECT_EQ(remotes.Records()[record].FileSize, 6);
-    EXPECT_GT(remotes.Records()[record].IdenticalWithLocalDt, 100);
-    EXPECT_EQ(remotes.Records()[record].DifferentThanLocalDt, 0);
+    const int index = remotes.FindRemoteFileOfLocal(target);
+    ASSERT_GE(index, 0);
+    const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(index)];
+    EXPECT_EQ(record.FileSize, 6);
+    EXPECT_GT(record.IdenticalWithLocalDt, 100);
+    EXPECT_EQ(record.DifferentThanLocalDt, 0);
     EXPECT_GE(uploads.FindUploadedFile(target), 0);
     EXPECT_TRUE(Exists(project.remoteFilesFn));
     EXPECT_TRUE(Exists(project.uploadedFilesFn));
@@ -106,7 +107,9 @@ TEST_F(FileOperations, CompareAndUpdateStatsMarksIdenticalAndDifferentPairs) {
             CompareAndUpdateStats(client, project, Row(project, "", "a.txt", 7), remotes, uploads, {}, ui);
         ASSERT_TRUE(result.status) << Text(result.status);
         EXPECT_EQ(result.identical, same);
-        const TRemoteFileStatRecord& record = remotes.Records()[remotes.FindRemoteFileOfLocal(localFn)];
+        const int index = remotes.FindRemoteFileOfLocal(localFn);
+        ASSERT_GE(index, 0);
+        const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(index)];
         EXPECT_EQ(record.IdenticalWithLocalDt > 100, same);
         EXPECT_EQ(record.DifferentThanLocalDt > 100, !same);
     }
