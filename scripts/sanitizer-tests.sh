@@ -14,7 +14,7 @@ esac
 
 # The test programs whose code runs on more than one thread: the comparison worker, the HTTP client's stop
 # from another thread, the single-instance listener and the upload worker.
-threaded_tests=(core_tests http_client_tests app_tests upload_tests)
+threaded_tests=(core_tests http_client_tests app_tests upload_tests upload_server_tests)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLWICK_WARNINGS_AS_ERRORS=ON \
@@ -26,16 +26,25 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 if [ "$sanitize" = thread ]; then
+  known_targets=$(ninja -C "$build_dir" -t targets all)
   targets=()
   for target in "${threaded_tests[@]}"; do
-    if ninja -C "$build_dir" -t targets all | grep -q "^$target:"; then
+    if grep -q "^$target:" <<<"$known_targets"; then
       targets+=("$target")
     fi
   done
   cmake --build "$build_dir" --target "${targets[@]}"
-  labels=$(IFS='|'; echo "^(${targets[*]})\$")
-  # ThreadSanitizer maps its shadow memory at fixed places; address-space randomisation can collide with it.
-  setarch "$(uname -m)" -R ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -L "$labels"
+  failed=0
+  for target in "${targets[@]}"; do
+    program=$(find "$build_dir/tests" -type f -name "$target" -perm -u+x | head -n 1)
+    echo "== $target under ThreadSanitizer"
+    # ThreadSanitizer maps its shadow memory at fixed places; address-space randomisation can collide with it.
+    if ! (cd "$(dirname "$program")" && TZ=Europe/Berlin LANG=C.UTF-8 setarch "$(uname -m)" -R "./$target"); then
+      failed=$((failed + 1))
+    fi
+  done
+  echo "ThreadSanitizer: $failed of ${#targets[@]} threaded test programs failed"
+  [ "$failed" -eq 0 ]
 else
   cmake --build "$build_dir"
   ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
