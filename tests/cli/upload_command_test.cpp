@@ -59,7 +59,7 @@ class UploadCommandTest : public ::testing::Test {
         settings.ftpUsername = "cli";
         settings.ftpPassword = "ENC-77AA";
         settings.connectMethod = app::kConnectHttp;
-        store.WritePropertyFile(data_.Path() + "site.synch");
+        store.WritePropertyFile(data_.Path() + project_ + ".synch");
     }
 
     // A local edit a few seconds after the upload: an edit within 0.2 s of it would not count.
@@ -79,50 +79,53 @@ class UploadCommandTest : public ::testing::Test {
     testing::TempFolder site_;
     std::unique_ptr<testing::AgentServer> server_;
     std::string remoteRoot_;
+    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
+    const std::string project_ =
+        std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(UploadCommandTest, QueueListsNewFilesWithTheirColumns) {
-    const CliRun run = Run({"queue", "site"});
+    const CliRun run = Run({"queue", project_});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("index.html\t0.0 kb\t"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("about/team.html\t"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Total files (Local): 2, total size: 24b"), std::string::npos) << run.out;
-    const CliRun json = Run({"queue", "site", "--json"});
+    const CliRun json = Run({"queue", project_, "--json"});
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_NE(json.out.find("\"path\": \"about/team.html\""), std::string::npos) << json.out;
 }
 
 TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
-    CliRun run = Run({"--yes", "upload", "site"});
+    CliRun run = Run({"--yes", "upload", project_});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, bytes: 24, time: "), std::string::npos)
         << run.out;
     Edit("about/team.html", "<p>the whole team</p>");
-    run = Run({"--yes", "upload", "site", "about/team.html"});
+    run = Run({"--yes", "upload", project_, "about/team.html"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 21, time: "), std::string::npos)
         << run.out;
     EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>the whole team</p>");
-    const CliRun compare = Run({"compare", "--project", "site"});
+    const CliRun compare = Run({"compare", "--project", project_});
     ASSERT_EQ(compare.code, 0) << compare.err;
     EXPECT_NE(compare.out.find("ID_0_identical\tabout/team.html\t21\t"), std::string::npos) << compare.out;
-    const CliRun queue = Run({"queue", "site"});
+    const CliRun queue = Run({"queue", project_});
     EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
 }
 
 TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
-    const CliRun first = Run({"--yes", "upload", "site"});
+    const CliRun first = Run({"--yes", "upload", project_});
     ASSERT_EQ(first.code, 0) << first.out << first.err;
     std::ofstream(remoteRoot_ + "index.html", std::ios::binary) << "edited on the server";
     Edit("index.html", "<h1>new home</h1>");
-    CliRun run = Run({"--yes", "upload", "site", "--on-conflict", "cancel"});
+    CliRun run = Run({"--yes", "upload", project_, "--on-conflict", "cancel"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("failed: 1"), std::string::npos) << run.out;
     EXPECT_EQ(Read(remoteRoot_ + "index.html"), "edited on the server");
-    run = Run({"--yes", "upload", "site", "--on-conflict", "overwrite"});
+    run = Run({"--yes", "upload", project_, "--on-conflict", "overwrite"});
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
-    EXPECT_EQ(Run({"upload", "site", "--on-conflict", "maybe"}).code, 2);
+    EXPECT_EQ(Run({"upload", project_, "--on-conflict", "maybe"}).code, 2);
 }
 
 }  // namespace
