@@ -34,7 +34,10 @@ Session::Session(const pellwick::Context& context, SessionHooks& hooks, SessionO
     projectHooks.onSetProjectDefaultValues = [this](PropertyStore&) {
         ProjectSettingsSetProjectDefaultValues(settings_);
     };
-    projectHooks.setOwnerTitle = [this](const std::string& title) { SetTitle(title); };
+    // The store names its project in the title; without a project the window keeps the program's title.
+    projectHooks.setOwnerTitle = [this](const std::string& title) {
+        SetTitle(projectStore_->ProjectName().empty() ? std::string(kMainWindowTitle) : title);
+    };
     projectHooks.isShiftHeld = [this] { return hooks_.IsShiftHeld(); };
     projectHooks.startDiffTool = [this](const std::string& projectFn, const std::string& comparisonFn) {
         try {

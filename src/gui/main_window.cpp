@@ -14,6 +14,7 @@
 #include "common/version.h"
 #include "gui/main_toolbar.h"
 #include "gui/messages_panel.h"
+#include "gui/project_manager_page.h"
 
 namespace pellwick::gui {
 namespace {
@@ -53,31 +54,8 @@ void MainWindow::AttachSession(const Context& context, std::vector<std::string> 
 }
 
 void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("New project"));
-    file->addMenu(tr("Recent projects"));
-    QAction* closeProject = file->addAction(tr("Close project"));
-    closeProject->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
-    file->addSeparator();
-    QAction* exitAction = file->addAction(tr("Exit"));
-    connect(exitAction, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
-    tools->addAction(tr("Synchronization Wizard"));
-    tools->addAction(tr("Comparison Wizard"));
-
-    QMenu* project = menuBar()->addMenu(tr("&Project"));
-    for (const char* item : {"Connection settings", "Monitor paths", "Time offset", "Impersonation"}) {
-        project->addAction(tr(item));
-    }
-
-    QMenu* view = menuBar()->addMenu(tr("&View"));
-    view->addAction(tr("Options..."));
-
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    for (const char* item : {"Feedback", "Check for Updates...", "About", "Support forums"}) {
-        help->addAction(tr(item));
-    }
+    menu_ = BuildMainMenu(*menuBar());
+    connect(menu_.exit, &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::BuildToolBar() {
@@ -101,7 +79,8 @@ void MainWindow::BuildPages() {
     queueLayout->addWidget(logList_);
     logView_ = std::make_unique<LogListView>(logList_);
 
-    pcMain_->addWidget(MakePlaceholderPage(tr("Project Manager"), "tsProjectManager"));
+    projectManager_ = new ProjectManagerPage;
+    pcMain_->addWidget(projectManager_);
     pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings"));
     setCentralWidget(pcMain_);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/log_list_view.h"
+#include "gui/main_menu.h"
 #include "gui/session_binding.h"
 
 class QLabel;
@@ -21,6 +22,7 @@ namespace pellwick::gui {
 
 class MainToolBar;
 class MessagesPanel;
+class ProjectManagerPage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -45,6 +47,8 @@ class MainWindow : public QMainWindow {
     void SetProgress(const QString& text, int percent);
 
     MainToolBar* ToolBar() const { return toolBar_; }
+    const MainMenu& Menu() const { return menu_; }
+    ProjectManagerPage* ProjectManager() const { return projectManager_; }
     MessagesPanel* Messages() const { return messages_; }
     // The log list at the bottom of the upload queue page, and the view through which it is written.
     QListWidget* LogList() const { return logList_; }
@@ -57,7 +61,9 @@ class MainWindow : public QMainWindow {
     void BuildPanels();
     void BuildStatusBar();
 
+    MainMenu menu_;
     MainToolBar* toolBar_ = nullptr;
+    ProjectManagerPage* projectManager_ = nullptr;
     QStackedWidget* pcMain_ = nullptr;
     QListWidget* logList_ = nullptr;
     std::unique_ptr<LogListView> logView_;

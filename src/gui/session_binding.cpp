@@ -4,12 +4,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTimer>
 
+#include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
+#include "gui/project_commands.h"
+#include "gui/project_manager_page.h"
 
 namespace pellwick::gui {
 
@@ -26,6 +30,9 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
     window_.setWindowTitle(QString::fromStdString(session_->Title()));
+    window_.ProjectManager()->AttachSession(*session_);
+    WireProjectCommands();
+    SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
 }
@@ -43,7 +50,36 @@ void SessionBinding::ShowErrorPanel(bool visible) {
 }
 
 void SessionBinding::EnableProjectCommands(bool enabled) {
+    SetProjectCommandsEnabled(window_, enabled);
     ShowOpenProject(enabled);
+    window_.ProjectManager()->ShowProjects();
+}
+
+void SessionBinding::ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) {
+    QMenu* menu = window_.Menu().recentProjects;
+    menu->clear();
+    menu->setEnabled(captions.has_value());
+    if (!captions) {
+        return;
+    }
+    for (const std::string& caption : *captions) {
+        // A literal "&" is doubled so the menu shows it; choosing the item takes the marks off again.
+        QAction* item = menu->addAction(QString::fromStdString(caption).replace("&", "&&"));
+        connect(item, &QAction::triggered, this, [this, item] {
+            if (session_->OpenRecentProject(item->text().toStdString())) {
+                window_.ProjectManager()->ShowProjects();
+            }
+        });
+    }
+}
+
+void SessionBinding::WireProjectCommands() {
+    const MainMenu& menu = window_.Menu();
+    connect(menu.newProject, &QAction::triggered, window_.ProjectManager(), &ProjectManagerPage::NewProject);
+    connect(menu.closeProject, &QAction::triggered, this, [this] {
+        static_cast<void>(session_->CloseProject());
+        window_.ProjectManager()->ShowProjects();
+    });
 }
 
 void SessionBinding::ShowLocalRemotePage() {
@@ -85,6 +121,7 @@ void SessionBinding::FirstShow() {
     session_->LoadApplicationSettings();
     ShowOpenProject(false);
     session_->CollectProjects();
+    ShowRecentProjectsMenu(app::BuildRecentProjectsMenu(session_->RecentFn(), session_->DataFolderPath()));
     const app::ApplicationSettings& settings = session_->AppSettings();
     if (settings.openLastProjectOnStartup && !settings.lastProjectName.empty() &&
         FileExists(settings.lastProjectName)) {
@@ -95,6 +132,7 @@ void SessionBinding::FirstShow() {
 
 void SessionBinding::TimerInit() {
     session_->CollectAppUrlsAndFilter();
+    window_.ProjectManager()->ShowProjects();
     const auto projectFn =
         app::ProjectToOpenAtStart(args_, session_->AppSettings(), session_->DataFolderPath());
     if (projectFn && app::AnotherInstanceShowsProjectFile(args_, *projectFn)) {

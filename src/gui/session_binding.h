@@ -35,6 +35,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void SetTitle(const std::string& title) override;
     void ShowErrorPanel(bool visible) override;
     void EnableProjectCommands(bool enabled) override;
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) override;
     void ShowLocalRemotePage() override;
     void ShowProjectManagerPage() override;
     bool IsLocalRemotePageVisible() override;
@@ -48,7 +49,6 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void BeforeStateLoad() override {}
     void CopySettingsToDialog() override {}
     void ShowProjectPaths() override {}
-    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>&) override {}
     bool IsConnectionDialogOpen() override { return false; }
     void OpenConnectionSettings(int) override {}
     bool ValidateSettingsSilently() override { return true; }
@@ -64,6 +64,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void WireProjectCommands();
     void FirstShow();
     void TimerInit();
     void ShowOpenProject(bool open);
