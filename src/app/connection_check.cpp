@@ -1,0 +1,113 @@
+// One agent request per check, its reply checked, the section the check is about read out.
+#include "app/connection_check.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/text.h"
+#include "serverlink/http_client.h"
+#include "serverlink/section_reader.h"
+#include "serverlink/server_reply.h"
+
+namespace pellwick::app {
+namespace {
+
+constexpr std::string_view kLocationVerified = "location verified:";
+
+// The checked reply lines of one request.
+Result<std::vector<std::string>> Ask(TWinHttpX& client, const Context& context,
+                                     const ConnectionTarget& target, const AgentRequest& request) {
+    try {
+        AddRequestFields(client, request);
+        client.Post(target.url);
+    } catch (const EWinHttpClientException& e) {
+        return Error{e.what(), ErrorKind::Refusal};
+    }
+    const std::vector<std::string>& lines = client.ResultSl();
+    const Status checked = CheckServerReply(lines, target.url, LastReplyFn(context.dataFolder));
+    if (!checked) {
+        return checked.error();
+    }
+    return lines;
+}
+
+}  // namespace
+
+Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context, const ConnectionTarget& target) {
+    const auto lines = Ask(client, context, target, VersionRequest(target.login));
+    if (!lines) {
+        return lines.error();
+    }
+    const std::string version = ReadSectionText(*lines, "script version");
+    if (version.empty()) {
+        return Error{"Location found, but script did not return a valid response.", ErrorKind::Failure};
+    }
+    return "Location is OK: " + target.url + "\r\n\r\nScript version: " + version;
+}
+
+Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
+                                          const ConnectionTarget& target) {
+    const auto lines = Ask(client, context, target, VerifyPathRequest(target.login, target.remoteRoot));
+    if (!lines) {
+        return lines.error();
+    }
+    PathVerification verification;
+    verification.message = ReadSectionText(*lines, "message");
+    const std::size_t marker = verification.message.find(kLocationVerified);
+    if (marker != std::string::npos && Trim(target.remoteRoot).empty()) {
+        verification.detectedRemoteRoot =
+            Trim(verification.message.substr(marker + kLocationVerified.size()));
+    }
+    return verification;
+}
+
+Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
+                                     const ConnectionTarget& target) {
+    const auto lines = Ask(client, context, target, VerifyPathRequest(target.login, target.tempFolder));
+    if (!lines) {
+        return lines.error();
+    }
+    return ReadSectionText(*lines, "message");
+}
+
+Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& context,
+                                         const ConnectionTarget& target) {
+    const auto lines = Ask(client, context, target, ScriptRootPathRequest(target.login));
+    if (!lines) {
+        return lines.error();
+    }
+    return ReadSectionText(*lines, "script_rootpath");
+}
+
+Result<double> DetectTimeOffset(TWinHttpX& client, const Context& context, const ConnectionTarget& target,
+                                DateTime (*clock)()) {
+    const auto lines = Ask(client, context, target, ServerTimeRequest(target.login, target.tempFolder));
+    if (!lines) {
+        return lines.error();
+    }
+    const std::string serverTimeText = Trim(ReadSectionText(*lines, "server time"));
+    context.ui.LogLine(serverTimeText);
+    if (serverTimeText.empty()) {
+        return Error{"Could not read server time", ErrorKind::Refusal};
+    }
+    const std::optional<DateTime> serverTime = ParseDateTime(serverTimeText);
+    if (!serverTime) {
+        return Error{"Could not convert server time: " + serverTimeText, ErrorKind::Refusal};
+    }
+    return TimeOffsetFromDifference(*serverTime - clock());
+}
+
+double TimeOffsetFromDifference(double differenceDays) {
+    // std::nearbyint rounds halves to the even neighbour in the default rounding mode.
+    const auto hundredths = static_cast<std::int64_t>(std::nearbyint(differenceDays * 24 * 100));
+    // Whole hours and the hundredths taken from the integer, so 1.15 h counts as 15 hundredths as 2.15 h
+    // does (through a float, 1.15 would come out as 14).
+    const std::int64_t wholeHours = hundredths / 100;
+    const std::int64_t fraction = std::llabs(hundredths % 100);
+    const double half = fraction >= 15 && fraction < 75 ? 0.5 : 0.0;
+    const auto whole = static_cast<double>(wholeHours);
+    return hundredths > 0 ? whole + half : whole - half;
+}
+
+}  // namespace pellwick::app

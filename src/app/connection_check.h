@@ -1,0 +1,56 @@
+// The settings dialog's verify and auto-detect operations: one agent request each, the outcome as a value.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/context.h"
+#include "common/date_time.h"
+#include "common/result.h"
+#include "serverlink/agent_request.h"
+
+namespace pellwick {
+class TWinHttpX;
+}
+
+namespace pellwick::app {
+
+// What the checks need of the project: the agent's address, the login it expects, and the folders.
+struct ConnectionTarget {
+    std::string url;
+    AgentLogin login;
+    std::string remoteRoot;
+    std::string tempFolder;
+};
+
+// A transport failure is a Refusal with the client's message (information box); a failed reply check is the
+// check's error. The reply is kept in the context's data folder ("LastReply.html").
+
+// "Location is OK: " + URL + CR LF CR LF + "Script version: " + version.
+[[nodiscard]] Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context,
+                                            const ConnectionTarget& target);
+
+struct PathVerification {
+    // The agent's "message" section, shown to the user.
+    std::string message;
+    // The folder after "location verified:" when the remote root was empty: the box is filled with it.
+    std::optional<std::string> detectedRemoteRoot;
+};
+[[nodiscard]] Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
+                                                        const ConnectionTarget& target);
+// The agent's "message" section about the temp folder.
+[[nodiscard]] Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
+                                                   const ConnectionTarget& target);
+// The agent's own folder ("script_rootpath").
+[[nodiscard]] Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& context,
+                                                       const ConnectionTarget& target);
+// Hours the server's clock is ahead of this one, rounded by TimeOffsetFromDifference; the clock is read when
+// the reply has arrived. The server time is written to the context's log (Ui::LogLine).
+[[nodiscard]] Result<double> DetectTimeOffset(TWinHttpX& client, const Context& context,
+                                              const ConnectionTarget& target, DateTime (*clock)() = Now);
+
+// The offset box's value for a clock difference in days: hundredths of hours rounded half to even, then
+// whole hours plus half an hour when the hundredths are 15 to 74, signed as the difference.
+double TimeOffsetFromDifference(double differenceDays);
+
+}  // namespace pellwick::app
