@@ -5,15 +5,19 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
+#include "gui/settings_dialog.h"
 
 namespace pellwick::gui {
 
@@ -31,7 +35,9 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     }
     window_.setWindowTitle(QString::fromStdString(session_->Title()));
     window_.ProjectManager()->AttachSession(*session_);
+    settingsDialog_ = new SettingsDialog(session_->ProcessContext(), &window_);
     WireProjectCommands();
+    WireSettingsDialog();
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -71,6 +77,62 @@ void SessionBinding::ShowRecentProjectsMenu(const std::optional<std::vector<std:
             }
         });
     }
+}
+
+void SessionBinding::CopySettingsToDialog() {
+    settingsDialog_->GetSettings(session_->Settings());
+}
+
+bool SessionBinding::IsConnectionDialogOpen() {
+    return settingsDialog_->isVisible();
+}
+
+void SessionBinding::OpenConnectionSettings(int page) {
+    OpenSettingsDialog(page, false);
+}
+
+bool SessionBinding::ValidateSettingsSilently() {
+    return settingsDialog_->ValidateProjectSettings(false);
+}
+
+void SessionBinding::OpenSettingsDialog(int page, bool forceValidation) {
+    if (!session_->HasProject()) {
+        return;
+    }
+    settingsDialog_->GetSettings(session_->Settings());
+    const std::string name = ReplaceAll(session_->ProjectStore().ProjectName(), app::kProjectExtension, "");
+    settingsDialog_->OpenFor(name, page, forceValidation);
+    window_.ToolBar()->connectionSettings->setDown(false);
+}
+
+void SessionBinding::ApplyDialogSettings() {
+    session_->Settings() = settingsDialog_->Settings();
+    window_.ToolBar()->SetErrorPanelVisible(false);
+    session_->SaveProjectXX(true);
+    // The project's state is loaded again from what was just saved, as at any load.
+    session_->SetProject(session_->ProjectStore().ProjectFn());
+}
+
+void SessionBinding::WireSettingsDialog() {
+    connect(settingsDialog_, &SettingsDialog::applied, this, &SessionBinding::ApplyDialogSettings);
+    connect(settingsDialog_, &SettingsDialog::errorPanelWanted, this, &SessionBinding::ShowErrorPanel);
+    connect(settingsDialog_, &QDialog::finished, this, [this] {
+        session_->ConnectionDialogClosed(settingsDialog_->ValidateProjectSettings(false));
+        window_.ProjectManager()->ShowProjects();
+    });
+    const MainMenu& menu = window_.Menu();
+    const std::pair<QAction*, int> pages[] = {{menu.connectionSettings, SettingsDialog::kConnectionPage},
+                                              {menu.monitorPaths, SettingsDialog::kMonitorPathsPage},
+                                              {menu.timeOffset, SettingsDialog::kTimeOffsetPage},
+                                              {menu.impersonation, SettingsDialog::kImpersonationPage}};
+    for (const auto& [action, page] : pages) {
+        connect(action, &QAction::triggered, this,
+                [this, index = page] { OpenSettingsDialog(index, false); });
+    }
+    connect(window_.ToolBar()->connectionSettings, &QToolButton::clicked, this,
+            [this] { OpenSettingsDialog(SettingsDialog::kConnectionPage, false); });
+    connect(window_.ToolBar()->errorSettings, &QPushButton::clicked, this,
+            [this] { OpenSettingsDialog(SettingsDialog::kConnectionPage, true); });
 }
 
 void SessionBinding::WireProjectCommands() {

@@ -15,6 +15,7 @@
 namespace pellwick::gui {
 
 class MainWindow;
+class SettingsDialog;
 
 // Owned by the window and destroyed before it; lives on the user-interface thread.
 class SessionBinding : public QObject, public app::SessionHooks {
@@ -43,15 +44,20 @@ class SessionBinding : public QObject, public app::SessionHooks {
     // From the single-instance channel's thread.
     void RaiseWindow() override;
 
-    // The lists, the connection dialog, the change monitor, the Refresh command and the save dialog are not
-    // built yet: their steps do nothing, the settings count as valid and the save dialog as cancelled.
+    // The connection settings dialog.
+    void CopySettingsToDialog() override;
+    bool IsConnectionDialogOpen() override;
+    void OpenConnectionSettings(int page) override;
+    bool ValidateSettingsSilently() override;
+    // Opens the dialog on a page; with forceValidation it validates with messages once it shows.
+    void OpenSettingsDialog(int page, bool forceValidation);
+    SettingsDialog& Dialog() { return *settingsDialog_; }
+
+    // The lists, the change monitor, the Refresh command and the save dialog are not built yet: their steps
+    // do nothing and the save dialog counts as cancelled.
     void ClearLists() override {}
     void BeforeStateLoad() override {}
-    void CopySettingsToDialog() override {}
     void ShowProjectPaths() override {}
-    bool IsConnectionDialogOpen() override { return false; }
-    void OpenConnectionSettings(int) override {}
-    bool ValidateSettingsSilently() override { return true; }
     void StartChangeMonitor() override {}
     void StopChangeMonitor() override {}
     void Refresh() override {}
@@ -65,6 +71,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
 
   private:
     void WireProjectCommands();
+    void WireSettingsDialog();
+    void ApplyDialogSettings();
     void FirstShow();
     void TimerInit();
     void ShowOpenProject(bool open);
@@ -75,6 +83,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     std::unique_ptr<app::Session> session_;
     // After the session: a running comparison reads the session's state, so it ends first.
     std::unique_ptr<CompareRunner> comparisons_;
+    // Owned by the window, made once and reused.
+    SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;
     bool startTimerDone_ = false;
     // Set when this process hands over to another instance: the window then closes without saving.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
+#include "gui/settings_dialog.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -202,6 +204,66 @@ TEST_F(ProjectManagerPageTest, EnterInTheFilterOpensTheSelectedProjectAndTheRece
     EXPECT_EQ(window_.CurrentPage(), MainWindow::Page::ProjectManager);
     EXPECT_FALSE(window_.ToolBar()->connectionSettings->isEnabled());
     EXPECT_TRUE(ui_.Texts("information").empty()) << ui_.Texts("information").front();
+}
+
+TEST_F(ProjectManagerPageTest, ANewProjectCancelledInItsSettingsLeavesNoRowAndNoFile) {
+    const std::string name = Unique("pmnew");
+    Start();
+    ui_.ScriptInput(name);
+    window_.Menu().newProject->trigger();
+    SettingsDialog& dialog = window_.Binding()->Dialog();
+    ASSERT_TRUE(dialog.isVisible()) << "a new project goes to its settings first";
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Settings - [" + name + "]");
+    EXPECT_TRUE(Column(0).contains(QString::fromStdString(name)));
+    dialog.reject();
+    EXPECT_FALSE(Column(0).contains(QString::fromStdString(name)));
+    EXPECT_FALSE(Exists(name + ".synch"));
+    EXPECT_EQ(window_.windowTitle(), "Pellwick 1.0");
+}
+
+TEST_F(ProjectManagerPageTest, ANewProjectConfirmedInItsSettingsIsSavedAndListed) {
+    const std::string name = Unique("pmconfirmed");
+    std::filesystem::create_directories(data_.Path() + "site");
+    Start();
+    ui_.ScriptInput(name);
+    page_->NewButton()->click();
+    SettingsDialog& dialog = window_.Binding()->Dialog();
+    ASSERT_TRUE(dialog.isVisible());
+    app::ProjectSettings settings = dialog.Settings();
+    settings.connectMethod = app::kConnectHttp;
+    settings.applicationSecurityCode = "482915736";
+    settings.applicationUrl = "https://shop.example/pellwick_482915736.php";
+    settings.localRootDirectory = data_.Path() + "site";
+    settings.remoteRootDirectory = "/srv/www/";
+    dialog.GetSettings(settings);
+    dialog.OkClicked();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Exists(name + ".synch"));
+    const int row = static_cast<int>(Column(0).indexOf(QString::fromStdString(name)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Column(1)[row], "https://shop.example/pellwick_482915736.php");
+    EXPECT_EQ(window_.windowTitle().toStdString(), "Pellwick 1.0 - [" + name + "] - HTTPS");
+    EXPECT_FALSE(window_.ToolBar()->IsErrorPanelVisible());
+}
+
+TEST_F(ProjectManagerPageTest, TheErrorPanelOpensTheSettingsAndChecksAtOnce) {
+    const std::string name = Unique("pminvalid");
+    WriteProject(name, "http://a.example/p.php");
+    Start();
+    SelectRow(QString::fromStdString(name));
+    page_->OpenSelected();
+    ASSERT_TRUE(window_.ToolBar()->IsErrorPanelVisible()) << "the project's settings fail the checks";
+    window_.ToolBar()->errorSettings->click();
+    SettingsDialog& dialog = window_.Binding()->Dialog();
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui_.Events().empty(); }, 2000));
+    // The project has no security code: the first check that fails is the code's.
+    EXPECT_EQ(
+        ui_.Texts("information"),
+        std::vector<std::string>({"Your security code must be 9 digits long.\rPlease type 9 more digits"}));
+    EXPECT_EQ(dialog.CurrentPage(), SettingsDialog::kConnectionPage);
+    dialog.reject();
+    EXPECT_TRUE(Exists(name + ".synch")) << "cancelling keeps a project that has its file";
 }
 
 TEST_F(ProjectManagerPageTest, OpeningAProjectWhoseFileIsGoneSaysSo) {

@@ -1,0 +1,85 @@
+// The worker side of the settings dialog's checks; nothing here waits for the user-interface thread.
+#include "gui/connection_check_runner.h"
+
+#include <QMetaObject>
+
+namespace pellwick::gui {
+
+ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
+    : QObject(parent), context_(context), workerContext_{context.dataFolder, context.tempFolder, workerUi_} {}
+
+ConnectionCheckRunner::~ConnectionCheckRunner() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool ConnectionCheckRunner::Start(Check check) {
+    if (running_) {
+        return false;
+    }
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    running_ = true;
+    worker_ = std::thread([this, work = std::move(check)] {
+        CheckOutcome outcome = work(client_, workerContext_);
+        QMetaObject::invokeMethod(
+            this, [this, result = std::move(outcome)]() mutable { Deliver(std::move(result)); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void ConnectionCheckRunner::Deliver(CheckOutcome outcome) {
+    worker_.join();
+    running_ = false;
+    for (const std::string& line : workerUi_.TakeLogLines()) {
+        context_.ui.LogLine(line);
+    }
+    emit finished(outcome);
+}
+
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target) {
+    return [target](TWinHttpX& client, const Context& context) {
+        return CheckOutcome{app::VerifyUrl(client, context, target), {}, {}, {}};
+    };
+}
+
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::ConnectionTarget target) {
+    return [target](TWinHttpX& client, const Context& context) {
+        const auto verified = app::VerifyRemoteRoot(client, context, target);
+        if (!verified) {
+            return CheckOutcome{verified.error(), {}, {}, {}};
+        }
+        return CheckOutcome{verified->message, verified->detectedRemoteRoot, {}, {}};
+    };
+}
+
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(app::ConnectionTarget target) {
+    return [target](TWinHttpX& client, const Context& context) {
+        return CheckOutcome{app::VerifyTempFolder(client, context, target), {}, {}, {}};
+    };
+}
+
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::ConnectionTarget target) {
+    return [target](TWinHttpX& client, const Context& context) {
+        const auto location = app::DetectScriptLocation(client, context, target);
+        if (!location) {
+            return CheckOutcome{location.error(), {}, {}, {}};
+        }
+        return CheckOutcome{std::string(), {}, *location, {}};
+    };
+}
+
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(app::ConnectionTarget target) {
+    return [target](TWinHttpX& client, const Context& context) {
+        const auto offset = app::DetectTimeOffset(client, context, target);
+        if (!offset) {
+            return CheckOutcome{offset.error(), {}, {}, {}};
+        }
+        return CheckOutcome{std::string(), {}, {}, *offset};
+    };
+}
+
+}  // namespace pellwick::gui

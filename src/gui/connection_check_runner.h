@@ -1,0 +1,65 @@
+// Runs the settings dialog's verify and auto-detect requests on a worker thread, one at a time, and hands the
+// outcome back to the user-interface thread through a queued signal.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/connection_check.h"
+#include "common/context.h"
+#include "gui/deferred_log_ui.h"
+#include "serverlink/http_client.h"
+
+namespace pellwick::gui {
+
+// What one check ends with: the text to show (or the error) and, for the detections, the value to fill in.
+struct CheckOutcome {
+    Result<std::string> shown{std::string()};
+    std::optional<std::string> detectedRemoteRoot;
+    std::optional<std::string> scriptLocation;
+    std::optional<double> timeOffset;
+};
+
+class ConnectionCheckRunner : public QObject {
+    Q_OBJECT
+
+  public:
+    using Check = std::function<CheckOutcome(TWinHttpX& client, const Context& context)>;
+
+    // `context` gives the data folder (the last reply is kept there); its Ui gets the log lines afterwards.
+    explicit ConnectionCheckRunner(const Context& context, QObject* parent = nullptr);
+    // Waits for a running check: its client is this object's.
+    ~ConnectionCheckRunner() override;
+
+    // False (and nothing starts) while a check runs.
+    bool Start(Check check);
+    bool IsRunning() const { return running_; }
+
+    // The checks of the dialog, on its target.
+    static Check VerifyUrl(app::ConnectionTarget target);
+    static Check VerifyRemoteRoot(app::ConnectionTarget target);
+    static Check VerifyTempFolder(app::ConnectionTarget target);
+    static Check DetectScriptLocation(app::ConnectionTarget target);
+    static Check DetectTimeOffset(app::ConnectionTarget target);
+
+  signals:
+    // Queued to the user-interface thread; the log lines are written before it is sent.
+    void finished(const pellwick::gui::CheckOutcome& outcome);
+
+  private:
+    void Deliver(CheckOutcome outcome);
+
+    const Context& context_;
+    DeferredLogUi workerUi_;
+    Context workerContext_;
+    // One client kept between requests, as the dialog has one.
+    TWinHttpX client_;
+    std::thread worker_;
+    bool running_ = false;
+};
+
+}  // namespace pellwick::gui
