@@ -27,11 +27,15 @@ struct ApplicationSettings {
     bool sizeInKB = true;
     // The external diff tool; kept with the others so it survives a restart.
     std::string diffToolPath = "meld";
+    // The web pages of the Help menu; an empty address leaves its item disabled.
+    std::string feedbackUrl;
+    std::string updatesUrl;
+    std::string supportUrl;
 
     bool operator==(const ApplicationSettings&) const = default;
 };
 
-inline constexpr std::array<std::string_view, 11> kApplicationSettingKeys{
+inline constexpr std::array<std::string_view, 14> kApplicationSettingKeys{
     "edLastProjectName.Text",
     "cbCompilePHPscripts.Checked",
     "cbCompileCSscripts.Checked",
@@ -42,6 +46,9 @@ inline constexpr std::array<std::string_view, 11> kApplicationSettingKeys{
     "cbDebug.Checked",
     "rbSizeInBytes.Checked",
     "rbSizeInKB.Checked",
+    "edFeedbackURL.Text",
+    "edUpdatesURL.Text",
+    "edSupportURL.Text",
     "edWinMergeLocation.Text",
 };
 

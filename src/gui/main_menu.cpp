@@ -36,6 +36,9 @@ MainMenu BuildMainMenu(QMenuBar& bar) {
     menu.checkForUpdates = help->addAction(QObject::tr("Check for Updates..."));
     menu.about = help->addAction(QObject::tr("About"));
     menu.supportForums = help->addAction(QObject::tr("Support forums"));
+    for (QAction* top : bar.actions()) {
+        top->menu()->setToolTipsVisible(true);
+    }
     return menu;
 }
 

@@ -12,8 +12,12 @@
 #include <QVBoxLayout>
 
 #include "common/version.h"
+#include "gui/about_box.h"
+#include "gui/debug_panel.h"
 #include "gui/main_toolbar.h"
 #include "gui/messages_panel.h"
+#include "gui/options_panel.h"
+#include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 
 namespace pellwick::gui {
@@ -44,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     BuildPages();
     BuildPanels();
     BuildStatusBar();
+    BuildActions();
     ShowPage(Page::ProjectManager);
 }
 
@@ -56,6 +61,34 @@ void MainWindow::AttachSession(const Context& context, std::vector<std::string> 
 void MainWindow::BuildMenus() {
     menu_ = BuildMainMenu(*menuBar());
     connect(menu_.exit, &QAction::triggered, this, &QWidget::close);
+    connect(menu_.about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+}
+
+void MainWindow::BuildActions() {
+    const auto add = [this](const QString& name, const QList<QKeySequence>& keys) {
+        auto* action = new QAction(name, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        addAction(action);
+        return action;
+    };
+    actionRefresh = add("ActionRefresh", {QKeySequence(Qt::Key_F5)});
+    actionUpload = add("ActionUpload", {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_U),
+                                        QKeySequence(Qt::Key_F6)});
+    actionDebug = add("ActionDebug", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    actionHideColumns = add("ActionHideColumns", {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    // The upload and the comparison list's debug columns are not part of this version.
+    for (QAction* action : {actionUpload, actionHideColumns}) {
+        action->setEnabled(false);
+        action->setToolTip(tr(kNotAvailableYet));
+    }
+    connect(actionDebug, &QAction::triggered, this, &MainWindow::ShowDebug);
+    connect(menu_.options, &QAction::triggered, options_, &OptionsPanel::Popup);
+}
+
+void MainWindow::ShowDebug() {
+    debug_->show();
+    ShowPage(Page::Settings);
 }
 
 void MainWindow::BuildToolBar() {
@@ -89,6 +122,10 @@ void MainWindow::BuildPanels() {
     messages_ = new MessagesPanel(this);
     addDockWidget(Qt::BottomDockWidgetArea, messages_);
     messages_->hide();
+    debug_ = new DebugPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, debug_);
+    debug_->hide();
+    options_ = new OptionsPanel(this);
 }
 
 void MainWindow::BuildStatusBar() {

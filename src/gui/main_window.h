@@ -21,7 +21,9 @@ class QWidget;
 namespace pellwick::gui {
 
 class MainToolBar;
+class DebugPanel;
 class MessagesPanel;
+class OptionsPanel;
 class ProjectManagerPage;
 
 class MainWindow : public QMainWindow {
@@ -50,6 +52,16 @@ class MainWindow : public QMainWindow {
     const MainMenu& Menu() const { return menu_; }
     ProjectManagerPage* ProjectManager() const { return projectManager_; }
     MessagesPanel* Messages() const { return messages_; }
+    OptionsPanel* Options() const { return options_; }
+    DebugPanel* Debug() const { return debug_; }
+    // ActionDebug: the debug panel and the Settings page.
+    void ShowDebug();
+
+    // The keyboard actions.
+    QAction* actionRefresh = nullptr;
+    QAction* actionUpload = nullptr;
+    QAction* actionDebug = nullptr;
+    QAction* actionHideColumns = nullptr;
     // The log list at the bottom of the upload queue page, and the view through which it is written.
     QListWidget* LogList() const { return logList_; }
     LogListView& LogView() const { return *logView_; }
@@ -60,6 +72,7 @@ class MainWindow : public QMainWindow {
     void BuildPages();
     void BuildPanels();
     void BuildStatusBar();
+    void BuildActions();
 
     MainMenu menu_;
     MainToolBar* toolBar_ = nullptr;
@@ -68,6 +81,8 @@ class MainWindow : public QMainWindow {
     QListWidget* logList_ = nullptr;
     std::unique_ptr<LogListView> logView_;
     MessagesPanel* messages_ = nullptr;
+    OptionsPanel* options_ = nullptr;
+    DebugPanel* debug_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QLabel* statusPanel2_ = nullptr;
     QProgressBar* progress_ = nullptr;

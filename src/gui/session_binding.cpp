@@ -1,6 +1,7 @@
 // The session's hooks as window actions, and the window's show, start-timer and close steps.
 #include "gui/session_binding.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,9 +13,13 @@
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
+#include "common/shell.h"
 #include "common/text.h"
+#include "gui/debug_panel.h"
+#include "gui/help_links.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
+#include "gui/options_panel.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 #include "gui/settings_dialog.h"
@@ -38,6 +43,7 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     settingsDialog_ = new SettingsDialog(session_->ProcessContext(), &window_);
     WireProjectCommands();
     WireSettingsDialog();
+    WireWindowCommands();
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -135,6 +141,52 @@ void SessionBinding::WireSettingsDialog() {
             [this] { OpenSettingsDialog(SettingsDialog::kConnectionPage, true); });
 }
 
+void SessionBinding::WireWindowCommands() {
+    connect(window_.actionRefresh, &QAction::triggered, this, &SessionBinding::RefreshPage);
+    connect(comparisons_.get(), &CompareRunner::finished, this,
+            [this] { window_.SetProgress(QString(), 0); });
+    DebugPanel& debug = *window_.Debug();
+    connect(debug.debugMode, &QCheckBox::toggled, this,
+            [this](bool checked) { session_->AppSettings().debug = checked; });
+    connect(debug.viewSnapshot, &QPushButton::clicked, this, [this] {
+        if (session_->HasProject()) {
+            static_cast<void>(OpenWithShell(session_->Context().snapshotFn, "", ""));
+        }
+    });
+    connect(debug.openLocalRoot, &QPushButton::clicked, this, [this] {
+        if (session_->HasProject()) {
+            static_cast<void>(OpenWithShell(session_->Context().localRootDir, "", ""));
+        }
+    });
+    const MainMenu& menu = window_.Menu();
+    const std::pair<QAction*, std::string app::ApplicationSettings::*> links[] = {
+        {menu.feedback, &app::ApplicationSettings::feedbackUrl},
+        {menu.checkForUpdates, &app::ApplicationSettings::updatesUrl},
+        {menu.supportForums, &app::ApplicationSettings::supportUrl}};
+    for (const auto& [item, url] : links) {
+        connect(item, &QAction::triggered, this,
+                [this, field = url] { OpenWebPage(session_->AppSettings().*field); });
+    }
+}
+
+void SessionBinding::RefreshPage() {
+    if (!session_->HasProject()) {
+        return;
+    }
+    if (window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles) {
+        static_cast<void>(comparisons_->Start());
+    } else if (window_.CurrentPage() == MainWindow::Page::UploadQueue) {
+        window_.SetStatusText(tr("Get Files: ") + tr(kNotAvailableYet));
+    }
+}
+
+void SessionBinding::ShowApplicationSettings() {
+    app::ApplicationSettings& settings = session_->AppSettings();
+    window_.Options()->Attach(settings);
+    window_.Debug()->debugMode->setChecked(settings.debug);
+    ShowHelpLinks(window_.Menu(), settings);
+}
+
 void SessionBinding::WireProjectCommands() {
     const MainMenu& menu = window_.Menu();
     connect(menu.newProject, &QAction::triggered, window_.ProjectManager(), &ProjectManagerPage::NewProject);
@@ -181,6 +233,7 @@ bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
 void SessionBinding::FirstShow() {
     formInitialized_ = true;
     session_->LoadApplicationSettings();
+    ShowApplicationSettings();
     ShowOpenProject(false);
     session_->CollectProjects();
     ShowRecentProjectsMenu(app::BuildRecentProjectsMenu(session_->RecentFn(), session_->DataFolderPath()));

@@ -72,6 +72,10 @@ class SessionBinding : public QObject, public app::SessionHooks {
   private:
     void WireProjectCommands();
     void WireSettingsDialog();
+    void WireWindowCommands();
+    void ShowApplicationSettings();
+    // F5: the comparison on the Local/Remote files page.
+    void RefreshPage();
     void ApplyDialogSettings();
     void FirstShow();
     void TimerInit();

@@ -1,0 +1,168 @@
+// Shows the application settings of the Options panel and writes every change straight back.
+#include "gui/options_panel.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/application_settings.h"
+
+namespace pellwick::gui {
+
+OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("panelSettings");
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    resize(640, 360);
+
+    auto* caption = new QHBoxLayout;
+    auto* title = new QLabel(tr("Settings"), this);
+    title->setStyleSheet("font-weight: bold;");
+    auto* closeButton = new QToolButton(this);
+    closeButton->setObjectName("bCaptionClose");
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    caption->addWidget(title, 1);
+    caption->addWidget(closeButton);
+
+    navigation_ = new QListWidget(this);
+    navigation_->setObjectName("navigationBar");
+    navigation_->addItems({tr("General"), tr("Upload settings")});
+    navigation_->setFixedWidth(150);
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(BuildGeneralPage());
+    pages_->addWidget(BuildUploadPage());
+    connect(navigation_, &QListWidget::currentRowChanged, pages_, &QStackedWidget::setCurrentIndex);
+    auto* body = new QHBoxLayout;
+    body->addWidget(navigation_);
+    body->addWidget(pages_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* close = new QPushButton(tr("Close"), this);
+    close->setObjectName("bCloseSettings");
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(caption);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+    // The caption's own button only hides; "Close" also has the comparison list repainted.
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::hide);
+    connect(close, &QPushButton::clicked, this, [this] {
+        hide();
+        emit closed();
+    });
+    ShowPage(0);
+    hide();
+}
+
+QWidget* OptionsPanel::BuildGeneralPage() {
+    auto* page = new QWidget;
+    page->setObjectName("tsGeneral");
+    auto* form = new QFormLayout(page);
+    cbOpenLastProjectOnStartup_ = new QCheckBox(tr("Automatically load last project on startup"), page);
+    cbOpenLastProjectOnStartup_->setObjectName("cbOpenLastProjectOnStartup");
+    edWinMergeLocation_ = new QLineEdit(page);
+    edWinMergeLocation_->setObjectName("edWinMergeLocation");
+    rbSizeInBytes_ = new QRadioButton(tr("Show file size in bytes"), page);
+    rbSizeInBytes_->setObjectName("rbSizeInBytes");
+    rbSizeInKB_ = new QRadioButton(tr("Show file size in KB/MB"), page);
+    rbSizeInKB_->setObjectName("rbSizeInKB");
+    form->addRow(cbOpenLastProjectOnStartup_);
+    form->addRow(tr("WinMerge Location:"), edWinMergeLocation_);
+    form->addRow(rbSizeInBytes_);
+    form->addRow(rbSizeInKB_);
+    connect(cbOpenLastProjectOnStartup_, &QCheckBox::toggled, this, &OptionsPanel::Store);
+    connect(edWinMergeLocation_, &QLineEdit::textChanged, this, &OptionsPanel::Store);
+    connect(rbSizeInBytes_, &QRadioButton::toggled, this, &OptionsPanel::Store);
+    return page;
+}
+
+QWidget* OptionsPanel::BuildUploadPage() {
+    auto* page = new QWidget;
+    page->setObjectName("tsUploadSettings");
+    auto* form = new QFormLayout(page);
+    edPHPPath_ = new QLineEdit(page);
+    edPHPPath_->setObjectName("edPHPPath");
+    cbCompilePHPscripts_ = new QCheckBox(tr("Compile php scripts before uploading"), page);
+    cbCompilePHPscripts_->setObjectName("cbCompilePHPscripts");
+    edCSCPath_ = new QLineEdit(page);
+    edCSCPath_->setObjectName("edCSCPath");
+    cbCompileCSscripts_ = new QCheckBox(tr("Compile C# scripts before uploading"), page);
+    cbCompileCSscripts_->setObjectName("cbCompileCSscripts");
+    form->addRow(tr("PHP interpreter:"), edPHPPath_);
+    form->addRow(cbCompilePHPscripts_);
+    form->addRow(tr("C# compiler:"), edCSCPath_);
+    form->addRow(cbCompileCSscripts_);
+    for (QCheckBox* box : {cbCompilePHPscripts_, cbCompileCSscripts_}) {
+        connect(box, &QCheckBox::toggled, this, &OptionsPanel::Store);
+    }
+    for (QLineEdit* box : {edPHPPath_, edCSCPath_}) {
+        connect(box, &QLineEdit::textChanged, this, &OptionsPanel::Store);
+    }
+    return page;
+}
+
+void OptionsPanel::Attach(app::ApplicationSettings& settings) {
+    settings_ = &settings;
+    ShowSettings();
+}
+
+void OptionsPanel::ShowSettings() {
+    if (!settings_) {
+        return;
+    }
+    filling_ = true;
+    cbOpenLastProjectOnStartup_->setChecked(settings_->openLastProjectOnStartup);
+    edWinMergeLocation_->setText(QString::fromStdString(settings_->diffToolPath));
+    rbSizeInBytes_->setChecked(settings_->sizeInBytes);
+    rbSizeInKB_->setChecked(!settings_->sizeInBytes);
+    edPHPPath_->setText(QString::fromStdString(settings_->phpPath));
+    cbCompilePHPscripts_->setChecked(settings_->compilePhpScripts);
+    edCSCPath_->setText(QString::fromStdString(settings_->cscPath));
+    cbCompileCSscripts_->setChecked(settings_->compileCsScripts);
+    filling_ = false;
+}
+
+void OptionsPanel::Store() {
+    if (!settings_ || filling_) {
+        return;
+    }
+    settings_->openLastProjectOnStartup = cbOpenLastProjectOnStartup_->isChecked();
+    settings_->diffToolPath = edWinMergeLocation_->text().toStdString();
+    settings_->sizeInBytes = rbSizeInBytes_->isChecked();
+    settings_->sizeInKB = rbSizeInKB_->isChecked();
+    settings_->phpPath = edPHPPath_->text().toStdString();
+    settings_->compilePhpScripts = cbCompilePHPscripts_->isChecked();
+    settings_->cscPath = edCSCPath_->text().toStdString();
+    settings_->compileCsScripts = cbCompileCSscripts_->isChecked();
+}
+
+void OptionsPanel::Popup() {
+    ShowSettings();
+    if (parentWidget()) {
+        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+    }
+    show();
+    raise();
+}
+
+void OptionsPanel::ShowPage(int page) {
+    navigation_->setCurrentRow(page);
+    pages_->setCurrentIndex(page);
+}
+
+int OptionsPanel::CurrentPage() const {
+    return pages_->currentIndex();
+}
+
+}  // namespace pellwick::gui
