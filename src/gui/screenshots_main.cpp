@@ -1,0 +1,77 @@
+// pellwick-screenshots: opens the demo project in the main window and saves pictures of the project
+// manager page, each settings page and the options panel into the folder given, for the documentation.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/context.h"
+#include "common/folders.h"
+#include "common/ui.h"
+#include "gui/main_window.h"
+#include "gui/options_panel.h"
+#include "gui/qt_ui.h"
+#include "gui/session_binding.h"
+#include "gui/settings_dialog.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name + ".png");
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr,
+                     "usage: pellwick-screenshots OUTPUT-FOLDER (PELLWICK_DATA_DIR: the demo's data)\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    const std::vector<std::string> args = {"demo", "nomutex"};
+    const pellwick::ResolvedFolders folders = pellwick::ResolveFolders(args);
+    pellwick::gui::QtUi ui(nullptr, folders.tempFolder + "screenshots_alerts.log");
+    pellwick::ScopedUi installed(ui);
+    const pellwick::Context context = pellwick::MakeContext(folders, ui);
+    pellwick::gui::MainWindow window;
+    ui.AttachWindow(&window);
+    window.AttachSession(context, args);
+    window.resize(1100, 640);
+    window.show();
+
+    int failures = 0;
+    QTimer::singleShot(1500, &window, [&] {
+        using pellwick::gui::MainWindow;
+        using pellwick::gui::SettingsDialog;
+        window.ShowPage(MainWindow::Page::ProjectManager);
+        failures += Save(window, folder, "project-manager") ? 0 : 1;
+        SettingsDialog& dialog = window.Binding()->Dialog();
+        window.Binding()->OpenSettingsDialog(SettingsDialog::kConnectionPage, false);
+        const char* names[] = {"settings-connection", "settings-monitor-paths", "settings-time-offset",
+                               "settings-ftp-impersonation"};
+        for (int page = 0; page < 4; ++page) {
+            dialog.ShowPage(page);
+            failures += Save(dialog, folder, names[page]) ? 0 : 1;
+        }
+        dialog.reject();
+        window.Options()->Popup();
+        failures += Save(window, folder, "options") ? 0 : 1;
+        window.Options()->ShowPage(1);
+        failures += Save(window, folder, "options-upload") ? 0 : 1;
+        window.Options()->hide();
+        QApplication::exit(failures == 0 ? 0 : 1);
+    });
+    return QApplication::exec();
+}
