@@ -98,5 +98,18 @@ TEST_F(SessionBindingTest, ClosingSavesTheSettingsAndTheLastProjectOpensNextTime
     EXPECT_TRUE(window.windowTitle().contains("[shop]")) << window.windowTitle().toStdString();
 }
 
+TEST_F(SessionBindingTest, ClosingWithAChangedProjectSavesItWithoutAsking) {
+    // The window's project store saves changes on its own: there is no question to answer.
+    WriteProject("closing");
+    MainWindow window;
+    window.AttachSession(context_, {"closing", "nomutex"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    window.Binding()->Session().Settings().remoteRootDirectory = "/changed/";
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(ui_.Texts("yesnocancel").empty());
+    EXPECT_NE(data_.ReadFile("closing.synch").find("/changed/"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pellwick::gui
