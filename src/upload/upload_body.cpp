@@ -48,14 +48,14 @@ class ReadOnlyFile {
 
 }  // namespace
 
-std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& spec) {
+std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& chunk) {
     ReadOnlyFile file(path);
     if (!file.IsOpen()) {
         return std::nullopt;
     }
-    const bool whole = spec.chunksTotal < 2;
-    const std::int64_t from = whole ? 0 : static_cast<std::int64_t>(spec.chunkIdx - 1) * spec.chunkSize;
-    const std::int64_t to = whole ? spec.fileSize : std::min(from + spec.chunkSize, spec.fileSize);
+    const bool whole = chunk.chunksTotal < 2;
+    const std::int64_t from = whole ? 0 : static_cast<std::int64_t>(chunk.chunkIdx - 1) * chunk.chunkSize;
+    const std::int64_t to = whole ? chunk.fileSize : std::min(from + chunk.chunkSize, chunk.fileSize);
     std::string bytes(static_cast<std::size_t>(to - from), '\0');
     const std::int64_t got = file.ReadAt(bytes.data(), to - from, from);
     if (got < 0) {
@@ -67,9 +67,9 @@ std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& s
     return bytes;
 }
 
-std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& spec) {
+std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& chunk) {
     try {
-        std::optional<std::string> bytes = ReadChunk(path, spec);
+        std::optional<std::string> bytes = ReadChunk(path, chunk);
         if (!bytes) {
             return std::nullopt;
         }

@@ -25,9 +25,9 @@ class ShortChunkRead : public std::runtime_error {
 
 // The bytes of the chunk: the whole file when chunksTotal is below 2. Empty when the file cannot be read;
 // raises ShortChunkRead when fewer bytes than planned were read.
-std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& spec);
+std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& chunk);
 // "contents": the chunk as one zlib stream (fastest level) in Base64 lines. Empty on any failure.
-std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& spec);
+std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& chunk);
 // The multipart body of the request; the field values are moved, not copied, into it.
 std::string ComposeRequestBody(AgentRequest request);
 

@@ -176,10 +176,10 @@ void UploadTransfer::PrepareNextChunk(const std::string& localPath) {
         return;
     }
     DropPreparedChunk();
-    const ChunkSpec spec{next, current.chunks_total, settings_.chunk_size, current.file_size.load()};
+    const ChunkSpec chunk{next, current.chunks_total, settings_.chunk_size, current.file_size.load()};
     preparedIdx_ = next;
     prepared_ =
-        std::async(std::launch::async, [localPath, spec] { return EncodeChunkContents(localPath, spec); });
+        std::async(std::launch::async, [localPath, chunk] { return EncodeChunkContents(localPath, chunk); });
 }
 
 void UploadTransfer::DropPreparedChunk() {

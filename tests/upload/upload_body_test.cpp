@@ -23,7 +23,7 @@ TEST(UploadBody, PreparedChunkGivesTheBuildersBody) {
     testing::TempFolder folder;
     const std::string content = Bytes(1200000);
     const std::string path = folder.WriteFile("big.bin", content);
-    const ChunkSpec spec{2, 5, 262144, 1200000};
+    const ChunkSpec chunk{2, 5, 262144, 1200000};
 
     UploadRequestFields fields;
     fields.compressedBytes = DeflateZlibFastest(content.substr(262144, 262144));
@@ -40,7 +40,7 @@ TEST(UploadBody, PreparedChunkGivesTheBuildersBody) {
     AgentRequest prepared = UploadRequest(fields);
     for (FormField& field : prepared) {
         if (field.name == "contents") {
-            field.value = *EncodeChunkContents(path, spec);
+            field.value = *EncodeChunkContents(path, chunk);
         }
     }
     EXPECT_TRUE(ComposeRequestBody(std::move(prepared)) == ComposeMultipartBody(expected, {}));
