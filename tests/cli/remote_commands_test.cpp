@@ -30,7 +30,7 @@ class RemoteCommandsTest : public ::testing::Test {
         std::filesystem::create_directories(local.Path());
         Write(site + "index.php", "server index");
         Write(site + "sub/page.txt", "page");
-        data.WriteFile("demo.synch",
+        data.WriteFile(project + ".synch",
                        "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
                            "\r\n[edApplicationURL.Text]\r\n>" + server.Url() +
@@ -54,6 +54,9 @@ class RemoteCommandsTest : public ::testing::Test {
         return {code, out.str(), err.str()};
     }
 
+    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
+    const std::string project =
+        std::string("remote_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     testing::AgentServer server;
     testing::TempFolder data;
     testing::TempFolder local;
@@ -61,31 +64,31 @@ class RemoteCommandsTest : public ::testing::Test {
 };
 
 TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
-    const CliRun run = Run({"snapshot", "demo", "--json"});
+    const CliRun run = Run({"snapshot", project, "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"stored\":true,\"attempts\":1,\"snapshot\":\"" + data.Path() +
-                           "demo.snapshot\",\"errors\":[]}\n");
-    EXPECT_NE(Read(data.Path() + "demo.snapshot").find("index.php|12|"), std::string::npos);
+    EXPECT_EQ(run.out, "{\"stored\":true,\"attempts\":1,\"snapshot\":\"" + data.Path() + project +
+                           ".snapshot\",\"errors\":[]}\n");
+    EXPECT_NE(Read(data.Path() + project + ".snapshot").find("index.php|12|"), std::string::npos);
 }
 
 TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder) {
-    const CliRun run = Run({"download", "demo", "sub/page.txt", "--to", local.Path() + "copy.txt"});
+    const CliRun run = Run({"download", project, "sub/page.txt", "--to", local.Path() + "copy.txt"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Read(local.Path() + "copy.txt"), "page");
 
-    const CliRun plain = Run({"download", "demo", "sub/page.txt"});
+    const CliRun plain = Run({"download", project, "sub/page.txt"});
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_EQ(Read(local.Path() + "server_files/sub/page.txt"), "page");
 
-    const CliRun escaping = Run({"download", "demo", "../site/index.php"});
+    const CliRun escaping = Run({"download", project, "../site/index.php"});
     EXPECT_EQ(escaping.code, 1);
     EXPECT_NE(escaping.err.find("Refused \"../site/index.php\""), std::string::npos) << escaping.err;
 }
 
 TEST_F(RemoteCommandsTest, DownloadAllFetchesTheServerFilesOfTheComparison) {
-    ASSERT_EQ(Run({"snapshot", "demo"}).code, 0);
+    ASSERT_EQ(Run({"snapshot", project}).code, 0);
     Write(local.Path() + "all/index.php", "same length!");  // as long as the server's, other bytes
-    const CliRun run = Run({"download-all", "demo", "--to", local.Path() + "all", "--skip-same-size"});
+    const CliRun run = Run({"download-all", project, "--to", local.Path() + "all", "--skip-same-size"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "1 done, 1 skipped, 0 failed\n");
     EXPECT_EQ(Read(local.Path() + "all/index.php"), "same length!");
@@ -93,22 +96,22 @@ TEST_F(RemoteCommandsTest, DownloadAllFetchesTheServerFilesOfTheComparison) {
 }
 
 TEST_F(RemoteCommandsTest, DeleteRemoteNeedsYesAndDeletesTheMatchingFiles) {
-    ASSERT_EQ(Run({"snapshot", "demo"}).code, 0);
-    EXPECT_EQ(Run({"delete-remote", "demo", "*.txt"}).code, kExitUnansweredQuestion);
+    ASSERT_EQ(Run({"snapshot", project}).code, 0);
+    EXPECT_EQ(Run({"delete-remote", project, "*.txt"}).code, kExitUnansweredQuestion);
     EXPECT_TRUE(std::filesystem::exists(site + "sub/page.txt"));
 
-    const CliRun run = Run({"delete-remote", "demo", "*.txt", "--yes"});
+    const CliRun run = Run({"delete-remote", project, "*.txt", "--yes"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(site + "sub/page.txt"));
     EXPECT_TRUE(std::filesystem::exists(site + "index.php"));
 }
 
 TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
-    const CliRun run = Run({"rename-remote", "demo", "sub/page.txt", "renamed.txt"});
+    const CliRun run = Run({"rename-remote", project, "sub/page.txt", "renamed.txt"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Read(site + "sub/renamed.txt"), "page");
-    EXPECT_EQ(Run({"rename-remote", "demo", "sub/renamed.txt", "../up.txt"}).code, 2);
-    const CliRun missing = Run({"rename-remote", "demo", "sub/absent.txt", "x.txt"});
+    EXPECT_EQ(Run({"rename-remote", project, "sub/renamed.txt", "../up.txt"}).code, 2);
+    const CliRun missing = Run({"rename-remote", project, "sub/absent.txt", "x.txt"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("error: file not found"), std::string::npos) << missing.err;
 }
