@@ -290,10 +290,15 @@ bool PropertyStore::IsProjectChanged() {
     if (!FileExists(projectFn_) || Modified) {
         return true;
     }
-    const std::vector<std::string> current = BuildPropertyLines();
+    std::vector<std::string> current = BuildPropertyLines();
     // The comparison file is left for the diff tool; the comparison itself uses the lines in memory, which
     // another instance writing the same scratch file cannot change underneath.
     SaveLinesUtf8WithRetry(current, ComparisonFn());
+    // Compared as it would be written: the file never ends with an empty line, so an empty last value
+    // would otherwise count as a change at every close.
+    if (!current.empty() && current.back().empty()) {
+        current.pop_back();
+    }
     std::vector<std::string> onDisk;
     if (!LoadLinesWithRetry(onDisk, projectFn_)) {
         return true;

@@ -51,7 +51,9 @@ std::optional<std::vector<std::string>> BuildRecentProjectsMenu(const std::strin
 }
 
 std::string RecentProjectPath(std::string_view caption, std::string_view dataFolder) {
-    std::string path = StripMenuAmpersands(StripMenuAmpersands(caption));
+    // The menu doubles each literal "&" once and adds no access keys of its own, so one removal restores
+    // the name; a second one would turn "R&D" into "RD".
+    std::string path = StripMenuAmpersands(caption);
     if (path.find(".synch") == std::string::npos) {
         path += ".synch";
     }

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     pellwick::gui::MainWindow window;
     ui.AttachWindow(&window);
     window.AttachSession(context, args);
-    window.resize(1100, 640);
     window.show();
+    // After the first showing, which places the window from the positions file.
+    window.resize(1100, 640);
 
     int failures = 0;
     QTimer::singleShot(1500, &window, [&] {

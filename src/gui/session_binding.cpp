@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/application_settings.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
@@ -23,6 +24,7 @@
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/window_placement.h"
 
 namespace pellwick::gui {
 
@@ -222,9 +224,12 @@ bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         if (event->type() == QEvent::Show && !formInitialized_) {
             FirstShow();
-        } else if (event->type() == QEvent::Close && !ending_ && !session_->CloseQuery()) {
-            event->ignore();
-            return true;
+        } else if (event->type() == QEvent::Close && !ending_) {
+            SaveWindowToPositionsFile(window_, app::PositionsFn(session_->DataFolderPath()));
+            if (!session_->CloseQuery()) {
+                event->ignore();
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);
@@ -233,6 +238,8 @@ bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
 void SessionBinding::FirstShow() {
     formInitialized_ = true;
     session_->LoadApplicationSettings();
+    PlaceWindowFromPositionsFile(window_, session_->ProcessContext().ui,
+                                 app::PositionsFn(session_->DataFolderPath()));
     ShowApplicationSettings();
     ShowOpenProject(false);
     session_->CollectProjects();

@@ -233,6 +233,22 @@ TEST_F(PropertyStoreTest, KeyOrderIsNoChangeButAValueIs) {
     EXPECT_TRUE(store->IsProjectChanged());
 }
 
+TEST_F(PropertyStoreTest, AnEmptyLastValueIsNoChange) {
+    // The file never ends with an empty line, so an empty value under the last key is written as nothing.
+    std::string note;
+    registry_.Add("edNote", BindEdit(note));
+    PropertyStoreConfig config = ProjectStoreConfig();
+    config.propertiesList.push_back("edNote.Text");
+    PropertyStore store(context_, registry_, std::move(config), {});
+    store.ForceNomutex = true;
+    store.SetProject("lastempty");
+    store.SaveProject();
+    EXPECT_TRUE(ProjectBytes("lastempty").ends_with("[edNote.Text]\r\n"));
+    EXPECT_FALSE(store.IsProjectChanged());
+    note = "written";
+    EXPECT_TRUE(store.IsProjectChanged());
+}
+
 TEST_F(PropertyStoreTest, ModifiedFlagAndMissingFileCountAsChanged) {
     auto store = MakeStore();
     EXPECT_FALSE(store->IsProjectChanged()) << "no project";

@@ -56,7 +56,7 @@ TEST(RecentProjectsTest, MenuShowsMostRecentFirstAndLeavesOutGoneFiles) {
 TEST(RecentProjectsTest, ChosenCaptionBecomesAProjectPath) {
     EXPECT_EQ(RecentProjectPath("shop", "/data/"), "/data/shop.synch");
     EXPECT_EQ(RecentProjectPath("&shop", "/data/"), "/data/shop.synch");
-    EXPECT_EQ(RecentProjectPath("R&&D", "/data/"), "/data/RD.synch") << "the removal runs twice";
+    EXPECT_EQ(RecentProjectPath("R&&D", "/data/"), "/data/R&D.synch");
     EXPECT_EQ(RecentProjectPath("/elsewhere/far", "/data/"), "/elsewhere/far.synch");
     EXPECT_EQ(RecentProjectPath("x.synch", "/data/"), "/data/x.synch");
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -67,6 +69,21 @@ TEST_F(SessionBindingTest, ASecondStartOnTheOpenProjectBringsTheWindowBack) {
     EXPECT_FALSE(app::AnotherInstanceShowsProject("bindingnotopen"));
 }
 
+TEST_F(SessionBindingTest, ARecentProjectWithAnAmpersandInItsNameOpensFromTheMenu) {
+    WriteProject("R&D binding");
+    data_.WriteFile("recent_pellwick_projects.ini", data_.Path() + "R&D binding.synch\r\n");
+    MainWindow window;
+    window.AttachSession(context_, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    const QList<QAction*> items = window.Menu().recentProjects->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->text(), "R&&D binding");
+    items.front()->trigger();
+    EXPECT_TRUE(window.windowTitle().contains("[R&D binding]")) << window.windowTitle().toStdString();
+    EXPECT_TRUE(ui_.Events().empty()) << ui_.Events().front().text;
+}
+
 TEST_F(SessionBindingTest, WithoutAProjectTheProjectManagerStays) {
     WriteProject("shop");
     MainWindow window;
@@ -96,6 +113,33 @@ TEST_F(SessionBindingTest, ClosingSavesTheSettingsAndTheLastProjectOpensNextTime
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
     EXPECT_TRUE(window.windowTitle().contains("[shop]")) << window.windowTitle().toStdString();
+}
+
+TEST_F(SessionBindingTest, TheWindowsBoundsComeBackFromThePositionsFile) {
+    {
+        MainWindow window;
+        window.AttachSession(context_, {});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+        const QRect workArea = window.screen()->availableGeometry();
+        EXPECT_EQ(window.geometry().size(), workArea.size())
+            << "without a positions file the window fills the work area";
+        window.setGeometry(30, 40, 700, 500);
+        EXPECT_TRUE(window.close());
+    }
+    EXPECT_EQ(data_.ReadFile("pellwick.positions.ini"),
+              "\xEF\xBB\xBF"
+              "30,40,700,500,Norm\r\n");
+
+    MainWindow window;
+    window.AttachSession(context_, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    EXPECT_EQ(window.geometry(), QRect(30, 40, 700, 500));
+    window.showMaximized();
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(data_.ReadFile("pellwick.positions.ini").ends_with(",Max\r\n"));
+    EXPECT_TRUE(ui_.Events().empty()) << ui_.Events().front().text;
 }
 
 TEST_F(SessionBindingTest, ClosingWithAChangedProjectSavesItWithoutAsking) {
