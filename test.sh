@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 ./scripts/build.sh
 build_dir=${PELLWICK_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen

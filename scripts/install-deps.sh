@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Pellwick need; quick when all are there.
+# Installs the Debian packages Pellwick needs; quick when all are there. Without arguments: what building
+# the program and running its demo under `php -S` need (./run.sh). With --tests: also the test servers
+# (nginx, php-fpm, the FTP server) and the test and packaging tools (./test.sh).
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache clang-format nlohmann-json3-dev
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  php-cli php-fpm nginx python3-pyftpdlib mono-mcs
-  xvfb xauth
-  desktop-file-utils appstream dpkg-dev file
+  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  php-cli
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    clang-format php-fpm nginx python3-pyftpdlib mono-mcs
+    xvfb xauth
+    desktop-file-utils appstream dpkg-dev file
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

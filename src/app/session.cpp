@@ -169,7 +169,9 @@ void Session::ProjectLoad() {
     hooks_.ShowProjectPaths();
     hooks_.ClearLists();
     hooks_.EnableProjectCommands(true);
-    AddRecentProject(recentFn_, projectFn);
+    if (options_.keepsRecentProjects) {
+        AddRecentProject(recentFn_, projectFn);
+    }
     ShowRecentMenu();
     hooks_.ShowLocalRemotePage();
     // 16. A new project goes to its settings first.
@@ -196,7 +198,9 @@ void Session::ProjectSave() {
     context_.uploadedFilesFn =
         ReplaceAll(projectStore_->ProjectFn() + ".uploaded_files", kProjectExtension, "");
     static_cast<void>(uploads_.SaveUploadedFiles(context_.uploadedFilesFn));
-    AddRecentProject(recentFn_, projectStore_->ProjectFn());
+    if (options_.keepsRecentProjects) {
+        AddRecentProject(recentFn_, projectStore_->ProjectFn());
+    }
     static_cast<void>(remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn));
 }
 

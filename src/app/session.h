@@ -101,6 +101,9 @@ struct SessionOptions {
     // A process with a window: while a project is open, a second process started on it is answered through
     // the single-instance channel, and the window is raised (SessionHooks::RaiseWindow).
     bool showsWindow = false;
+    // Opening and saving a project put it on the recent-projects list; a command-line tool leaves the list
+    // to the window.
+    bool keepsRecentProjects = true;
 };
 
 class Session {

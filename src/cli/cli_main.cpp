@@ -1,107 +1,110 @@
 // Subcommand dispatch of pellwick-cli.
 #include "cli/cli_main.h"
 
+#include <filesystem>
 #include <sstream>
 
+#include "cli/agent_command.h"
+#include "cli/check_command.h"
 #include "cli/compare_command.h"
+#include "cli/parse.h"
+#include "cli/project_command.h"
 #include "cli/projects_command.h"
-#include "cli/remote_commands.h"
 #include "cli/terminal_ui.h"
 #include "cli/upload_commands.h"
 #include "common/context.h"
+#include "common/switches.h"
 #include "common/version.h"
 
 namespace pellwick::cli {
 namespace {
 
-void PrintHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli [--yes] [--help] [--version] <command> [options]\n"
-           "\n"
-           "Keeps the local copy of a web site in step with the copy on the server.\n"
-           "\n"
-           "Options:\n"
-           "  --help       show this text\n"
-           "  --version    show the program's version\n"
-           "  --yes, -y    answer every question with Yes or OK; without it, questions are asked\n"
-           "               on the terminal, and fail when standard input is not a terminal\n"
-           "\n"
-           "Commands:\n"
-           "  compare      compare the local tree with the server snapshot (compare --help)\n"
-           "  projects     list the projects with their server agent URLs (projects --help)\n"
-           "  queue        list the files waiting for upload (queue --help)\n"
-           "  upload       upload the queued files (upload --help)\n"
-           "  snapshot PROJECT                   fetch and store the server snapshot\n"
-           "  download PROJECT REMOTE-PATH [--to FILE]\n"
-           "                                     download one server file (default: into server_files)\n"
-           "  download-all PROJECT [--to DIR] [--skip-same-size]\n"
-           "                                     download every server file of the comparison\n"
-           "  delete-remote PROJECT [FILTER...] --yes\n"
-           "                                     delete the server files of the comparison (file masks)\n"
-           "  rename-remote PROJECT PATH NEW-NAME\n"
-           "                                     rename one server file (PATH relative to the remote root)\n";
+// `help [COMMAND...]`: the help of the program or of the named (sub)command.
+void AddHelpCommand(CLI::App& app, ChosenCommand& chosen, std::ostream& out) {
+    auto topic = std::make_shared<std::vector<std::string>>();
+    CLI::App* command = app.add_subcommand("help", "show the help of the program or of a command");
+    command->add_option("command", *topic, "the command, e.g. compare or project new");
+    command->final_callback([&app, &chosen, &out, topic] {
+        chosen.needsDataFolder = false;
+        chosen.run = [&app, &out, topic](const Context& context, std::ostream&) {
+            CLI::App* shown = &app;
+            for (const std::string& name : *topic) {
+                try {
+                    shown = shown->get_subcommand(name);
+                } catch (const CLI::OptionNotFound&) {
+                    context.ui.Error("unknown command: " + name);
+                    return kExitUsage;
+                }
+            }
+            out << shown->help();
+            return kExitDone;
+        };
+    });
 }
 
-int RunCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-               std::ostream& err) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        PrintHelp(out);
-        return args.empty() ? 2 : 0;
-    }
-    if (args[0] == "--version") {
-        out << kProgramTitle << "\n";
-        return 0;
-    }
-    if (args[0] == "projects") {
-        return RunProjectsCommand(context, {args.begin() + 1, args.end()}, out, err);
-    }
-    if (args[0] == "queue") {
-        return RunQueueCommand(context, {args.begin() + 1, args.end()}, out, err);
-    }
-    if (args[0] == "upload") {
-        return RunUploadCommand(context, {args.begin() + 1, args.end()}, out, err);
-    }
-    if (args[0] == "compare") {
-        return RunCompareCommand(context, {args.begin() + 1, args.end()}, out, err);
-    }
-    using Command = int (*)(const Context&, const std::vector<std::string>&, std::ostream&, std::ostream&);
-    const std::pair<const char*, Command> remoteCommands[] = {{"snapshot", RunSnapshotCommand},
-                                                              {"download", RunDownloadCommand},
-                                                              {"download-all", RunDownloadAllCommand},
-                                                              {"delete-remote", RunDeleteRemoteCommand},
-                                                              {"rename-remote", RunRenameRemoteCommand}};
-    for (const auto& [name, command] : remoteCommands) {
-        if (args[0] == name) {
-            return command(context, {args.begin() + 1, args.end()}, out, err);
+// The "noinstall" switch chooses the data folder; main has already read it.
+std::vector<std::string> WithoutFolderSwitches(const std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        if (!HasSwitchIn({arg}, "noinstall")) {
+            rest.push_back(arg);
         }
     }
-    err << "pellwick-cli: unknown command: " << args[0] << "\n";
-    return 2;
+    return rest;
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders, std::ostream& out,
            std::ostream& err, const CliTerminal& terminal) {
+    CLI::App app;
+    GlobalOptions global;
+    SetUpProgram(app, global);
+    ChosenCommand chosen;
+    AddHelpCommand(app, chosen, out);
+    AddProjectsCommand(app, chosen);
+    AddProjectCommand(app, chosen);
+    AddAgentCommand(app, chosen);
+    AddCheckCommand(app, chosen);
+    AddCompareCommand(app, chosen);
+    AddQueueCommand(app, chosen);
+    AddUploadCommand(app, chosen);
+    if (const std::optional<int> ended = Parse(app, WithoutFolderSwitches(args), out, err)) {
+        return *ended;
+    }
+    if (global.version) {
+        out << kProgramTitle << "\n";
+        return kExitDone;
+    }
+    if (!chosen.run) {
+        out << app.help();
+        return kExitUsage;
+    }
+
     TerminalUiOptions options;
-    std::vector<std::string> rest;
-    for (const std::string& arg : args) {
-        // Global options come before the command; what follows belongs to the command.
-        if (rest.empty() && (arg == "--yes" || arg == "-y")) {
-            options.presetAnswer = Answer::Yes;
-        } else {
-            rest.push_back(arg);
-        }
+    if (global.yes) {
+        options.presetAnswer = Answer::Yes;
     }
     std::istringstream noInput;
     std::istream& in = terminal.in ? *terminal.in : noInput;
     options.interactive = terminal.in && terminal.inputIsTerminal;
     options.progressLine = terminal.errorIsTerminal;
-
-    TerminalUi ui(in, out, err, options);
+    options.quiet = global.quiet;
+    TerminalUi ui(in, err, options);
     ScopedUi installed(ui);
     const Context context = MakeContext(folders, ui);
-    const int code = RunCommand(context, rest, out, err);
-    if (code == 0 && ui.HadUnansweredQuestion()) {
+    if (chosen.needsDataFolder && !FolderExists(folders.dataFolder)) {
+        ui.Error("The data folder does not exist: " + folders.dataFolder +
+                 "\rCreate it, or point PELLWICK_DATA_DIR at the folder that holds your projects.");
+        return kExitFailed;
+    }
+    const int code = chosen.run(context, out);
+    if (ui.HadUnansweredQuestion() && code != kExitUsage) {
         return kExitUnansweredQuestion;
     }
     return code;

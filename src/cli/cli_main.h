@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "common/folders.h"
 
 namespace pellwick::cli {
@@ -17,11 +18,9 @@ struct CliTerminal {
     bool errorIsTerminal = false;
 };
 
-// Exit code of a run whose command asked a question that had no answer.
-inline constexpr int kExitUnansweredQuestion = 3;
-
-// Runs pellwick-cli with its arguments (without the program name) over the folders main resolved for them;
-// returns the process exit code. The run's context is those folders and the terminal Ui.
+// Runs pellwick-cli with its arguments (without the program name) over the folders main located for them;
+// returns the process exit code (exit_codes.h). The data folder is never created: a command that needs it
+// fails when it is missing.
 int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders, std::ostream& out,
            std::ostream& err, const CliTerminal& terminal = {});
 

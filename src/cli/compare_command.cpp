@@ -1,14 +1,15 @@
-// Option parsing, the run with a progress line, and the row and totals output of `compare`.
+// Options, the run with a progress line, and the row and totals output of `compare`.
 #include "cli/compare_command.h"
 
-#include <filesystem>
 #include <memory>
-#include <optional>
+#include <nlohmann/json.hpp>
 
 #include "app/project_context.h"
-#include "app/project_list.h"
+#include "app/project_files.h"
 #include "app/session.h"
-#include "cli/json_text.h"
+#include "cli/exit_codes.h"
+#include "cli/name_output.h"
+#include "cli/parse.h"
 #include "common/date_time.h"
 #include "common/number_format.h"
 #include "common/text.h"
@@ -27,48 +28,50 @@ struct CompareOptions {
     std::string uploadedFiles;
     std::string remoteFiles;
     bool json = false;
+    bool changesOnly = false;
+    bool exitCode = false;
 };
 
-std::optional<CompareOptions> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
-    CompareOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json") {
-            options.json = true;
-            continue;
-        }
-        std::string* value = arg == "--project"          ? &options.project
-                             : arg == "--local"          ? &options.localRoot
-                             : arg == "--snapshot"       ? &options.snapshot
-                             : arg == "--remote-root"    ? &options.remoteRoot
-                             : arg == "--offset"         ? &options.offset
-                             : arg == "--uploaded-files" ? &options.uploadedFiles
-                             : arg == "--remote-files"   ? &options.remoteFiles
-                                                         : nullptr;
-        if (!value || i + 1 == args.size()) {
-            err << "pellwick-cli compare: " << (value ? "missing value for " : "unknown option: ") << arg
-                << "\n";
-            return std::nullopt;
-        }
-        *value = args[++i];
-    }
-    if (options.project.empty() &&
-        (options.localRoot.empty() || options.snapshot.empty() || options.remoteRoot.empty())) {
-        err << "pellwick-cli compare: give --project, or --local, --snapshot and --remote-root\n";
-        return std::nullopt;
-    }
-    return options;
+constexpr const char* kCompareHelp =
+    "Compares the local tree with the stored snapshot of the server tree (it does not contact the server;\n"
+    "`snapshot` fetches a new one). One line per row: status, relative path, local size and date, remote\n"
+    "size and date (tab separated), then the totals.\n"
+    "\n"
+    "Statuses:\n"
+    "  identical            same size and time on both sides\n"
+    "  modified             both sides exist and differ in size or time\n"
+    "  local only           only in the local tree (new)\n"
+    "  server only          only on the server (deleted locally)\n"
+    "  same (checked)       the contents were compared and found identical, and neither side changed since\n"
+    "  different (checked)  the contents were compared and found different, and neither side changed since\n"
+    "  local unreadable     on the server, below a local folder that could not be read\n"
+    "With --json each row also carries the status identifier (statusId).\n"
+    "\n"
+    "--offset (hours the server's clock is ahead) changes only the times read from the upload and content\n"
+    "records; the snapshot's times are already in local time.\n"
+    "Local folders or files that cannot be read are named on standard error and the exit code is 1; the\n"
+    "rows are printed all the same.";
+
+bool IsSame(TCompareStatus status) {
+    return status == TCompareStatus::ID_0_identical || status == TCompareStatus::ID_10_identical_wizard;
 }
 
 struct Totals {
     std::int64_t localFiles = 0, localSize = 0, remoteFiles = 0, remoteSize = 0;
 };
 
-void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
+nlohmann::json Side(const TMergedFileRecord& row, bool local) {
+    const int index = local ? row.FileLocal : row.FileRemote;
+    if (index >= 0) {
+        return {{"size", local ? row.sizeLocal : row.sizeRemote},
+                {"date", FormatDateTimeSec(local ? row.DateModifiedLocal : row.DateModifiedRemote)}};
+    }
+    return index == -2 ? nlohmann::json::object() : nlohmann::json(nullptr);
+}
+
+void PrintRows(const ComparisonState& state, const CompareOptions& options, Ui& ui, std::ostream& out) {
     Totals totals;
-    if (json)
-        out << "{\"rows\":[";
-    bool first = true;
+    nlohmann::json rows = nlohmann::json::array();
     for (const TMergedFileRecord& row : state.MergedRows) {
         const bool directory = row.IsDirectoryRow();
         const std::string path = directory
@@ -85,39 +88,42 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
             ++totals.remoteFiles;
             totals.remoteSize += row.sizeRemote;
         }
-        const std::string localDate = hasLocal ? FormatDateTimeSec(row.DateModifiedLocal) : "";
-        const std::string remoteDate = hasRemote ? FormatDateTimeSec(row.DateModifiedRemote) : "";
-        if (json) {
-            out << (first ? "" : ",") << "\n{\"status\":" << JsonText(CompareStatusName(row.Status))
-                << ",\"path\":" << JsonText(path) << ",\"directory\":" << (directory ? "true" : "false");
-            out << ",\"local\":";
-            if (hasLocal)
-                out << "{\"size\":" << row.sizeLocal << ",\"date\":" << JsonText(localDate) << "}";
-            else
-                out << (row.FileLocal == -2 ? "{}" : "null");
-            out << ",\"remote\":";
-            if (hasRemote)
-                out << "{\"size\":" << row.sizeRemote << ",\"date\":" << JsonText(remoteDate) << "}";
-            else
-                out << (row.FileRemote == -2 ? "{}" : "null");
-            out << "}";
+        if (options.changesOnly && (directory || IsSame(row.Status))) {
+            continue;
+        }
+        if (options.json) {
+            nlohmann::json item = {{"status", StatusWords(row.Status)},
+                                   {"statusId", CompareStatusName(row.Status)}};
+            PutName(item, "path", path, ui);
+            item["directory"] = directory;
+            item["local"] = Side(row, true);
+            item["remote"] = Side(row, false);
+            rows.push_back(std::move(item));
         } else {
-            out << CompareStatusName(row.Status) << '\t' << path << '\t'
-                << (hasLocal ? std::to_string(row.sizeLocal) : "") << '\t' << localDate << '\t'
-                << (hasRemote ? std::to_string(row.sizeRemote) : "") << '\t' << remoteDate << '\n';
+            out << StatusWords(row.Status) << '\t' << TextName(path, ui) << '\t'
+                << (hasLocal ? std::to_string(row.sizeLocal) : "") << '\t'
+                << (hasLocal ? FormatDateTimeSec(row.DateModifiedLocal) : "") << '\t'
+                << (hasRemote ? std::to_string(row.sizeRemote) : "") << '\t'
+                << (hasRemote ? FormatDateTimeSec(row.DateModifiedRemote) : "") << '\n';
         }
-        first = false;
     }
-    if (json) {
-        out << "\n],\"totals\":{\"localFiles\":" << totals.localFiles << ",\"localSize\":" << totals.localSize
-            << ",\"remoteFiles\":" << totals.remoteFiles << ",\"remoteSize\":" << totals.remoteSize
-            << "},\"sameSizeUpdated\":" << state.SameSizeUpdatedCount << ",\"problems\":[";
-        for (std::size_t k = 0; k < state.ScanProblems.size(); ++k) {
-            const ScanProblem& problem = state.ScanProblems[k];
-            out << (k == 0 ? "" : ",") << "{\"path\":" << JsonText(problem.path)
-                << ",\"reason\":" << JsonText(problem.reason) << "}";
+    if (options.json) {
+        nlohmann::json problems = nlohmann::json::array();
+        for (const ScanProblem& problem : state.ScanProblems) {
+            nlohmann::json item;
+            PutName(item, "path", problem.path, ui);
+            item["reason"] = problem.reason;
+            problems.push_back(std::move(item));
         }
-        out << "]}\n";
+        const nlohmann::json document = {{"rows", std::move(rows)},
+                                         {"totals",
+                                          {{"localFiles", totals.localFiles},
+                                           {"localSize", totals.localSize},
+                                           {"remoteFiles", totals.remoteFiles},
+                                           {"remoteSize", totals.remoteSize}}},
+                                         {"sameSizeUpdated", state.SameSizeUpdatedCount},
+                                         {"problems", std::move(problems)}};
+        out << document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return;
     }
     out << "Total files (Local): " << FormatThousands(static_cast<double>(totals.localFiles))
@@ -126,85 +132,146 @@ void PrintRows(const ComparisonState& state, bool json, std::ostream& out) {
         << ", total size: " << FormatSize(totals.remoteSize) << "\n";
 }
 
-// Errors go to standard error through the terminal Ui, whatever box a window would show them in.
-int Fail(Ui& ui, const Error& error) {
-    ui.Error(error.text);
-    return 1;
+bool TreesDiffer(const ComparisonState& state) {
+    for (const TMergedFileRecord& row : state.MergedRows) {
+        if (!IsSame(row.Status)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes,
-            bool json, const platform::DirectoryLister& lister, std::ostream& out) {
+            const CompareOptions& options, const platform::DirectoryLister& lister, std::ostream& out) {
     state.LocalLister = &lister;
     // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
     const Result<CompareOutcome> result =
         CompareTrees(state, uploads, remotes,
                      [&ui](const std::string& shown) { ui.SetProgress(ReplaceAll(shown, "\r\n", " "), -1); });
-    if (!result)
-        return Fail(ui, result.error());
-    if (*result != CompareOutcome::Completed)
-        return 1;
-    for (const ScanProblem& problem : state.ScanProblems)
+    ui.SetProgress("", -1);
+    if (!result) {
+        ui.Error(result.error().text);
+        return kExitFailed;
+    }
+    if (*result != CompareOutcome::Completed) {
+        return kExitFailed;
+    }
+    for (const ScanProblem& problem : state.ScanProblems) {
         ui.AddErrorMessage(ScanProblemText(problem));
-    PrintRows(state, json, out);
+    }
+    PrintRows(state, options, ui, out);
     // A script must not take the rows for the whole tree.
-    return state.ScanProblems.empty() ? 0 : kExitLocalScanProblems;
+    if (!state.ScanProblems.empty()) {
+        return kExitFailed;
+    }
+    return options.exitCode && TreesDiffer(state) ? kExitFailed : kExitDone;
+}
+
+int RunCompare(const Context& context, const CompareOptions& options, std::ostream& out,
+               const platform::DirectoryLister& lister) {
+    if (!options.project.empty()) {
+        const Result<app::ProjectSettings> settings = app::ReadProjectSettings(context, options.project);
+        if (!settings) {
+            return Fail(context, settings.error());
+        }
+        // Reading only: the window may have the project open, and the recent list stays the window's.
+        app::SessionOptions sessionOptions;
+        sessionOptions.isCommandLineTask = true;
+        sessionOptions.forceNomutex = true;
+        sessionOptions.keepsRecentProjects = false;
+        app::NullSessionHooks hooks;
+        auto session = std::make_unique<app::Session>(context, hooks, sessionOptions);
+        if (!session->LoadProject(app::ProjectFilePath(context, options.project)) || !session->HasProject()) {
+            return kExitFailed;
+        }
+        return Compare(context.ui, session->Comparison(), session->Uploads(), session->RemoteFiles(), options,
+                       lister, out);
+    }
+    ComparisonState state;
+    state.LocalRootDir = app::LocalRootDirFrom(options.localRoot);
+    state.RemoteRootDir = app::RemoteRootDirFrom(app::RemoteRootUrlPathFrom(options.remoteRoot));
+    state.ServerTimeOffsetHours = app::ServerTimeOffsetFromText(options.offset);
+    state.SnapshotFn = options.snapshot;
+    UploadRecords uploads;
+    if (!options.uploadedFiles.empty()) {
+        uploads.LoadUploadedFiles(options.uploadedFiles);
+    }
+    RemoteFileRecords remotes;
+    remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
+    if (!options.remoteFiles.empty()) {
+        for (const std::string& notice : remotes.LoadRemoteFilesStats(options.remoteFiles).notices) {
+            context.ui.Information(notice);
+        }
+    }
+    return Compare(context.ui, state, uploads, remotes, options, lister, out);
 }
 
 }  // namespace
 
-void PrintCompareHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli compare --project NAME [--json]\n"
-           "       pellwick-cli compare --local DIR --snapshot FILE --remote-root PATH [--offset HOURS]\n"
-           "                            [--uploaded-files FILE] [--remote-files FILE] [--json]\n"
-           "\n"
-           "Compares the local tree with the stored snapshot of the server tree and prints one line per "
-           "row:\n"
-           "status, relative path, local size and date, remote size and date (tab separated), then the "
-           "totals.\n"
-           "Local folders or files that cannot be read are named on standard error; the exit code is then "
-           "4.\n";
+std::string_view StatusWords(TCompareStatus status) {
+    switch (status) {
+        case TCompareStatus::ID_0_identical:
+            return "identical";
+        case TCompareStatus::ID_4_updated:
+            return "modified";
+        case TCompareStatus::ID_1_right_only_new:
+            return "local only";
+        case TCompareStatus::ID_2_left_only_deleted:
+            return "server only";
+        case TCompareStatus::ID_3_moved:
+            return "moved";
+        case TCompareStatus::ID_10_identical_wizard:
+            return "same (checked)";
+        case TCompareStatus::ID_11_different_wizard:
+            return "different (checked)";
+        case TCompareStatus::ID_12_local_unreadable:
+            return "local unreadable";
+    }
+    return "unknown";
+}
+
+void AddCompareCommand(CLI::App& app, ChosenCommand& chosen, const platform::DirectoryLister& lister) {
+    auto options = std::make_shared<CompareOptions>();
+    CLI::App* command = app.add_subcommand("compare", "compare the local tree with the server snapshot");
+    command->footer(kCompareHelp);
+    CLI::Option* project = command->add_option("--project", options->project, "the project to compare");
+    CLI::Option* local = command->add_option("--local", options->localRoot, "the local root folder");
+    CLI::Option* snapshot = command->add_option("--snapshot", options->snapshot, "the snapshot file");
+    CLI::Option* remote =
+        command->add_option("--remote-root", options->remoteRoot, "the server's root folder");
+    CLI::Option* offset = command->add_option("--offset", options->offset, "hours the server is ahead of us");
+    CLI::Option* uploaded =
+        command->add_option("--uploaded-files", options->uploadedFiles, "the upload records file");
+    CLI::Option* remoteFiles =
+        command->add_option("--remote-files", options->remoteFiles, "the content comparison records file");
+    for (CLI::Option* explicitTree : {local, snapshot, remote, offset, uploaded, remoteFiles}) {
+        project->excludes(explicitTree);
+    }
+    local->needs(snapshot, remote);
+    snapshot->needs(local, remote);
+    remote->needs(local, snapshot);
+    command->add_flag("--json", options->json, "print the rows and totals as JSON");
+    command->add_flag("--changes-only", options->changesOnly, "leave out identical rows and folder rows");
+    command->add_flag("--exit-code", options->exitCode, "end with 1 when the trees differ, as git diff does");
+    command->parse_complete_callback([command] {
+        if (command->count("--project") == 0 && command->count("--local") == 0) {
+            throw CLI::RequiredError("--project or --local, --snapshot and --remote-root");
+        }
+    });
+    WhenChosen<CompareOptions>(
+        *command, chosen, options,
+        [&lister](const Context& context, const CompareOptions& given, std::ostream& out) {
+            return RunCompare(context, given, out, lister);
+        });
 }
 
 int RunCompareCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err, const platform::DirectoryLister& lister) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintCompareHelp(out);
-        return 0;
-    }
-    const std::optional<CompareOptions> options = ParseOptions(args, err);
-    if (!options)
-        return 2;
-
-    if (!options->project.empty()) {
-        const std::string projectFn =
-            context.DataPath(options->project + std::string(app::kProjectExtension));
-        std::error_code ignored;
-        if (!std::filesystem::exists(projectFn, ignored))
-            return Fail(context.ui, Error{"Project not found: " + options->project, ErrorKind::Refusal});
-        app::SessionOptions sessionOptions;
-        sessionOptions.isCommandLineTask = true;
-        app::NullSessionHooks hooks;
-        auto session = std::make_unique<app::Session>(context, hooks, sessionOptions);
-        if (!session->LoadProject(projectFn) || !session->HasProject())
-            return 1;
-        return Compare(context.ui, session->Comparison(), session->Uploads(), session->RemoteFiles(),
-                       options->json, lister, out);
-    }
-
-    ComparisonState state;
-    state.LocalRootDir = app::LocalRootDirFrom(options->localRoot);
-    state.RemoteRootDir = app::RemoteRootDirFrom(app::RemoteRootUrlPathFrom(options->remoteRoot));
-    state.ServerTimeOffsetHours = app::ServerTimeOffsetFromText(options->offset);
-    state.SnapshotFn = options->snapshot;
-    UploadRecords uploads;
-    if (!options->uploadedFiles.empty())
-        uploads.LoadUploadedFiles(options->uploadedFiles);
-    RemoteFileRecords remotes;
-    remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, state.ServerTimeOffsetHours);
-    if (!options->remoteFiles.empty())
-        for (const std::string& notice : remotes.LoadRemoteFilesStats(options->remoteFiles).notices)
-            context.ui.Information(notice);
-    return Compare(context.ui, state, uploads, remotes, options->json, lister, out);
+    std::vector<std::string> all{"compare"};
+    all.insert(all.end(), args.begin(), args.end());
+    return ParseAndRun(context, all, out, err, [&lister](CLI::App& app, ChosenCommand& chosen) {
+        AddCompareCommand(app, chosen, lister);
+    });
 }
 
 }  // namespace pellwick::cli

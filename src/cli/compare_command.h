@@ -5,22 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "common/context.h"
+#include "core/file_records.h"
 #include "platform/directory_lister.h"
 
 namespace pellwick::cli {
 
-// Exit code of a comparison that completed, but could not read some local folders or files.
-inline constexpr int kExitLocalScanProblems = 4;
+// The status in plain words: "identical", "modified", "local only", "server only", "same (checked)",
+// "different (checked)".
+std::string_view StatusWords(TCompareStatus status);
 
-// args: the options after "compare". Returns the exit code: 0 when the comparison completed, 1 when it
-// could not run or failed (the reason on standard error), 2 on wrong options, kExitLocalScanProblems when
-// the rows were printed but parts of the local tree could not be read (each is on standard error). The
-// lister reads the local tree.
+// Adds `compare`; the lister reads the local tree and must outlive the parser's run.
+void AddCompareCommand(CLI::App& app, ChosenCommand& chosen,
+                       const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
+
+// args: the options after "compare". The exit code: 0 when the comparison completed (with --exit-code: and
+// the trees are the same), 1 when it failed, local parts could not be read (rows printed, problems on
+// standard error) or, with --exit-code, the trees differ; 2 on wrong options.
 int RunCompareCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err,
                       const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
-
-void PrintCompareHelp(std::ostream& out);
 
 }  // namespace pellwick::cli

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     using pellwick::platform::StandardStream;
     const pellwick::cli::CliTerminal terminal{&std::cin, IsTerminal(StandardStream::Input),
                                               IsTerminal(StandardStream::Error)};
-    return pellwick::cli::RunCli(args, pellwick::ResolveFolders(args), std::cout, std::cerr, terminal);
+    return pellwick::cli::RunCli(args, pellwick::LocateFolders(args), std::cout, std::cerr, terminal);
 }

@@ -1,50 +1,61 @@
 // The `projects` subcommand over the session's project list.
 #include "cli/projects_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/session.h"
+#include "cli/exit_codes.h"
+#include "cli/name_output.h"
 
 namespace pellwick::cli {
 namespace {
 
-void PrintProjectsHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli projects [--filter WORDS]\n"
-           "\n"
-           "Lists the projects in the data folder and in the application settings, in the user's order:\n"
-           "the name, a tab, and the server agent's URL (\"<no url>\", \"<file not found>\").\n"
-           "\n"
-           "  --filter WORDS   only projects whose name or URL holds every word; \"-word\" excludes,\n"
-           "                   double quotes group words\n";
+struct ProjectsOptions {
+    std::string filter;
+    bool json = false;
+};
+
+int RunProjects(const Context& context, const ProjectsOptions& options, std::ostream& out) {
+    app::SessionOptions sessionOptions;
+    sessionOptions.isCommandLineTask = true;
+    sessionOptions.keepsRecentProjects = false;
+    app::NullSessionHooks hooks;
+    app::Session session(context, hooks, sessionOptions);
+    session.LoadApplicationSettings();
+    session.CollectProjects();
+    session.Projects().CollectAppUrls();
+    session.Projects().ApplyFilter(options.filter);
+    nlohmann::json projects = nlohmann::json::array();
+    for (const auto& row : session.Projects().Visible()) {
+        const std::string url = row.subItems.empty() ? std::string() : row.subItems[0];
+        if (options.json) {
+            nlohmann::json item;
+            PutName(item, "name", row.caption, context.ui);
+            item["url"] = url;
+            projects.push_back(std::move(item));
+        } else {
+            out << TextName(row.caption, context.ui) << "\t" << url << "\n";
+        }
+    }
+    if (options.json) {
+        out << projects.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    return kExitDone;
 }
 
 }  // namespace
 
-int RunProjectsCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
-    std::string filter;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            PrintProjectsHelp(out);
-            return 0;
-        }
-        if (args[i] == "--filter" && i + 1 < args.size()) {
-            filter = args[++i];
-            continue;
-        }
-        err << "pellwick-cli projects: unknown option: " << args[i] << "\n";
-        return 2;
-    }
-    app::SessionOptions options;
-    options.isCommandLineTask = true;
-    app::NullSessionHooks hooks;
-    app::Session session(context, hooks, options);
-    session.LoadApplicationSettings();
-    session.CollectProjects();
-    session.Projects().CollectAppUrls();
-    session.Projects().ApplyFilter(filter);
-    for (const auto& row : session.Projects().Visible()) {
-        out << row.caption << "\t" << (row.subItems.empty() ? std::string() : row.subItems[0]) << "\n";
-    }
-    return 0;
+void AddProjectsCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<ProjectsOptions>();
+    CLI::App* command = app.add_subcommand("projects", "list the projects with their server agent URLs");
+    command->footer(
+        "Lists the projects in the data folder and in the application settings, in the user's order: the\n"
+        "name, a tab, and the server agent's URL (\"<no url>\", \"<file not found>\").");
+    command->add_option("--filter", options->filter,
+                        "only projects whose name or URL holds every word; \"-word\" excludes, double quotes "
+                        "group words");
+    command->add_flag("--json", options->json, "print the projects as JSON");
+    WhenChosen<ProjectsOptions>(*command, chosen, options, RunProjects);
 }
 
 }  // namespace pellwick::cli

@@ -48,12 +48,15 @@ const char* AnswerName(Answer answer) {
 
 }  // namespace
 
-TerminalUi::TerminalUi(std::istream& in, std::ostream& out, std::ostream& err, TerminalUiOptions options)
-    : in_(in), out_(out), err_(err), options_(std::move(options)) {}
+TerminalUi::TerminalUi(std::istream& in, std::ostream& err, TerminalUiOptions options)
+    : in_(in), err_(err), options_(std::move(options)) {}
 
 void TerminalUi::Information(const std::string& text) {
     std::lock_guard lock(mutex_);
-    PrintLine(out_, TerminalText(text));
+    if (options_.quiet) {
+        return;
+    }
+    PrintLine(err_, TerminalText(text));
 }
 
 void TerminalUi::Error(const std::string& text) {
@@ -152,7 +155,10 @@ std::optional<std::string> TerminalUi::InputBox(const std::string& caption, cons
 
 void TerminalUi::Notify(const std::string& text) {
     std::lock_guard lock(mutex_);
-    PrintLine(out_, TerminalText(text));
+    if (options_.quiet) {
+        return;
+    }
+    PrintLine(err_, TerminalText(text));
 }
 
 void TerminalUi::AddErrorMessage(const std::string& text) {
@@ -162,7 +168,7 @@ void TerminalUi::AddErrorMessage(const std::string& text) {
 
 void TerminalUi::SetStatusText(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (!options_.progressLine) {
+    if (!options_.progressLine || options_.quiet) {
         return;
     }
     if (text.empty()) {
@@ -174,12 +180,15 @@ void TerminalUi::SetStatusText(const std::string& text) {
 
 void TerminalUi::LogLine(const std::string& line) {
     std::lock_guard lock(mutex_);
-    PrintLine(out_, TerminalText(line));
+    if (options_.quiet) {
+        return;
+    }
+    PrintLine(err_, TerminalText(line));
 }
 
 void TerminalUi::SetProgress(const std::string& text, int percent) {
     std::lock_guard lock(mutex_);
-    if (!options_.progressLine) {
+    if (!options_.progressLine || options_.quiet) {
         return;
     }
     if (text.empty()) {

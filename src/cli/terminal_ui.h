@@ -19,13 +19,16 @@ struct TerminalUiOptions {
     bool interactive = false;
     // Standard error is a terminal: progress and status texts share one line that is rewritten in place.
     bool progressLine = false;
+    // --quiet: only errors, warnings and questions are printed.
+    bool quiet = false;
 };
 
-// Information, notices and log lines go to out; errors, questions and progress to err, so that out stays
-// clean for scripts. Safe from any thread; a question blocks its caller until answered.
+// Every text goes to err (standard error): information, notices, log lines, errors, questions and progress,
+// so that standard output carries only a command's data. Safe from any thread; a question blocks its caller
+// until answered.
 class TerminalUi final : public Ui {
   public:
-    TerminalUi(std::istream& in, std::ostream& out, std::ostream& err, TerminalUiOptions options);
+    TerminalUi(std::istream& in, std::ostream& err, TerminalUiOptions options);
 
     void Information(const std::string& text) override;
     void Error(const std::string& text) override;
@@ -53,7 +56,6 @@ class TerminalUi final : public Ui {
 
     mutable std::mutex mutex_;
     std::istream& in_;
-    std::ostream& out_;
     std::ostream& err_;
     TerminalUiOptions options_;
     std::size_t progressWidth_ = 0;

@@ -2,15 +2,18 @@
 #include "cli/upload_commands.h"
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/project_files.h"
 #include "app/session.h"
 #include "app/session_upload.h"
 #include "app/snapshot_after_upload.h"
+#include "cli/exit_codes.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -29,18 +32,23 @@ struct OpenedProject {
     std::unique_ptr<app::Session> session;
 };
 
+// Null when the project is missing or cannot be opened; the reason is on standard error.
 std::unique_ptr<OpenedProject> OpenProject(const Context& context, const std::string& project) {
-    const std::string projectFn = context.DataPath(project + std::string(app::kProjectExtension));
-    std::error_code ignored;
-    if (!std::filesystem::exists(projectFn, ignored)) {
-        context.ui.Information("Project not found: " + project);
+    if (const Status valid = app::CheckProjectName(project); !valid) {
+        Fail(context, valid.error());
+        return nullptr;
+    }
+    if (!app::ProjectFileExists(context, project)) {
+        Fail(context, Error{"Project not found: " + project, ErrorKind::Refusal});
         return nullptr;
     }
     app::SessionOptions options;
     options.isCommandLineTask = true;
+    options.keepsRecentProjects = false;
     auto opened = std::make_unique<OpenedProject>();
     opened->session = std::make_unique<app::Session>(context, opened->hooks, options);
-    if (!opened->session->LoadProject(projectFn) || !opened->session->HasProject()) {
+    if (!opened->session->LoadProject(app::ProjectFilePath(context, project)) ||
+        !opened->session->HasProject()) {
         return nullptr;
     }
     return opened;
@@ -84,51 +92,32 @@ class ConflictAnswers final : public Ui {
     std::optional<Answer> answer_;
 };
 
+struct QueueOptions {
+    std::string project;
+    bool json = false;
+};
+
 struct UploadOptions {
     std::string project;
     std::vector<std::string> files;
-    std::optional<Answer> onConflict;
+    std::string onConflict = "ask";
     bool force = false;
     bool noSnapshot = false;
     bool json = false;
 };
 
-std::optional<UploadOptions> ParseUploadOptions(const std::vector<std::string>& args, std::ostream& err) {
-    UploadOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--on-conflict") {
-            const std::string value = i + 1 < args.size() ? args[++i] : "";
-            if (value == "overwrite") {
-                options.onConflict = Answer::Yes;
-            } else if (value == "skip") {
-                options.onConflict = Answer::No;
-            } else if (value == "cancel") {
-                options.onConflict = Answer::Cancel;
-            } else if (value != "ask") {
-                err << "pellwick-cli upload: --on-conflict takes ask, overwrite, skip or cancel\n";
-                return std::nullopt;
-            }
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (arg == "--no-snapshot") {
-            options.noSnapshot = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.starts_with("-")) {
-            err << "pellwick-cli upload: unknown option: " << arg << "\n";
-            return std::nullopt;
-        } else if (options.project.empty()) {
-            options.project = arg;
-        } else {
-            options.files.push_back(arg);
-        }
+// The preset answer to the conflict question; "ask" leaves it to the terminal (and to --yes).
+std::optional<Answer> ConflictAnswerOf(const std::string& onConflict) {
+    if (onConflict == "overwrite") {
+        return Answer::Yes;
     }
-    if (options.project.empty()) {
-        err << "pellwick-cli upload: give the project's name\n";
-        return std::nullopt;
+    if (onConflict == "skip") {
+        return Answer::No;
     }
-    return options;
+    if (onConflict == "cancel") {
+        return Answer::Cancel;
+    }
+    return std::nullopt;
 }
 
 std::string ProgressText(const upload::TThreadUpload& worker, const upload::CurrentUpload& current) {
@@ -141,56 +130,18 @@ std::string ProgressText(const upload::TThreadUpload& worker, const upload::Curr
     return text;
 }
 
-}  // namespace
-
-void PrintQueueHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli queue PROJECT [--json]\n"
-           "\n"
-           "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
-           "(tab separated), then the totals.\n";
-}
-
-void PrintUploadHelp(std::ostream& out) {
-    out << "Usage: pellwick-cli [--yes] upload PROJECT [--on-conflict ask|overwrite|skip|cancel] [--force]\n"
-           "                    [--no-snapshot] [--json] [FILES...]\n"
-           "\n"
-           "Uploads the queued files (or only the given ones, as paths relative to the local root), then\n"
-           "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time.\n";
-}
-
-int RunQueueCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintQueueHelp(out);
-        return 0;
-    }
-    std::string project;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.starts_with("-") || !project.empty()) {
-            err << "pellwick-cli queue: unexpected argument: " << arg << "\n";
-            return 2;
-        } else {
-            project = arg;
-        }
-    }
-    if (project.empty()) {
-        err << "pellwick-cli queue: give the project's name\n";
-        return 2;
-    }
-    const std::unique_ptr<OpenedProject> opened = OpenProject(context, project);
+int RunQueue(const Context& context, const QueueOptions& options, std::ostream& out) {
+    const std::unique_ptr<OpenedProject> opened = OpenProject(context, options.project);
     if (!opened) {
-        return 1;
+        return kExitFailed;
     }
     app::Session& session = *opened->session;
     upload::UploadQueue queue;
     if (!ScanQueue(session, queue)) {
         context.ui.Error("The project's connection settings are not valid");
-        return 1;
+        return kExitFailed;
     }
-    if (json) {
+    if (options.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
             const upload::QueueRow& row = queue.Rows()[static_cast<std::size_t>(i)];
@@ -203,7 +154,7 @@ int RunQueueCommand(const Context& context, const std::vector<std::string>& args
         out << nlohmann::json{{"rows", rows}, {"totals", queue.TotalsText()}}.dump(
                    1, ' ', false, nlohmann::json::error_handler_t::replace)
             << "\n";
-        return 0;
+        return kExitDone;
     }
     for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
         const upload::QueueRow& row = queue.Rows()[static_cast<std::size_t>(i)];
@@ -211,43 +162,34 @@ int RunQueueCommand(const Context& context, const std::vector<std::string>& args
             << '\t' << row.lastUploaded << '\n';
     }
     out << queue.TotalsText() << "\n";
-    return 0;
+    return kExitDone;
 }
 
-int RunUploadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                     std::ostream& err) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintUploadHelp(out);
-        return 0;
-    }
-    const std::optional<UploadOptions> options = ParseUploadOptions(args, err);
-    if (!options) {
-        return 2;
-    }
-    ConflictAnswers ui(context.ui, options->onConflict);
+int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
+    ConflictAnswers ui(context.ui, ConflictAnswerOf(options.onConflict));
     const Context uploadContext{context.dataFolder, context.tempFolder, ui};
-    const std::unique_ptr<OpenedProject> opened = OpenProject(uploadContext, options->project);
+    const std::unique_ptr<OpenedProject> opened = OpenProject(uploadContext, options.project);
     if (!opened) {
-        return 1;
+        return kExitFailed;
     }
     app::Session* session = opened->session.get();
     if (session->Settings().connectMethod < 0) {
-        ui.Information("Please specify a transfer method: HTTP/FTP");
-        return 1;
+        ui.Error("Please specify a transfer method: HTTP/FTP");
+        return kExitFailed;
     }
     upload::UploadQueue queue;
     if (!ScanQueue(*session, queue)) {
         ui.Error("The project's connection settings are not valid");
-        return 1;
+        return kExitFailed;
     }
     upload::BatchStartOptions start;
-    if (!options->files.empty()) {
+    if (!options.files.empty()) {
         std::vector<bool> selected(queue.Rows().size(), false);
-        for (const std::string& file : options->files) {
+        for (const std::string& file : options.files) {
             const int row = queue.GetFileQueueIdx(file);
             if (row < 0) {
                 ui.Error("Not in the upload queue: " + file);
-                return 1;
+                return kExitFailed;
             }
             selected[static_cast<std::size_t>(row)] = true;
         }
@@ -255,9 +197,9 @@ int RunUploadCommand(const Context& context, const std::vector<std::string>& arg
     }
     std::optional<upload::UploadBatchJob> job = upload::CollectUploadBatch(queue, start, ui);
     if (!job) {
-        return 1;
+        return kExitFailed;
     }
-    job->settings = app::CaptureUploadSettings(*session, options->force);
+    job->settings = app::CaptureUploadSettings(*session, options.force);
 
     const auto started = std::chrono::steady_clock::now();
     upload::UploadFlags flags;
@@ -270,7 +212,7 @@ int RunUploadCommand(const Context& context, const std::vector<std::string>& arg
         upload::TThreadUpload worker(upload::TransferContext{session->Uploads(), session->RemoteFiles(),
                                                              reporter, flags, current, uploadContext});
         upload::BatchEndOptions end;
-        end.skipSnapshotAfterUpload = options->noSnapshot;
+        end.skipSnapshotAfterUpload = options.noSnapshot;
         end.httpMode = session->IsHttpMode();
         ran = upload::RunUploadBatch(worker, std::move(*job), flags, end, &snapshot, ui, [&] {
             const std::int64_t total = worker.TotalBytes();
@@ -284,7 +226,7 @@ int RunUploadCommand(const Context& context, const std::vector<std::string>& arg
     session->SaveProjectXX(true);
     ScanQueue(*session, queue);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (options->json) {
+    if (options.json) {
         out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
                               {"failed", totals.failed},     {"bytes", totals.bytes},
                               {"seconds", seconds},          {"queued", queue.Rows().size()}}
@@ -295,7 +237,40 @@ int RunUploadCommand(const Context& context, const std::vector<std::string>& arg
             << ", failed: " << totals.failed << ", bytes: " << totals.bytes
             << ", time: " << FormatThousands(seconds * 1000) << " ms\n";
     }
-    return ran && totals.failed == 0 ? 0 : 1;
+    return ran && totals.failed == 0 ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+void AddQueueCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<QueueOptions>();
+    CLI::App* command = app.add_subcommand("queue", "list the files waiting for upload");
+    command->footer(
+        "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
+        "(tab separated), then the totals.");
+    command->add_option("project", options->project, "the project's name")->required();
+    command->add_flag("--json", options->json, "print the rows and totals as JSON");
+    WhenChosen<QueueOptions>(*command, chosen, options, RunQueue);
+}
+
+void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<UploadOptions>();
+    CLI::App* command = app.add_subcommand("upload", "upload the queued files");
+    command->footer(
+        "Uploads the queued files (or only the given ones, as paths relative to the local root), then\n"
+        "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time.");
+    command->add_option("project", options->project, "the project's name")->required();
+    command->add_option("files", options->files, "only these queued files, relative to the local root")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command
+        ->add_option("--on-conflict", options->onConflict,
+                     "the answer when the server's copy changed since the last upload")
+        ->check(CLI::IsMember({"ask", "overwrite", "skip", "cancel"}));
+    command->add_flag("--force", options->force,
+                      "overwrite without checking whether the server's copy changed since the last upload");
+    command->add_flag("--no-snapshot", options->noSnapshot, "do not take a new server snapshot afterwards");
+    command->add_flag("--json", options->json, "print the summary as JSON");
+    WhenChosen<UploadOptions>(*command, chosen, options, RunUpload);
 }
 
 }  // namespace pellwick::cli

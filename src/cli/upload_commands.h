@@ -1,21 +1,14 @@
 // The `queue` and `upload` subcommands: the open project's upload queue, and an upload batch from it.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include "common/context.h"
+#include "cli/command.h"
 
 namespace pellwick::cli {
 
-// args: the arguments after the command. Exit codes: 0 done, 1 failed, 2 wrong options.
-int RunQueueCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err);
-int RunUploadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                     std::ostream& err);
-
-void PrintQueueHelp(std::ostream& out);
-void PrintUploadHelp(std::ostream& out);
+// `queue PROJECT [--json]`: exit code 0 when the queue was listed, 1 when the project could not be read.
+void AddQueueCommand(CLI::App& app, ChosenCommand& chosen);
+// `upload PROJECT [FILES...]`: exit code 0 when every file was uploaded, 1 when the batch could not run or a
+// file failed, 3 when a question (a conflict without --on-conflict) had no answer.
+void AddUploadCommand(CLI::App& app, ChosenCommand& chosen);
 
 }  // namespace pellwick::cli

@@ -15,9 +15,15 @@ constexpr char kSeparator = '/';
 }  // namespace
 
 ResolvedFolders ResolveFolders(const std::vector<std::string>& args) {
+    ResolvedFolders folders = LocateFolders(args);
+    static_cast<void>(platform::ResolveDataFolder(HasSwitchIn(args, "noinstall")));
+    return folders;
+}
+
+ResolvedFolders LocateFolders(const std::vector<std::string>& args) {
     const bool noinstall = HasSwitchIn(args, "noinstall");
     ResolvedFolders folders;
-    folders.dataFolder = WithTrailingBackslash(platform::ResolveDataFolder(noinstall));
+    folders.dataFolder = WithTrailingBackslash(platform::DataFolderLocation(noinstall));
     folders.tempFolder = WithTrailingBackslash(platform::ResolveTempFolder());
     if (noinstall && IsUnderProgramFiles()) {
         const std::string programFolder = platform::ProgramFolder();

@@ -18,6 +18,8 @@ struct ResolvedFolders {
 // The data and temporary folders of a process started with these arguments (without the program), both
 // created when missing.
 ResolvedFolders ResolveFolders(const std::vector<std::string>& args);
+// The same folders, the data folder not created (the temporary folder is).
+ResolvedFolders LocateFolders(const std::vector<std::string>& args);
 // The text with the native separator appended when it is not empty and does not end in one.
 std::string WithTrailingBackslash(std::string_view text);
 std::string JoinPath(std::string_view folder, std::string_view name);

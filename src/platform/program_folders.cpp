@@ -56,6 +56,12 @@ std::string ProgramFolder() {
 }
 
 std::string ResolveDataFolder(bool noinstall) {
+    const std::string folder = DataFolderLocation(noinstall);
+    CreateFolders(folder);
+    return folder;
+}
+
+std::string DataFolderLocation(bool noinstall) {
     std::string folder = EnvOrEmpty("PELLWICK_DATA_DIR");
     if (folder.empty() && noinstall)
         folder = ProgramFolder();
@@ -65,9 +71,7 @@ std::string ResolveDataFolder(bool noinstall) {
             base = WithSeparator(EnvOrEmpty("HOME")) + ".local/share";
         folder = WithSeparator(base) + "pellwick";
     }
-    folder = WithSeparator(folder);
-    CreateFolders(folder);
-    return folder;
+    return WithSeparator(folder);
 }
 
 std::string ResolveTempFolder() {

@@ -13,6 +13,8 @@ std::string ProgramFile();
 // $PELLWICK_DATA_DIR when set; the program folder when noinstall is true; else
 // $XDG_DATA_HOME/pellwick/ (or ~/.local/share/pellwick/). Ends in the separator; created when missing.
 std::string ResolveDataFolder(bool noinstall);
+// The same folder, not created.
+std::string DataFolderLocation(bool noinstall);
 
 // ${TMPDIR:-/tmp}/pellwick-<uid>/, created with mode 0700; ends in the separator. When that name is taken
 // by another user or a link, a fresh private folder beside it is used instead (the same one all process

@@ -19,7 +19,7 @@ struct Terminal {
 
     explicit Terminal(std::string input = {}) : in(std::move(input)) {}
 
-    TerminalUi Ui(TerminalUiOptions options) { return TerminalUi(in, out, err, options); }
+    TerminalUi Ui(TerminalUiOptions options) { return TerminalUi(in, err, options); }
 };
 
 TerminalUiOptions Yes() {
@@ -32,22 +32,39 @@ TerminalUiOptions Unattended() {
     return {};
 }
 
-TEST(TerminalUi, InformationAndLogGoToOutputErrorsToErrorStream) {
+TEST(TerminalUi, EveryTextGoesToTheErrorStreamLeavingOutputForData) {
     Terminal t;
     TerminalUi ui = t.Ui(Unattended());
     ui.Information("Snapshot saved");
     ui.LogLine("2024-05-01 10:00:00: uploaded a.php");
     ui.Error("Could not connect");
     ui.AddErrorMessage("upload error: a.php");
-    EXPECT_EQ(t.out.str(), "Snapshot saved\n2024-05-01 10:00:00: uploaded a.php\n");
-    EXPECT_EQ(t.err.str(), "error: Could not connect\nupload error: a.php\n");
+    EXPECT_EQ(t.out.str(), "");
+    EXPECT_EQ(t.err.str(),
+              "Snapshot saved\n2024-05-01 10:00:00: uploaded a.php\nerror: Could not connect\nupload error: "
+              "a.php\n");
+}
+
+TEST(TerminalUi, QuietKeepsOnlyErrorsAndWarnings) {
+    Terminal t;
+    TerminalUiOptions options = Unattended();
+    options.quiet = true;
+    options.progressLine = true;
+    TerminalUi ui = t.Ui(options);
+    ui.Information("Snapshot saved");
+    ui.Notify("done");
+    ui.LogLine("a log line");
+    ui.SetProgress("scanning", 10);
+    ui.Error("Could not connect");
+    ui.AddErrorMessage("warning: odd name");
+    EXPECT_EQ(t.err.str(), "error: Could not connect\nwarning: odd name\n");
 }
 
 TEST(TerminalUi, CarriageReturnsBecomeLineBreaks) {
     Terminal t;
     TerminalUi ui = t.Ui(Unattended());
     ui.Information("first\rsecond\r\nthird");
-    EXPECT_EQ(t.out.str(), "first\nsecond\nthird\n");
+    EXPECT_EQ(t.err.str(), "first\nsecond\nthird\n");
 }
 
 TEST(TerminalUi, YesOptionAnswersYesAndOkAndKeepsTheProposedInput) {
@@ -119,8 +136,7 @@ TEST(TerminalUi, ProgressRewritesOneLineOnATerminalOnly) {
     // The shorter line blanks what is left of the longer one; printing a text first clears the line.
     EXPECT_EQ(t.err.str(), "\ruploading long-name.php 40%" +
                                ("\ruploading a.php 100%" + std::string(7, ' ')) + "\ruploading a.php 100%" +
-                               ("\r" + std::string(20, ' ') + "\r"));
-    EXPECT_EQ(t.out.str(), "done\n");
+                               ("\r" + std::string(20, ' ') + "\r") + "done\n");
 
     Terminal piped;
     TerminalUi pipedUi = piped.Ui(Unattended());

@@ -108,7 +108,7 @@ TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
     EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>the whole team</p>");
     const CliRun compare = Run({"compare", "--project", project_});
     ASSERT_EQ(compare.code, 0) << compare.err;
-    EXPECT_NE(compare.out.find("ID_0_identical\tabout/team.html\t21\t"), std::string::npos) << compare.out;
+    EXPECT_NE(compare.out.find("identical\tabout/team.html\t21\t"), std::string::npos) << compare.out;
     const CliRun queue = Run({"queue", project_});
     EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
 }
@@ -126,6 +126,15 @@ TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
     EXPECT_EQ(Run({"upload", project_, "--on-conflict", "maybe"}).code, 2);
+}
+
+TEST_F(UploadCommandTest, MissingProjectFailsWithItsNameOnStandardError) {
+    for (const char* command : {"queue", "upload"}) {
+        const CliRun run = Run({command, "nosuch"});
+        EXPECT_EQ(run.code, kExitFailed) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_NE(run.err.find("Project not found: nosuch"), std::string::npos) << command << ": " << run.err;
+    }
 }
 
 }  // namespace

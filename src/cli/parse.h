@@ -1,0 +1,31 @@
+// Parsing pellwick-cli's arguments with CLI11: help and errors to their streams, with the shared exit codes.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace pellwick::cli {
+
+// The program's parser with its global options (--yes, --quiet, --version) and the exit codes in its help.
+struct GlobalOptions {
+    bool yes = false;
+    bool quiet = false;
+    bool version = false;
+};
+void SetUpProgram(CLI::App& app, GlobalOptions& global);
+
+// Parses args (without the program name). Returns the exit code when the parse ends the run: 0 after help
+// was printed on out, 2 after a usage error on err; nullopt when the chosen command is to run.
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err);
+
+// For tests of one command: a parser with only the commands `add` adds, parsed and run over the context.
+int ParseAndRun(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                std::ostream& err, const std::function<void(CLI::App&, ChosenCommand&)>& add);
+
+}  // namespace pellwick::cli
