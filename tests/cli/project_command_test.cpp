@@ -1,0 +1,154 @@
+// pellwick-cli project, agent and check: set-up without the window, against the agent under PHP's server.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/cli_main.h"
+#include "serverlink/agent_request.h"
+#include "serverlink/http_client.h"
+#include "support/agent_server.h"
+#include "support/test_context.h"
+
+namespace pellwick::cli {
+namespace {
+
+using testing::AgentServer;
+using testing::TempFolder;
+using testing::WebServerKind;
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class ProjectCommandTest : public ::testing::Test {
+  protected:
+    ProjectCommandTest() { site.WriteFile("site/index.php", "<?php"); }
+
+    CliRun Run(const std::vector<std::string>& args) const {
+        std::ostringstream out, err;
+        const int code = RunCli(args, testing::TestFolders(data), out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    // Each test has its own project name: the project mutex is shared by the tests' parallel processes.
+    std::vector<std::string> NewArgs(const std::string& name, const std::string& url) const {
+        return {"project",       "new",  name,     "--url",    url,          "--local", site.Path() + "site",
+                "--remote-root", "www/", "--user", "deployer", "--password", "s3cret"};
+    }
+
+    TempFolder data;
+    TempFolder site;
+};
+
+TEST_F(ProjectCommandTest, NewRefusesSettingsTheDialogRefuses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string local = site.Path() + "site";
+    const std::vector<Case> cases = {
+        {"no_script_name",
+         {"--url", "http://h/sync/", "--local", local, "--remote-root", "/r"},
+         "Your security code must be 9 digits long.\nPlease type 9 more digits"},
+        {"too_simple",
+         {"--url", "http://h/pellwick_111111111.php", "--local", local, "--remote-root", "/r"},
+         "Your security code is too simple. Please try another combination."},
+        {"code_not_in_url",
+         {"--url", "http://h/pellwick_482915736.php", "--code", "482915737", "--local", local,
+          "--remote-root", "/r"},
+         "The application URL should contain the full URL to the pellwick_NNN.php file."},
+        {"short_root",
+         {"--url", "http://h/pellwick_482915736.php", "--local", "/a", "--remote-root", "/r"},
+         "Local root directory is too short"},
+        {"missing_root",
+         {"--url", "http://h/pellwick_482915736.php", "--local", local + "x", "--remote-root", "/r"},
+         "Directory: \"" + local + "x\" not found"},
+        {"empty_remote",
+         {"--url", "http://h/pellwick_482915736.php", "--local", local, "--remote-root", " "},
+         "Please enter the remote root directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"project", "new", "p"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_NE(run.err.find("error: " + c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(data.Path() + "p.synch")) << c.name;
+    }
+}
+
+TEST_F(ProjectCommandTest, UsageErrorsNameTheOption) {
+    const CliRun missing = Run({"project", "new", "p", "--url", "http://h/pellwick_482915736.php"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("--local"), std::string::npos) << missing.err;
+    const CliRun bad = Run({"project", "show", "p", "--colour"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--colour"), std::string::npos) << bad.err;
+}
+
+TEST_F(ProjectCommandTest, ShowNeverPrintsThePasswordAndSetAndDeleteWork) {
+    ASSERT_EQ(Run(NewArgs("shop", "http://127.0.0.1:1/pellwick_482915736.php")).code, 0);
+    const CliRun shown = Run({"project", "show", "shop", "--json"});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    const nlohmann::json document = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(document["settings"]["edFtpUsername.Text"], "deployer");
+    EXPECT_EQ(document["settings"]["edFtpPassword.Text"], "(set)");
+    EXPECT_EQ(shown.out.find("ENC-"), std::string::npos);
+    EXPECT_EQ(Run({"project", "set", "shop", "edServerTimeAheadBy.Value=2.5"}).code, 0);
+    EXPECT_EQ(nlohmann::json::parse(
+                  Run({"project", "show", "shop", "--json"}).out)["settings"]["edServerTimeAheadBy.Value"],
+              2.5);
+    const CliRun unknown = Run({"project", "set", "shop", "nonsense.Text=1"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_NE(unknown.err.find("Unknown setting: nonsense.Text"), std::string::npos);
+    const CliRun listed = Run({"projects", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(listed.out)[0]["name"], "shop");
+    EXPECT_EQ(Run({"project", "delete", "shop", "--json"}).code, 0);
+    EXPECT_EQ(Run({"project", "show", "shop"}).code, 1);
+}
+
+TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServer) {
+    ASSERT_EQ(Run(NewArgs("agentshop", "http://127.0.0.1:1/pellwick_482915736.php")).code, 0);
+    const CliRun agent = Run({"agent", "agentshop", "--out", site.Path() + "agent.php"});
+    ASSERT_EQ(agent.code, 0) << agent.err;
+    EXPECT_EQ(agent.out, "");
+    AgentServer server(WebServerKind::PhpBuiltIn, site.ReadFile("agent.php"), "482915736");
+    ASSERT_EQ(Run({"project", "set", "agentshop", "edApplicationURL.Text=" + server.Url(),
+                   "edRemoteRootDirectory.Text=" + server.WebRoot()})
+                  .code,
+              0);
+
+    const CliRun check = Run({"check", "agentshop", "--json"});
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    const nlohmann::json found = nlohmann::json::parse(check.out);
+    EXPECT_TRUE(found["ok"].get<bool>()) << check.out;
+    EXPECT_EQ(found["checks"][0]["check"], "url");
+    EXPECT_NE(found["checks"][0]["text"].get<std::string>().find("Location is OK: " + server.Url()),
+              std::string::npos);
+
+    // Another login is refused by the written agent.
+    ASSERT_EQ(Run({"project", "set", "agentshop", "edFtpUsername.Text=intruder"}).code, 0);
+    const CliRun refused = Run({"check", "agentshop"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.out.find("url\tfailed\t"), std::string::npos) << refused.out;
+}
+
+TEST_F(ProjectCommandTest, MissingDataFolderIsReportedNotCreated) {
+    ResolvedFolders folders = testing::TestFolders(data);
+    folders.dataFolder = data.Path() + "absent/";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli({"projects"}, folders, out, err), 1);
+    EXPECT_NE(err.str().find("The data folder does not exist: " + folders.dataFolder), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folders.dataFolder));
+    std::ostringstream helpOut, helpErr;
+    EXPECT_EQ(RunCli({"help", "compare"}, folders, helpOut, helpErr), 0);
+    EXPECT_NE(helpOut.str().find("same (checked)"), std::string::npos) << helpOut.str();
+}
+
+}  // namespace
+}  // namespace pellwick::cli
