@@ -10,6 +10,7 @@
 #include "cli/parse.h"
 #include "cli/project_command.h"
 #include "cli/projects_command.h"
+#include "cli/remote_commands.h"
 #include "cli/terminal_ui.h"
 #include "cli/upload_commands.h"
 #include "common/context.h"
@@ -28,6 +29,7 @@ void AddHelpCommand(CLI::App& app, ChosenCommand& chosen, std::ostream& out) {
         chosen.needsDataFolder = false;
         chosen.run = [&app, &out, topic](const Context& context, std::ostream&) {
             CLI::App* shown = &app;
+            std::string usage = app.get_name();
             for (const std::string& name : *topic) {
                 try {
                     shown = shown->get_subcommand(name);
@@ -35,8 +37,10 @@ void AddHelpCommand(CLI::App& app, ChosenCommand& chosen, std::ostream& out) {
                     context.ui.Error("unknown command: " + name);
                     return kExitUsage;
                 }
+                usage += " " + shown->get_name();
             }
-            out << shown->help();
+            // Not shown->help(): that shows the help of the command chosen on this run, `help` itself.
+            out << shown->get_formatter()->make_help(shown, usage, CLI::AppFormatMode::Normal);
             return kExitDone;
         };
     });
@@ -74,6 +78,11 @@ int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders,
     AddCompareCommand(app, chosen);
     AddQueueCommand(app, chosen);
     AddUploadCommand(app, chosen);
+    AddSnapshotCommand(app, chosen);
+    AddDownloadCommand(app, chosen);
+    AddDownloadAllCommand(app, chosen);
+    AddDeleteRemoteCommand(app, chosen);
+    AddRenameRemoteCommand(app, chosen);
     if (const std::optional<int> ended = Parse(app, WithoutFolderSwitches(args), out, err)) {
         return *ended;
     }

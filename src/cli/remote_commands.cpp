@@ -1,21 +1,19 @@
 // Thin subcommands over the remote services: options in, a service call, its result out.
 #include "cli/remote_commands.h"
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/remote_project_fill.h"
-#include "app/session.h"
-#include "cli/json_text.h"
-#include "common/context.h"
+#include "cli/exit_codes.h"
+#include "cli/name_output.h"
+#include "cli/open_project.h"
 #include "common/files.h"
-#include "common/folders.h"
 #include "common/text.h"
-#include "common/ui.h"
 #include "core/compare_job.h"
 #include "remote/bulk_operations.h"
 #include "remote/file_download.h"
@@ -26,88 +24,86 @@
 namespace pellwick::cli {
 namespace {
 
-struct CommandLine {
-    std::vector<std::string> positional;
-    std::set<std::string> flags;
-    std::map<std::string, std::string> values;
+struct SnapshotOptions {
+    std::string project;
+    bool json = false;
 };
 
-// Flags take no value, value options take the next argument; anything else starting with "--" is wrong.
-std::optional<CommandLine> Parse(const std::string& command, const std::vector<std::string>& args,
-                                 const std::set<std::string>& flags,
-                                 const std::set<std::string>& valueOptions, std::size_t minPositional,
-                                 std::size_t maxPositional, const std::string& usage, std::ostream& err) {
-    CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (flags.count(arg)) {
-            line.flags.insert(arg);
-        } else if (valueOptions.count(arg) && i + 1 < args.size()) {
-            line.values[arg] = args[++i];
-        } else if (arg.rfind("--", 0) == 0) {
-            err << "pellwick-cli " << command << ": unknown option or missing value: " << arg << "\n";
-            return std::nullopt;
-        } else {
-            line.positional.push_back(arg);
-        }
-    }
-    if (line.positional.size() < minPositional || line.positional.size() > maxPositional) {
-        err << "Usage: pellwick-cli " << command << " " << usage << "\n";
-        return std::nullopt;
-    }
-    return line;
-}
+struct DownloadOptions {
+    std::string project;
+    std::string path;
+    std::string to;
+    bool json = false;
+};
 
-// Errors go to standard error through the terminal Ui, whatever box a window would show them in.
-int Fail(Ui& ui, const std::vector<Error>& errors) {
-    for (const Error& error : errors) {
-        ui.Error(error.text);
-    }
-    return 1;
-}
+struct DownloadAllOptions {
+    std::string project;
+    std::string to;
+    bool skipSameSize = false;
+    bool json = false;
+};
 
-// The open project and the service value filled from it; the hooks outlive the session.
-struct OpenProject {
-    std::unique_ptr<app::NullSessionHooks> hooks;
-    std::unique_ptr<app::Session> session;
+struct DeleteRemoteOptions {
+    std::string project;
+    std::vector<std::string> filters;
+    bool json = false;
+};
+
+struct RenameRemoteOptions {
+    std::string project;
+    std::string path;
+    std::string newName;
+    bool json = false;
+};
+
+// The open project and the service value filled from it.
+struct RemoteRun {
+    std::unique_ptr<OpenedProject> opened;
     remote::RemoteProject project;
 };
 
-std::optional<OpenProject> Open(const Context& context, const std::string& name) {
-    const std::string projectFn = context.DataPath(name + std::string(app::kProjectExtension));
-    std::error_code ignored;
-    if (!std::filesystem::exists(projectFn, ignored)) {
-        Fail(context.ui, {Error{"Project not found: " + name, ErrorKind::Refusal}});
+std::optional<RemoteRun> OpenForRemote(const Context& context, const std::string& name) {
+    std::unique_ptr<OpenedProject> opened = OpenNamedProject(context, name, ProjectAccess::Writing);
+    if (!opened) {
         return std::nullopt;
     }
-    app::SessionOptions options;
-    options.isCommandLineTask = true;
-    OpenProject open{std::make_unique<app::NullSessionHooks>(), nullptr, {}};
-    open.session = std::make_unique<app::Session>(context, *open.hooks, options);
-    if (!open.session->LoadProject(projectFn) || !open.session->HasProject()) {
-        return std::nullopt;
-    }
-    open.project = app::RemoteProjectFromSession(*open.session);
-    return open;
+    remote::RemoteProject project = app::RemoteProjectFromSession(*opened->session);
+    return RemoteRun{std::move(opened), std::move(project)};
 }
 
-std::string JsonList(const std::vector<Error>& errors) {
-    std::string list = "[";
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        list += (i > 0 ? "," : "") + JsonText(errors[i].text);
+int FailAll(const Context& context, const std::vector<Error>& errors) {
+    for (const Error& error : errors) {
+        context.ui.Error(error.text);
     }
-    return list + "]";
+    return kExitFailed;
+}
+
+nlohmann::json ErrorTexts(const std::vector<Error>& errors) {
+    nlohmann::json texts = nlohmann::json::array();
+    for (const Error& error : errors) {
+        texts.push_back(error.text);
+    }
+    return texts;
+}
+
+// Error texts may quote server names that are not UTF-8; the document stays valid JSON all the same.
+void PrintJson(const nlohmann::json& document, std::ostream& out) {
+    out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+std::string ServerPathOf(const remote::RemoteProject& project, const std::string& relative) {
+    return ReplaceAll(JoinPath(project.remoteRootDir, relative), "\\", "/");
 }
 
 // The server files the comparison of the stored snapshot shows, optionally only those matching a mask.
 // Nothing when the comparison failed (its error is on the Ui) or was cancelled.
-std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(Ui& ui, OpenProject& open,
+std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& context, RemoteRun& run,
                                                               const std::vector<std::string>& masks) {
-    ComparisonState& state = open.session->Comparison();
-    const Result<CompareOutcome> compared =
-        CompareTrees(state, open.session->Uploads(), open.session->RemoteFiles(), {});
+    app::Session& session = *run.opened->session;
+    ComparisonState& state = session.Comparison();
+    const Result<CompareOutcome> compared = CompareTrees(state, session.Uploads(), session.RemoteFiles(), {});
     if (!compared) {
-        Fail(ui, {compared.error()});
+        FailAll(context, {compared.error()});
         return std::nullopt;
     }
     if (*compared != CompareOutcome::Completed) {
@@ -126,166 +122,219 @@ std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(Ui& ui, OpenProjec
     return entries;
 }
 
-int PrintBulkResult(Ui& ui, const remote::BulkResult& result, bool json, std::ostream& out) {
+int PrintBulkResult(const Context& context, const remote::BulkResult& result, bool json, std::ostream& out) {
     if (json) {
-        out << "{\"done\":" << result.done << ",\"skipped\":" << result.skipped
-            << ",\"canceled\":" << (result.canceled ? "true" : "false")
-            << ",\"errors\":" << JsonList(result.errors) << "}\n";
+        PrintJson({{"done", result.done},
+                   {"skipped", result.skipped},
+                   {"canceled", result.canceled},
+                   {"declined", result.declined},
+                   {"errors", ErrorTexts(result.errors)}},
+                  out);
     } else {
         out << result.done << " done, " << result.skipped << " skipped, " << result.errors.size()
             << " failed\n";
     }
-    if (!result.errors.empty()) {
-        Fail(ui, result.errors);
-    }
     // A declined question is no failure; RunCli turns one that nobody could answer into its own exit code.
-    return result.errors.empty() ? 0 : 1;
+    return result.errors.empty() ? kExitDone : FailAll(context, result.errors);
 }
 
-}  // namespace
-
-int RunSnapshotCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
-    const auto line = Parse("snapshot", args, {"--json"}, {}, 1, 1, "PROJECT [--json]", err);
-    if (!line) {
-        return 2;
-    }
-    std::optional<OpenProject> open = Open(context, line->positional[0]);
-    if (!open) {
-        return 1;
+int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ostream& out) {
+    std::optional<RemoteRun> run = OpenForRemote(context, options.project);
+    if (!run) {
+        return kExitFailed;
     }
     TWinHttpX client;
     const std::atomic<bool> canceled{false};
     const remote::SnapshotOutcome outcome =
-        remote::RequestSnapshot(client, open->project, canceled, context.ui);
-    if (line->flags.count("--json")) {
-        out << "{\"stored\":" << (outcome.stored ? "true" : "false") << ",\"attempts\":" << outcome.attempts
-            << ",\"snapshot\":" << JsonText(open->project.snapshotFn)
-            << ",\"errors\":" << JsonList(outcome.errors) << "}\n";
+        remote::RequestSnapshot(client, run->project, canceled, context.ui);
+    if (options.json) {
+        nlohmann::json document = {{"stored", outcome.stored}, {"attempts", outcome.attempts}};
+        PutName(document, "snapshot", run->project.snapshotFn, context.ui);
+        document["errors"] = ErrorTexts(outcome.errors);
+        PrintJson(document, out);
     } else if (outcome.stored) {
-        out << open->project.snapshotFn << "\n";
+        out << TextName(run->project.snapshotFn, context.ui) << '\n';
     }
-    Fail(context.ui, outcome.errors);
-    return outcome.stored ? 0 : 1;
+    FailAll(context, outcome.errors);
+    return outcome.stored ? kExitDone : kExitFailed;
 }
 
-int RunDownloadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
-    const auto line =
-        Parse("download", args, {"--json"}, {"--to"}, 2, 2, "PROJECT REMOTE-PATH [--to FILE] [--json]", err);
-    if (!line) {
-        return 2;
+int RunDownload(const Context& context, const DownloadOptions& options, std::ostream& out) {
+    std::optional<RemoteRun> run = OpenForRemote(context, options.project);
+    if (!run) {
+        return kExitFailed;
     }
-    std::optional<OpenProject> open = Open(context, line->positional[0]);
-    if (!open) {
-        return 1;
-    }
-    const std::string& relative = line->positional[1];
-    const std::string base = remote::ServerFilesFolder(open->project);
-    std::optional<std::string> target = line->values.count("--to") ? std::optional(line->values.at("--to"))
-                                                                   : remote::PathInsideFolder(base, relative);
+    const std::string base = remote::ServerFilesFolder(run->project);
+    const std::optional<std::string> target =
+        options.to.empty() ? remote::PathInsideFolder(base, options.path) : std::optional(options.to);
     if (!target) {
-        return Fail(context.ui, {Error{remote::PathOutsideFolderText(relative, base), ErrorKind::Refusal}});
+        return Fail(context, Error{remote::PathOutsideFolderText(options.path, base), ErrorKind::Refusal});
     }
     TWinHttpX client;
-    const std::string serverPath = ReplaceAll(JoinPath(open->project.remoteRootDir, relative), "\\", "/");
-    const remote::DownloadResult result = remote::HTTP_DownloadFile(
-        client, open->project, serverPath, JoinPath(open->project.tempFolder, "download"), context.ui);
+    const remote::DownloadResult result =
+        remote::HTTP_DownloadFile(client, run->project, ServerPathOf(run->project, options.path),
+                                  JoinPath(run->project.tempFolder, "download"), context.ui);
     if (!result.Ok()) {
-        return Fail(context.ui, {result.status.error()});
+        return Fail(context, result.status.error());
     }
     if (!DeleteIfExists(*target) || !RenameCreatingFolders(result.destination, *target)) {
-        return Fail(context.ui, {Error{"Could not move " + result.destination + " to " + *target}});
+        return Fail(context, Error{"Could not move " + result.destination + " to " + *target});
     }
-    if (line->flags.count("--json")) {
-        out << "{\"file\":" << JsonText(*target) << ",\"bytes\":" << result.bytes
-            << ",\"requests\":" << result.requests << "}\n";
+    if (options.json) {
+        nlohmann::json document;
+        PutName(document, "file", *target, context.ui);
+        document["bytes"] = result.bytes;
+        document["requests"] = result.requests;
+        PrintJson(document, out);
     } else {
-        out << *target << "\n";
+        out << TextName(*target, context.ui) << '\n';
     }
-    return 0;
+    return kExitDone;
 }
 
-int RunDownloadAllCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err) {
-    const auto line = Parse("download-all", args, {"--json", "--skip-same-size"}, {"--to"}, 1, 1,
-                            "PROJECT [--to DIR] [--skip-same-size] [--json]", err);
-    if (!line) {
-        return 2;
+int RunDownloadAll(const Context& context, const DownloadAllOptions& options, std::ostream& out) {
+    std::optional<RemoteRun> run = OpenForRemote(context, options.project);
+    if (!run) {
+        return kExitFailed;
     }
-    std::optional<OpenProject> open = Open(context, line->positional[0]);
-    if (!open) {
-        return 1;
-    }
-    const std::optional<std::vector<remote::ReportEntry>> entries = ServerFilesOf(context.ui, *open, {});
+    const std::optional<std::vector<remote::ReportEntry>> entries = ServerFilesOf(context, *run, {});
     if (!entries) {
-        return 1;
+        return kExitFailed;
     }
-    remote::BulkOptions options;
-    options.baseFolder = line->values.count("--to") ? WithTrailingBackslash(line->values.at("--to")) : "";
-    options.skipSameSize = line->flags.count("--skip-same-size") > 0;
+    remote::BulkOptions bulk;
+    bulk.baseFolder = options.to.empty() ? "" : WithTrailingBackslash(options.to);
+    bulk.skipSameSize = options.skipSameSize;
     TWinHttpX client;
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
     return PrintBulkResult(
-        context.ui,
-        remote::BulkDownload(client, open->project, *entries, options, cancel, dontLook, context.ui),
-        line->flags.count("--json") > 0, out);
+        context, remote::BulkDownload(client, run->project, *entries, bulk, cancel, dontLook, context.ui),
+        options.json, out);
 }
 
-int RunDeleteRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err) {
-    const auto line = Parse("delete-remote", args, {"--json", "--yes"}, {}, 1, SIZE_MAX,
-                            "PROJECT [FILTER...] --yes [--json]", err);
-    if (!line) {
-        return 2;
-    }
-    std::optional<OpenProject> open = Open(context, line->positional[0]);
-    if (!open) {
-        return 1;
+int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, std::ostream& out) {
+    std::optional<RemoteRun> run = OpenForRemote(context, options.project);
+    if (!run) {
+        return kExitFailed;
     }
     const std::optional<std::vector<remote::ReportEntry>> entries =
-        ServerFilesOf(context.ui, *open, {line->positional.begin() + 1, line->positional.end()});
+        ServerFilesOf(context, *run, options.filters);
     if (!entries) {
-        return 1;
+        return kExitFailed;
     }
-    remote::BulkOptions options;
-    // Without --yes the question goes to the terminal, which fails when nobody can answer it.
-    options.askConfirmation = line->flags.count("--yes") == 0;
+    // The question is always asked: --yes answers it, a terminal lets the user answer it, and without
+    // either it has no answer and nothing is deleted.
+    remote::BulkOptions bulk;
+    bulk.askConfirmation = true;
     TWinHttpX client;
     const std::atomic<bool> cancel{false};
-    return PrintBulkResult(context.ui,
-                           remote::BulkDelete(client, open->project, *entries, options, cancel, context.ui),
-                           line->flags.count("--json") > 0, out);
+    return PrintBulkResult(context,
+                           remote::BulkDelete(client, run->project, *entries, bulk, cancel, context.ui),
+                           options.json, out);
 }
 
-int RunRenameRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err) {
-    const auto line =
-        Parse("rename-remote", args, {"--json"}, {}, 3, 3, "PROJECT PATH NEW-NAME [--json]", err);
-    if (!line) {
-        return 2;
-    }
-    const std::string& newName = line->positional[2];
-    if (newName.find_first_of("/\\") != std::string::npos || newName == ".." || newName == ".") {
-        err << "pellwick-cli rename-remote: NEW-NAME is a bare file name\n";
-        return 2;
-    }
-    std::optional<OpenProject> open = Open(context, line->positional[0]);
-    if (!open) {
-        return 1;
+int RunRenameRemote(const Context& context, const RenameRemoteOptions& options, std::ostream& out) {
+    std::optional<RemoteRun> run = OpenForRemote(context, options.project);
+    if (!run) {
+        return kExitFailed;
     }
     TWinHttpX client;
-    const std::string serverPath =
-        ReplaceAll(JoinPath(open->project.remoteRootDir, line->positional[1]), "\\", "/");
-    if (const Status renamed = remote::RemoteRenameFile(client, open->project, serverPath, newName);
+    const std::string serverPath = ServerPathOf(run->project, options.path);
+    if (const Status renamed = remote::RemoteRenameFile(client, run->project, serverPath, options.newName);
         !renamed) {
-        return Fail(context.ui, {renamed.error()});
+        return Fail(context, renamed.error());
     }
-    if (line->flags.count("--json")) {
-        out << "{\"renamed\":" << JsonText(serverPath) << ",\"to\":" << JsonText(newName) << "}\n";
+    if (options.json) {
+        nlohmann::json document;
+        PutName(document, "renamed", serverPath, context.ui);
+        PutName(document, "to", options.newName, context.ui);
+        PrintJson(document, out);
     }
-    return 0;
+    return kExitDone;
+}
+
+// A new name stays in the file's folder.
+CLI::Validator BareFileName() {
+    return CLI::Validator(
+        [](const std::string& name) -> std::string {
+            if (name.empty() || name == "." || name == ".." ||
+                name.find_first_of("/\\") != std::string::npos) {
+                return "NEW-NAME is a bare file name: " + name;
+            }
+            return {};
+        },
+        "NAME");
+}
+
+CLI::Option* AddProjectArgument(CLI::App& command, std::string& project) {
+    return command.add_option("project", project, "the project's name")->required();
+}
+
+}  // namespace
+
+void AddSnapshotCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<SnapshotOptions>();
+    CLI::App* command = app.add_subcommand("snapshot", "fetch and store the server snapshot");
+    command->footer(
+        "Asks the server agent for the listing of the remote root and stores it as the project's snapshot,\n"
+        "which `compare` then reads. Prints the snapshot file's path.");
+    AddProjectArgument(*command, options->project);
+    command->add_flag("--json", options->json, "print the outcome as JSON");
+    WhenChosen<SnapshotOptions>(*command, chosen, options, RunSnapshot);
+}
+
+void AddDownloadCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<DownloadOptions>();
+    CLI::App* command = app.add_subcommand("download", "download one server file");
+    command->footer(
+        "Downloads REMOTE-PATH (relative to the remote root) into the \"server_files\" folder of the local\n"
+        "root, or to FILE with --to. Prints the file written.");
+    AddProjectArgument(*command, options->project);
+    command->add_option("remote-path", options->path, "the server file, relative to the remote root")
+        ->required();
+    command->add_option("--to", options->to, "the file to write");
+    command->add_flag("--json", options->json, "print the outcome as JSON");
+    WhenChosen<DownloadOptions>(*command, chosen, options, RunDownload);
+}
+
+void AddDownloadAllCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<DownloadAllOptions>();
+    CLI::App* command = app.add_subcommand("download-all", "download every server file of the comparison");
+    command->footer(
+        "Compares the local tree with the stored snapshot and downloads every server file into the\n"
+        "\"server_files\" folder of the local root, or below DIR with --to. Prints: done, skipped, failed.");
+    AddProjectArgument(*command, options->project);
+    command->add_option("--to", options->to, "the folder to download into");
+    command->add_flag("--skip-same-size", options->skipSameSize,
+                      "leave out files that already exist there with the server's size");
+    command->add_flag("--json", options->json, "print the outcome as JSON");
+    WhenChosen<DownloadAllOptions>(*command, chosen, options, RunDownloadAll);
+}
+
+void AddDeleteRemoteCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<DeleteRemoteOptions>();
+    CLI::App* command = app.add_subcommand("delete-remote", "delete the server files of the comparison");
+    command->footer(
+        "Compares the local tree with the stored snapshot and deletes the server files whose path (relative\n"
+        "to the remote root) matches one of the FILTER masks, or every server file without one. It asks\n"
+        "first: --yes answers, a terminal lets you answer, and otherwise nothing is deleted and the exit\n"
+        "code is 3. Prints: done, skipped, failed.");
+    AddProjectArgument(*command, options->project);
+    command->add_option("filter", options->filters, "file masks such as *.txt or old/*")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_flag("--json", options->json, "print the outcome as JSON");
+    WhenChosen<DeleteRemoteOptions>(*command, chosen, options, RunDeleteRemote);
+}
+
+void AddRenameRemoteCommand(CLI::App& app, ChosenCommand& chosen) {
+    auto options = std::make_shared<RenameRemoteOptions>();
+    CLI::App* command = app.add_subcommand("rename-remote", "rename one server file in its folder");
+    command->footer("PATH is relative to the remote root; NEW-NAME is the new file name, without a folder.");
+    AddProjectArgument(*command, options->project);
+    command->add_option("path", options->path, "the server file, relative to the remote root")->required();
+    command->add_option("new-name", options->newName, "the new file name")->required()->check(BareFileName());
+    command->add_flag("--json", options->json, "print the outcome as JSON");
+    WhenChosen<RenameRemoteOptions>(*command, chosen, options, RunRenameRemote);
 }
 
 }  // namespace pellwick::cli

@@ -1,25 +1,16 @@
 // The subcommands over the remote services: snapshot, download, download-all, delete-remote, rename-remote.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include "common/context.h"
+#include "cli/command.h"
 
 namespace pellwick::cli {
 
-// args: what follows the command's name. Exit codes: 0 done, 1 failed (the errors on the context's Ui, which
-// writes them to standard error), 2 wrong options.
-int RunSnapshotCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err);
-int RunDownloadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err);
-int RunDownloadAllCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err);
-int RunDeleteRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err);
-int RunRenameRemoteCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err);
+// Each takes the project mutex, as each changes the snapshot, the local tree or the server. Exit codes:
+// 0 done, 1 failed (the errors on standard error), 2 wrong options, 3 a question had no answer.
+void AddSnapshotCommand(CLI::App& app, ChosenCommand& chosen);
+void AddDownloadCommand(CLI::App& app, ChosenCommand& chosen);
+void AddDownloadAllCommand(CLI::App& app, ChosenCommand& chosen);
+void AddDeleteRemoteCommand(CLI::App& app, ChosenCommand& chosen);
+void AddRenameRemoteCommand(CLI::App& app, ChosenCommand& chosen);
 
 }  // namespace pellwick::cli

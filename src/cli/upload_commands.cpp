@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/project_files.h"
 #include "app/session.h"
 #include "app/session_upload.h"
 #include "app/snapshot_after_upload.h"
 #include "cli/exit_codes.h"
+#include "cli/open_project.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -25,34 +25,6 @@ namespace pellwick::cli {
 namespace {
 
 constexpr std::string_view kConflictMarker = "Do you want to upload the file?";
-
-// The open project of a command line run; the session needs hooks that outlive it.
-struct OpenedProject {
-    app::NullSessionHooks hooks;
-    std::unique_ptr<app::Session> session;
-};
-
-// Null when the project is missing or cannot be opened; the reason is on standard error.
-std::unique_ptr<OpenedProject> OpenProject(const Context& context, const std::string& project) {
-    if (const Status valid = app::CheckProjectName(project); !valid) {
-        Fail(context, valid.error());
-        return nullptr;
-    }
-    if (!app::ProjectFileExists(context, project)) {
-        Fail(context, Error{"Project not found: " + project, ErrorKind::Refusal});
-        return nullptr;
-    }
-    app::SessionOptions options;
-    options.isCommandLineTask = true;
-    options.keepsRecentProjects = false;
-    auto opened = std::make_unique<OpenedProject>();
-    opened->session = std::make_unique<app::Session>(context, opened->hooks, options);
-    if (!opened->session->LoadProject(app::ProjectFilePath(context, project)) ||
-        !opened->session->HasProject()) {
-        return nullptr;
-    }
-    return opened;
-}
 
 bool ScanQueue(app::Session& session, upload::UploadQueue& queue) {
     return queue.LookForModifiedFiles(app::QueueScanSettingsOf(session, session.IsHttpMode()),
@@ -131,7 +103,8 @@ std::string ProgressText(const upload::TThreadUpload& worker, const upload::Curr
 }
 
 int RunQueue(const Context& context, const QueueOptions& options, std::ostream& out) {
-    const std::unique_ptr<OpenedProject> opened = OpenProject(context, options.project);
+    const std::unique_ptr<OpenedProject> opened =
+        OpenNamedProject(context, options.project, ProjectAccess::ReadOnly);
     if (!opened) {
         return kExitFailed;
     }
@@ -168,7 +141,8 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
 int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
     ConflictAnswers ui(context.ui, ConflictAnswerOf(options.onConflict));
     const Context uploadContext{context.dataFolder, context.tempFolder, ui};
-    const std::unique_ptr<OpenedProject> opened = OpenProject(uploadContext, options.project);
+    const std::unique_ptr<OpenedProject> opened =
+        OpenNamedProject(uploadContext, options.project, ProjectAccess::Writing);
     if (!opened) {
         return kExitFailed;
     }

@@ -36,6 +36,22 @@ TEST(CliMain, HelpSucceedsAndNoArgumentsFails) {
     EXPECT_NE(bare.out.find("Usage:"), std::string::npos);
 }
 
+TEST(CliMain, HelpListsEveryCommandAndTheExitCodesAndEachCommandHasItsOwn) {
+    const CliRun help = RunCliWith({"help"});
+    ASSERT_EQ(help.code, 0) << help.err;
+    EXPECT_NE(help.out.find("Exit codes: 0 done, 1 failed, 2 usage error, 3 a question had no answer."),
+              std::string::npos)
+        << help.out;
+    for (const char* command : {"projects", "project", "agent", "check", "compare", "queue", "upload",
+                                "snapshot", "download", "download-all", "delete-remote", "rename-remote"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const CliRun own = RunCliWith({command, "--help"});
+        EXPECT_EQ(own.code, 0) << command;
+        EXPECT_NE(own.out.find(std::string("pellwick-cli ") + command), std::string::npos) << own.out;
+        EXPECT_EQ(own.err, "") << command;
+    }
+}
+
 TEST(CliMain, UnknownCommandIsReported) {
     CliRun run = RunCliWith({"frobnicate"});
     EXPECT_EQ(run.code, 2);

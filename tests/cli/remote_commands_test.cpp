@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/cli_main.h"
@@ -65,9 +66,15 @@ class RemoteCommandsTest : public ::testing::Test {
 
 TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
     const CliRun run = Run({"snapshot", project, "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"stored\":true,\"attempts\":1,\"snapshot\":\"" + data.Path() + project +
-                           ".snapshot\",\"errors\":[]}\n");
+    ASSERT_EQ(run.code, kExitDone) << run.err;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document, nlohmann::json({{"stored", true},
+                                        {"attempts", 1},
+                                        {"snapshot", data.Path() + project + ".snapshot"},
+                                        {"errors", nlohmann::json::array()}}));
+    const CliRun text = Run({"snapshot", project});
+    ASSERT_EQ(text.code, kExitDone) << text.err;
+    EXPECT_EQ(text.out, data.Path() + project + ".snapshot\n");
     EXPECT_NE(Read(data.Path() + project + ".snapshot").find("index.php|12|"), std::string::npos);
 }
 
@@ -80,8 +87,15 @@ TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_EQ(Read(local.Path() + "server_files/sub/page.txt"), "page");
 
+    const CliRun json = Run({"download", project, "index.php", "--json"});
+    ASSERT_EQ(json.code, kExitDone) << json.err;
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document["file"], local.Path() + "server_files/index.php");
+    EXPECT_EQ(document["bytes"], 12);
+
     const CliRun escaping = Run({"download", project, "../site/index.php"});
-    EXPECT_EQ(escaping.code, 1);
+    EXPECT_EQ(escaping.code, kExitFailed);
+    EXPECT_EQ(escaping.out, "");
     EXPECT_NE(escaping.err.find("Refused \"../site/index.php\""), std::string::npos) << escaping.err;
 }
 
@@ -89,30 +103,53 @@ TEST_F(RemoteCommandsTest, DownloadAllFetchesTheServerFilesOfTheComparison) {
     ASSERT_EQ(Run({"snapshot", project}).code, 0);
     Write(local.Path() + "all/index.php", "same length!");  // as long as the server's, other bytes
     const CliRun run = Run({"download-all", project, "--to", local.Path() + "all", "--skip-same-size"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, kExitDone) << run.err;
     EXPECT_EQ(run.out, "1 done, 1 skipped, 0 failed\n");
     EXPECT_EQ(Read(local.Path() + "all/index.php"), "same length!");
     EXPECT_EQ(Read(local.Path() + "all/sub/page.txt"), "page");
+    const CliRun again =
+        Run({"download-all", project, "--to", local.Path() + "all", "--skip-same-size", "--json"});
+    ASSERT_EQ(again.code, kExitDone) << again.err;
+    const nlohmann::json document = nlohmann::json::parse(again.out);
+    EXPECT_EQ(document["done"], 0);
+    EXPECT_EQ(document["skipped"], 2);
 }
 
 TEST_F(RemoteCommandsTest, DeleteRemoteNeedsYesAndDeletesTheMatchingFiles) {
     ASSERT_EQ(Run({"snapshot", project}).code, 0);
-    EXPECT_EQ(Run({"delete-remote", project, "*.txt"}).code, kExitUnansweredQuestion);
+    // No terminal and no --yes: the question has no answer, and nothing is deleted.
+    const CliRun unanswered = Run({"delete-remote", project, "*.txt", "--json"});
+    EXPECT_EQ(unanswered.code, kExitUnansweredQuestion) << unanswered.err;
+    EXPECT_NE(unanswered.err.find("--yes"), std::string::npos) << unanswered.err;
+    EXPECT_EQ(nlohmann::json::parse(unanswered.out)["done"], 0);
     EXPECT_TRUE(std::filesystem::exists(site + "sub/page.txt"));
 
-    const CliRun run = Run({"delete-remote", project, "*.txt", "--yes"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    const CliRun run = Run({"delete-remote", project, "*.txt", "--yes", "--json"});
+    ASSERT_EQ(run.code, kExitDone) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json({{"done", 1},
+                                                              {"skipped", 0},
+                                                              {"canceled", false},
+                                                              {"declined", false},
+                                                              {"errors", nlohmann::json::array()}}));
     EXPECT_FALSE(std::filesystem::exists(site + "sub/page.txt"));
     EXPECT_TRUE(std::filesystem::exists(site + "index.php"));
 }
 
 TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
     const CliRun run = Run({"rename-remote", project, "sub/page.txt", "renamed.txt"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, kExitDone) << run.err;
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(Read(site + "sub/renamed.txt"), "page");
-    EXPECT_EQ(Run({"rename-remote", project, "sub/renamed.txt", "../up.txt"}).code, 2);
+    const CliRun escaping = Run({"rename-remote", project, "sub/renamed.txt", "../up.txt"});
+    EXPECT_EQ(escaping.code, kExitUsage);
+    EXPECT_NE(escaping.err.find("NEW-NAME is a bare file name: ../up.txt"), std::string::npos)
+        << escaping.err;
+    EXPECT_TRUE(std::filesystem::exists(site + "sub/renamed.txt"));
+    const CliRun json = Run({"rename-remote", project, "sub/renamed.txt", "again.txt", "--json"});
+    ASSERT_EQ(json.code, kExitDone) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["to"], "again.txt");
     const CliRun missing = Run({"rename-remote", project, "sub/absent.txt", "x.txt"});
-    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.code, kExitFailed);
     EXPECT_NE(missing.err.find("error: file not found"), std::string::npos) << missing.err;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/project_secrets.h"
@@ -92,14 +94,23 @@ TEST_F(UploadCommandTest, QueueListsNewFilesWithTheirColumns) {
     EXPECT_NE(run.out.find("Total files (Local): 2, total size: 24b"), std::string::npos) << run.out;
     const CliRun json = Run({"queue", project_, "--json"});
     ASSERT_EQ(json.code, 0) << json.err;
-    EXPECT_NE(json.out.find("\"path\": \"about/team.html\""), std::string::npos) << json.out;
+    const nlohmann::json rows = nlohmann::json::parse(json.out)["rows"];
+    ASSERT_EQ(rows.size(), 2u) << json.out;
+    std::set<std::string> paths;
+    for (const nlohmann::json& row : rows) {
+        paths.insert(row["path"].get<std::string>());
+    }
+    EXPECT_EQ(paths, (std::set<std::string>{"index.html", "about/team.html"}));
 }
 
 TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
-    CliRun run = Run({"--yes", "upload", project_});
+    CliRun run = Run({"--yes", "upload", project_, "--json"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, bytes: 24, time: "), std::string::npos)
-        << run.out;
+    const nlohmann::json summary = nlohmann::json::parse(run.out);
+    EXPECT_EQ(summary["uploaded"], 2);
+    EXPECT_EQ(summary["failed"], 0);
+    EXPECT_EQ(summary["bytes"], 24);
+    EXPECT_EQ(summary["queued"], 0);
     Edit("about/team.html", "<p>the whole team</p>");
     run = Run({"--yes", "upload", project_, "about/team.html"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
