@@ -1,9 +1,5 @@
 // Tests with a second process: the project mutex between processes, and saves cut off by a kill.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +11,10 @@
 #include "app/startup.h"
 #include "common/text.h"
 #include "records/upload_records.h"
+#include "support/piped_child.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
-
-extern char** environ;
 
 namespace pellwick::app {
 namespace {
@@ -28,70 +23,10 @@ using pellwick::testing::MakeTestContext;
 using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
-// The helper program as a child with a pipe to its input and one from its output.
-class Child {
+// The helper program as a child process.
+class Child : public pellwick::testing::PipedChild {
   public:
-    explicit Child(const std::vector<std::string>& args) {
-        int in[2];
-        int out[2];
-        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(PROJECT_HOLDER_PATH));
-        for (const auto& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, PROJECT_HOLDER_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
-        close(input_);
-        close(output_);
-    }
-
-    // One line of the child's output; empty at its end.
-    std::string ReadLine() {
-        std::string line;
-        char c;
-        while (read(output_, &c, 1) == 1) {
-            if (c == '\n') {
-                return line;
-            }
-            line += c;
-        }
-        return line;
-    }
-    void CloseInput() {
-        close(input_);
-        input_ = -1;
-    }
-    void Kill() { kill(pid_, SIGKILL); }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
+    explicit Child(const std::vector<std::string>& args) : PipedChild(PROJECT_HOLDER_PATH, args) {}
 };
 
 class TwoProcessTest : public ::testing::Test {
