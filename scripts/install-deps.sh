@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pellwick needs; quick when all are there. Without arguments: what building
 # the program and running its demo under `php -S` need (./run.sh). With --tests: also the test servers
-# (nginx, php-fpm, the FTP server) and the test and packaging tools (./test.sh).
+# (nginx, php-fpm, the FTP server) and the test and packaging tools, scp among them for the README's
+# getting-started commands (./test.sh).
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     clang-format php-fpm nginx python3-pyftpdlib mono-mcs
-    xvfb xauth
+    xvfb xauth openssh-client
     desktop-file-utils appstream dpkg-dev file
   )
 fi
