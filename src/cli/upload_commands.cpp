@@ -13,6 +13,7 @@
 #include "app/session_upload.h"
 #include "app/snapshot_after_upload.h"
 #include "cli/exit_codes.h"
+#include "cli/name_output.h"
 #include "cli/open_project.h"
 #include "common/number_format.h"
 #include "common/text.h"
@@ -118,11 +119,13 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
         nlohmann::json rows = nlohmann::json::array();
         for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
             const upload::QueueRow& row = queue.Rows()[static_cast<std::size_t>(i)];
-            rows.push_back({{"path", RelativeOfRow(queue, i)},
-                            {"size", row.bytes},
-                            {"date", row.date},
-                            {"remoteDate", row.remoteDate},
-                            {"lastUploaded", row.lastUploaded}});
+            nlohmann::json item;
+            PutName(item, "path", RelativeOfRow(queue, i), context.ui);
+            item["size"] = row.bytes;
+            item["date"] = row.date;
+            item["remoteDate"] = row.remoteDate;
+            item["lastUploaded"] = row.lastUploaded;
+            rows.push_back(std::move(item));
         }
         out << nlohmann::json{{"rows", rows}, {"totals", queue.TotalsText()}}.dump(
                    1, ' ', false, nlohmann::json::error_handler_t::replace)
@@ -131,8 +134,8 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
     }
     for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
         const upload::QueueRow& row = queue.Rows()[static_cast<std::size_t>(i)];
-        out << RelativeOfRow(queue, i) << '\t' << row.size << '\t' << row.date << '\t' << row.remoteDate
-            << '\t' << row.lastUploaded << '\n';
+        out << TextName(RelativeOfRow(queue, i), context.ui) << '\t' << row.size << '\t' << row.date << '\t'
+            << row.remoteDate << '\t' << row.lastUploaded << '\n';
     }
     out << queue.TotalsText() << "\n";
     return kExitDone;

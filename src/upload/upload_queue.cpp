@@ -152,7 +152,11 @@ void UploadQueue::ShowUploadQueue(const UploadRecords& uploads, const RemoteFile
         if (!FileExists(path)) {
             continue;
         }
-        const std::string relative = ReplaceAllIgnoreCase(path, localRootDir_, "");
+        // The scan builds each path on the root, so the prefix is cut byte for byte: a name that is not
+        // valid UTF-8 keeps its bytes, and the row still leads to the file.
+        const std::string relative = path.starts_with(localRootDir_)
+                                         ? path.substr(localRootDir_.size())
+                                         : ReplaceAllIgnoreCase(path, localRootDir_, "");
         QueueRow row;
         row.caption = ReplaceAll(relative, "/", "/ ");
         row.bytes = FileSizeOrZero(path);

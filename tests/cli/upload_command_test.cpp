@@ -103,6 +103,26 @@ TEST_F(UploadCommandTest, QueueListsNewFilesWithTheirColumns) {
     EXPECT_EQ(paths, (std::set<std::string>{"index.html", "about/team.html"}));
 }
 
+TEST_F(UploadCommandTest, QueueKeepsANameThatIsNotUtf8RecoverableAndEscapesItInText) {
+    site_.WriteFile("caf\xE9.html", "<p>menu</p>");
+    const CliRun json = Run({"queue", project_, "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    bool found = false;
+    for (const nlohmann::json& row : document["rows"]) {
+        if (row.contains("pathBytes")) {
+            found = true;
+            EXPECT_EQ(row["path"], "caf\xEF\xBF\xBD.html");
+            EXPECT_EQ(row["pathBytes"], "Y2Fm6S5odG1s");
+        }
+    }
+    EXPECT_TRUE(found) << json.out;
+    EXPECT_NE(json.err.find("warning: a name is not valid UTF-8: caf\\xE9.html"), std::string::npos)
+        << json.err;
+    const CliRun text = Run({"queue", project_});
+    EXPECT_NE(text.out.find("caf\\xE9.html\t"), std::string::npos) << text.out;
+}
+
 TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
     CliRun run = Run({"--yes", "upload", project_, "--json"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;

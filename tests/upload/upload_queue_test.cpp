@@ -123,6 +123,14 @@ TEST_F(QueueTest, GetFileQueueIdxMatchesCaptionsIgnoringCase) {
     EXPECT_EQ(queue_.GetFileQueueIdx("other.php"), -1);
 }
 
+TEST_F(QueueTest, ANameThatIsNotUtf8KeepsItsBytesInTheRow) {
+    const std::string path = Write("sub/caf\xE9.html");
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(queue_.Rows().size(), 1u);
+    EXPECT_EQ(queue_.Rows()[0].caption, "sub/ caf\xE9.html");
+    EXPECT_EQ(queue_.FullPathOfRow(0), path);
+}
+
 TEST_F(QueueTest, TimeZoneRepairWithElevenShiftedFiles) {
     for (int i = 0; i < 11; ++i) {
         RecordShifted(Write("f" + std::to_string(i) + ".html"), 1);
