@@ -46,7 +46,8 @@ int RunAgent(const Context& context, const AgentOptions& options, std::ostream& 
     const std::string fileName = AgentScriptFileName(settings->applicationSecurityCode);
     if (options.outFile.empty()) {
         if (options.json) {
-            out << nlohmann::json{{"project", options.name}, {"fileName", fileName}, {"script", text}}.dump()
+            out << nlohmann::json{{"project", options.name}, {"fileName", fileName}, {"script", text}}.dump(
+                       -1, ' ', false, nlohmann::json::error_handler_t::replace)
                 << '\n';
         } else {
             out << text;
@@ -60,7 +61,7 @@ int RunAgent(const Context& context, const AgentOptions& options, std::ostream& 
                            fileName);
     if (options.json) {
         out << nlohmann::json{{"project", options.name}, {"fileName", fileName}, {"file", options.outFile}}
-                   .dump()
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
             << '\n';
     }
     return kExitDone;

@@ -36,7 +36,9 @@ struct NameOptions {
 
 void PrintDone(const NameOptions& options, const char* action, std::ostream& out) {
     if (options.json) {
-        out << nlohmann::json{{"project", options.name}, {"done", action}}.dump() << '\n';
+        out << nlohmann::json{{"project", options.name}, {"done", action}}.dump(
+                   -1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << '\n';
     }
 }
 
@@ -106,7 +108,7 @@ int RunNew(const Context& context, const NewOptions& options, std::ostream& out)
         if (options.json) {
             out << nlohmann::json{{"project", options.name},
                                   {"file", app::ProjectFilePath(context, options.name)}}
-                       .dump()
+                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                 << '\n';
         }
     }

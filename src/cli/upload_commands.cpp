@@ -207,7 +207,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
                               {"failed", totals.failed},     {"bytes", totals.bytes},
                               {"seconds", seconds},          {"queued", queue.Rows().size()}}
-                   .dump()
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
             << "\n";
     } else {
         out << "uploaded: " << totals.uploaded << ", skipped: " << totals.skipped

@@ -1,5 +1,6 @@
 // pellwick-cli project, agent and check: set-up without the window, against the agent under PHP's server.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -110,6 +111,33 @@ TEST_F(ProjectCommandTest, ShowNeverPrintsThePasswordAndSetAndDeleteWork) {
     EXPECT_EQ(nlohmann::json::parse(listed.out)[0]["name"], "shop");
     EXPECT_EQ(Run({"project", "delete", "shop", "--json"}).code, 0);
     EXPECT_EQ(Run({"project", "show", "shop"}).code, 1);
+}
+
+TEST_F(ProjectCommandTest, EveryJsonOutputParses) {
+    // The project lock is machine-wide: names of this process's own; one of them is not UTF-8.
+    for (const std::string& name :
+         {"json_" + std::to_string(getpid()), "caf\xE9_" + std::to_string(getpid())}) {
+        struct Case {
+            const char* what;
+            std::vector<std::string> args;
+        };
+        std::vector<std::string> created = NewArgs(name, "http://127.0.0.1:1/pellwick_482915736.php");
+        created.push_back("--json");
+        const std::vector<Case> cases = {
+            {"project new", created},
+            {"project show", {"project", "show", name, "--json"}},
+            {"project set", {"project", "set", name, "edServerTimeAheadBy.Value=1", "--json"}},
+            {"agent", {"agent", name, "--json"}},
+            {"agent --out", {"agent", name, "--out", site.Path() + "agent.php", "--json"}},
+            {"projects", {"projects", "--json"}},
+            {"project delete", {"project", "delete", name, "--json"}},
+        };
+        for (const Case& c : cases) {
+            const CliRun run = Run(c.args);
+            EXPECT_EQ(run.code, 0) << c.what << ": " << run.err;
+            EXPECT_TRUE(nlohmann::json::accept(run.out)) << c.what << ": " << run.out;
+        }
+    }
 }
 
 TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServer) {
