@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/download_mutex.h"
 #include "app/remote_project_fill.h"
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
@@ -138,7 +141,34 @@ int PrintBulkResult(const Context& context, const remote::BulkResult& result, bo
     return result.errors.empty() ? kExitDone : FailAll(context, result.errors);
 }
 
+// Automated snapshot and download runs take turns with each other and with the window's: the mutex is
+// held for the command, which is the whole process outside the tests.
+class DownloadTurn {
+  public:
+    explicit DownloadTurn(Ui& ui)
+        : status_(app::AcquireDownloadMutex(ui, kStep, [] {
+              std::this_thread::sleep_for(kStep);
+              return true;
+          })) {}
+    ~DownloadTurn() {
+        if (status_) {
+            app::ReleaseDownloadMutex();
+        }
+    }
+    DownloadTurn(const DownloadTurn&) = delete;
+    DownloadTurn& operator=(const DownloadTurn&) = delete;
+    const Status& Taken() const { return status_; }
+
+  private:
+    static constexpr std::chrono::milliseconds kStep{250};
+    Status status_;
+};
+
 int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ostream& out) {
+    const DownloadTurn turn(context.ui);
+    if (!turn.Taken()) {
+        return Fail(context, turn.Taken().error());
+    }
     std::optional<RemoteRun> run = OpenForRemote(context, options.project);
     if (!run) {
         return kExitFailed;
@@ -193,6 +223,10 @@ int RunDownload(const Context& context, const DownloadOptions& options, std::ost
 }
 
 int RunDownloadAll(const Context& context, const DownloadAllOptions& options, std::ostream& out) {
+    const DownloadTurn turn(context.ui);
+    if (!turn.Taken()) {
+        return Fail(context, turn.Taken().error());
+    }
     std::optional<RemoteRun> run = OpenForRemote(context, options.project);
     if (!run) {
         return kExitFailed;
@@ -277,7 +311,8 @@ void AddSnapshotCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command = app.add_subcommand("snapshot", "fetch and store the server snapshot");
     command->footer(
         "Asks the server agent for the listing of the remote root and stores it as the project's snapshot,\n"
-        "which `compare` then reads. Prints the snapshot file's path.");
+        "which `compare` then reads. Prints the snapshot file's path. Waits while another snapshot or\n"
+        "download-all run, of this program or of the window, is going on.");
     AddProjectArgument(*command, options->project);
     command->add_flag("--json", options->json, "print the outcome as JSON");
     WhenChosen<SnapshotOptions>(*command, chosen, options, RunSnapshot);
@@ -302,7 +337,8 @@ void AddDownloadAllCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command = app.add_subcommand("download-all", "download every server file of the comparison");
     command->footer(
         "Compares the local tree with the stored snapshot and downloads every server file into the\n"
-        "\"server_files\" folder of the local root, or below DIR with --to. Prints: done, skipped, failed.");
+        "\"server_files\" folder of the local root, or below DIR with --to. Prints: done, skipped, failed.\n"
+        "Waits while another snapshot or download-all run, of this program or of the window, is going on.");
     AddProjectArgument(*command, options->project);
     command->add_option("--to", options->to, "the folder to download into");
     command->add_flag("--skip-same-size", options->skipSameSize,

@@ -2,12 +2,17 @@
 // runs under php -S.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/download_mutex.h"
 #include "cli/cli_main.h"
+#include "cli/exit_codes.h"
+#include "common/named_mutex.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
@@ -76,6 +81,22 @@ TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
     ASSERT_EQ(text.code, kExitDone) << text.err;
     EXPECT_EQ(text.out, data.Path() + project + ".snapshot\n");
     EXPECT_NE(Read(data.Path() + project + ".snapshot").find("index.php|12|"), std::string::npos);
+}
+
+TEST_F(RemoteCommandsTest, SnapshotWaitsWhileAnotherRunHoldsTheDownloadMutex) {
+    // A second handle in this process stands for the window run: the locks are per handle.
+    const std::string mutex(app::kDownloadMutexName);
+    ASSERT_TRUE(CreateNamedMutex(mutex));
+    std::future<CliRun> waiting = std::async(std::launch::async, [&] { return Run({"snapshot", project}); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + project + ".snapshot"));
+    ASSERT_TRUE(ReleaseNamedMutex(mutex));
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const CliRun run = waiting.get();
+    ASSERT_EQ(run.code, kExitDone) << run.err;
+    EXPECT_NE(run.err.find("Waiting for other download process to exit"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(data.Path() + project + ".snapshot"));
+    EXPECT_FALSE(MutexExists(mutex)) << "the command lets go of it when it ends";
 }
 
 TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder) {
