@@ -23,6 +23,9 @@ if(PELLWICK_SANITIZE)
   endif()
   # Everything built here, tests included, so a report points into our own code; stop at the first one.
   add_compile_options(-fsanitize=${PELLWICK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # GCC's flow analysis sees the instrumented code and warns of "maybe uninitialized" values in the standard
+  # library (std::regex, std::function) that the plain build does not; the sanitizers check real reads.
+  add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=${PELLWICK_SANITIZE})
 endif()
 
