@@ -1,23 +1,28 @@
-// The server snapshot taken after an upload batch, written to the project's ".snapshot" file.
+// The server snapshot taken after an upload batch, through the remote snapshot service.
 #pragma once
 
-#include "app/session.h"
+#include <atomic>
+#include <utility>
+
+#include "common/ui.h"
+#include "remote/remote_project.h"
 #include "upload/upload_batch.h"
 
 namespace pellwick::app {
 
-// Up to five attempts of the agent's get_snapshot request; the agent's errors are shown. It stands in for
-// the remote-side snapshot service, which the batch reaches through the same interface.
+// The service's request sequence, its failures shown in the box each kind asks for. Setting canceled (the
+// upload's closing flag) ends a running request, and no further attempt follows.
 class SnapshotAfterUpload final : public upload::FollowUpSnapshot {
   public:
-    explicit SnapshotAfterUpload(Session& session) : session_(session) {}
+    SnapshotAfterUpload(remote::RemoteProject project, Ui& ui, const std::atomic<bool>& canceled)
+        : project_(std::move(project)), ui_(ui), canceled_(canceled) {}
     void RequestSnapshot() override;
     bool Succeeded() const { return succeeded_; }
 
   private:
-    bool Attempt(bool last);
-
-    Session& session_;
+    remote::RemoteProject project_;
+    Ui& ui_;
+    const std::atomic<bool>& canceled_;
     bool succeeded_ = false;
 };
 

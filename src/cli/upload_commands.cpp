@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/remote_project_fill.h"
 #include "app/session.h"
 #include "app/session_upload.h"
 #include "app/snapshot_after_upload.h"
@@ -182,7 +183,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     upload::UploadFlags flags;
     upload::CurrentUpload current;
     app::SessionUploadReporter reporter(*session);
-    app::SnapshotAfterUpload snapshot(*session);
+    app::SnapshotAfterUpload snapshot(app::RemoteProjectFromSession(*session), ui, flags.closing);
     upload::TThreadUpload::Totals totals;
     bool ran = false;
     {

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/project_secrets.h"
 #include "app/project_settings.h"
@@ -165,6 +167,31 @@ TEST_F(UploadCommandTest, MissingProjectFailsWithItsNameOnStandardError) {
         EXPECT_EQ(run.code, kExitFailed) << command;
         EXPECT_EQ(run.out, "") << command;
         EXPECT_NE(run.err.find("Project not found: nosuch"), std::string::npos) << command << ": " << run.err;
+    }
+}
+
+TEST_F(UploadCommandTest, TheBatchEndsWithAFreshSnapshotUnlessSkipped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        bool snapshotStored;
+    };
+    const Case cases[] = {
+        {"default", {}, true},
+        {"no_snapshot", {"--no-snapshot"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string snapshotFn = data_.Path() + project_ + ".snapshot";
+        std::filesystem::remove(snapshotFn);
+        Edit("about/team.html", std::string("<p>") + c.name + "</p>");
+        std::vector<std::string> args = {"--yes", "upload", project_};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = Run(args);
+        ASSERT_EQ(run.code, 0) << c.name << ": " << run.out << run.err;
+        ASSERT_EQ(std::filesystem::exists(snapshotFn), c.snapshotStored) << c.name;
+        if (c.snapshotStored) {
+            EXPECT_NE(Read(snapshotFn).find("team.html"), std::string::npos) << c.name;
+        }
     }
 }
 
