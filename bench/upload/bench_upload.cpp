@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/date_time.h"
 #include "common/files.h"
+#include "common/number_format.h"
+#include "common/zlib_codec.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "serverlink/agent_script.h"
@@ -41,15 +44,24 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double RssMb() {
+struct Memory {
+    double residentMb = 0;
+    // Anonymous pages only: what the process allocated, without the shared libraries' pages it touched.
+    double privateMb = 0;
+};
+
+Memory MemoryNow() {
     std::ifstream status("/proc/self/status");
     std::string line;
+    Memory memory;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
+            memory.residentMb = std::stod(line.substr(6)) / 1024.0;
+        } else if (line.rfind("RssAnon:", 0) == 0) {
+            memory.privateMb = std::stod(line.substr(8)) / 1024.0;
         }
     }
-    return -1;
+    return memory;
 }
 
 // Half text-like (HTML) and half random bytes, written in pieces so the file never sits in memory whole.
@@ -109,7 +121,7 @@ class BenchReporter final : public upload::UploadReporter {
 
 struct ProgramRun {
     double seconds = 0;
-    double peakExtraMb = 0;
+    Memory peakExtra;
     int uploaded = 0;
 };
 
@@ -133,12 +145,17 @@ ProgramRun RunProgram(const std::vector<std::string>& files, const std::string& 
     for (const std::string& file : files) {
         job.totalBytes += FileSizeOrZero(file);
     }
-    const double idleMb = RssMb();
+    // The batch's start question formats the total size before the worker gets the batch, which sets up
+    // the locale's number formats (ICU) once per process; that is no memory of the upload.
+    (void)FormatSize(job.totalBytes);
+    const Memory idle = MemoryNow();
     std::atomic<bool> sampling{true};
-    double peakMb = idleMb;
+    Memory peak = idle;
     std::thread sampler([&] {
         while (sampling) {
-            peakMb = std::max(peakMb, RssMb());
+            const Memory now = MemoryNow();
+            peak.residentMb = std::max(peak.residentMb, now.residentMb);
+            peak.privateMb = std::max(peak.privateMb, now.privateMb);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -151,12 +168,13 @@ ProgramRun RunProgram(const std::vector<std::string>& files, const std::string& 
     run.seconds = SecondsSince(start);
     sampling = false;
     sampler.join();
-    run.peakExtraMb = peakMb - idleMb;
+    run.peakExtra = {peak.residentMb - idle.residentMb, peak.privateMb - idle.privateMb};
     run.uploaded = worker.LastTotals().uploaded;
     return run;
 }
 
-// The bodies the program sends for these files, built beforehand (names with a prefix, so they are new).
+// The bodies the program sends for these files, built beforehand by the agent request builder (names with
+// a prefix, so they are new).
 std::vector<std::string> PrepareBodies(const std::vector<std::string>& files, const std::string& localRoot,
                                        const std::string& remoteRoot, const std::string& prefix) {
     std::vector<std::string> bodies;
@@ -175,14 +193,13 @@ std::vector<std::string> PrepareBodies(const std::vector<std::string>& files, co
                 fields.chunk = UploadChunk{static_cast<std::int64_t>(idx - 1) * upload::kDefaultChunkSize + 1,
                                            idx == chunks};
             }
-            AgentRequest request = UploadRequest(fields);
-            for (FormField& field : request) {
-                if (field.name == "contents") {
-                    field.value =
-                        *upload::EncodeChunkContents(file, {idx, chunks, upload::kDefaultChunkSize, size});
-                }
+            fields.compressedBytes =
+                DeflateZlibFastest(*upload::ReadChunk(file, {idx, chunks, upload::kDefaultChunkSize, size}));
+            std::vector<TVariable> variables;
+            for (FormField& field : UploadRequest(fields)) {
+                variables.push_back({std::move(field.name), std::move(field.value)});
             }
-            bodies.push_back(upload::ComposeRequestBody(std::move(request)));
+            bodies.push_back(ComposeMultipartBody(variables, {}));
         }
     }
     return bodies;
@@ -218,31 +235,18 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return SameFileContent(a, b);
 }
 
-}  // namespace
+struct BenchSite {
+    const testing::AgentServer& server;
+    const Context& process;
+    std::string site;
+    std::string remoteRoot;
+};
 
-int main() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    testing::TempFolder local;
-    testing::RecordingUi ui;
-    const Context process = testing::MakeTestContext(local, ui);
-    const std::string site = local.Path() + "site/";
-    std::filesystem::create_directories(site + "small/");
-    testing::AgentServer server(
-        testing::WebServerKind::NginxPhpFpm,
-        *ConfigureAgentScript(EmbeddedAgentScript(), kLogin.username, kLogin.password));
-    const std::string remoteRoot = server.WebRoot();
-
-    const std::string big = site + "big.bin";
+bool BenchBigFile(const BenchSite& bench) {
+    const std::string big = bench.site + "big.bin";
     WriteBigFile(big);
-    std::vector<std::string> small;
-    for (int i = 0; i < kSmallFiles; ++i) {
-        small.push_back(site + "small/f" + std::to_string(i) + ".html");
-        std::ofstream(small.back(), std::ios::binary)
-            << std::string(kSmallFileBytes / 2, static_cast<char>('a' + i % 26))
-            << std::string(kSmallFileBytes / 2, static_cast<char>('A' + i % 26));
-    }
     std::int64_t chunkBody = 0;
-    for (const std::string& body : PrepareBodies({big}, site, remoteRoot, "probe_")) {
+    for (const std::string& body : PrepareBodies({big}, bench.site, bench.remoteRoot, "probe_")) {
         chunkBody = std::max(chunkBody, static_cast<std::int64_t>(body.size()));
     }
 
@@ -251,25 +255,21 @@ int main() {
     const std::int64_t bigSize = FileSizeOrZero(big);
     const int bigChunks = upload::ChunksTotal(bigSize, upload::kDefaultChunkSize);
     for (int idx = 1; idx <= bigChunks; ++idx) {
-        (void)upload::EncodeChunkContents(big, {idx, bigChunks, upload::kDefaultChunkSize, bigSize});
+        const std::optional<std::string> bytes =
+            upload::ReadChunk(big, {idx, bigChunks, upload::kDefaultChunkSize, bigSize});
+        (void)EncodeBase64Lines(DeflateZlibFastest(*bytes));
     }
     const double encodeSeconds = SecondsSince(encodeStart);
 
-    const ProgramRun bigRun = RunProgram({big}, site, server, remoteRoot, process);
-    const bool bigOk = SameBytes(big, remoteRoot + "big.bin");
-    const std::vector<std::string> bigBodies = PrepareBodies({big}, site, remoteRoot, "floor_");
-    const double bigFloor = PostWithCurl(bigBodies, server.Url());
-    const bool bigFloorOk = SameBytes(big, remoteRoot + "floor_big.bin");
-
-    const ProgramRun smallRun = RunProgram(small, site, server, remoteRoot, process);
-    const std::vector<std::string> smallBodies = PrepareBodies(small, site, remoteRoot, "floor_");
-    const double smallFloor = PostWithCurl(smallBodies, server.Url());
+    const ProgramRun bigRun = RunProgram({big}, bench.site, bench.server, bench.remoteRoot, bench.process);
+    const bool bigOk = SameBytes(big, bench.remoteRoot + "big.bin");
+    const std::vector<std::string> bigBodies = PrepareBodies({big}, bench.site, bench.remoteRoot, "floor_");
+    const double bigFloor = PostWithCurl(bigBodies, bench.server.Url());
+    const bool bigFloorOk = SameBytes(big, bench.remoteRoot + "floor_big.bin");
 
     const double mb = static_cast<double>(kBigFileBytes) / 1e6;
     const double programMbs = mb / bigRun.seconds;
     const double floorMbs = mb / bigFloor;
-    const double programFps = kSmallFiles / smallRun.seconds;
-    const double floorFps = kSmallFiles / smallFloor;
     std::printf("100 MB file (half HTML, half random), nginx + php-fpm, chunks of %d bytes\n",
                 upload::kDefaultChunkSize);
     std::printf("  program: %7.1f MB/s  (%.2f s, server copy %s)\n", programMbs, bigRun.seconds,
@@ -279,16 +279,65 @@ int main() {
     std::printf("  ratio:   %7.0f %%  (target at least 70 %%)\n", 100 * programMbs / floorMbs);
     std::printf("  encode:  %7.1f MB/s  (%.2f s to read, compress and encode every chunk on one thread)\n",
                 mb / encodeSeconds, encodeSeconds);
+    const auto bodies = [&](double megabytes) {
+        return megabytes * 1048576.0 / static_cast<double>(chunkBody);
+    };
     std::printf(
-        "  memory:  %7.2f MB above idle during the upload = %.2f chunk bodies of %.2f MB (target under 3)\n",
-        bigRun.peakExtraMb, bigRun.peakExtraMb * 1048576.0 / static_cast<double>(chunkBody),
+        "  memory:  %7.2f MB allocated above idle during the upload = %.2f chunk bodies of %.2f MB "
+        "(target under 3)\n",
+        bigRun.peakExtra.privateMb, bodies(bigRun.peakExtra.privateMb),
         static_cast<double>(chunkBody) / 1048576.0);
+    std::printf(
+        "           %7.2f MB resident above idle = %.2f chunk bodies, with the shared libraries' pages "
+        "first touched\n",
+        bigRun.peakExtra.residentMb, bodies(bigRun.peakExtra.residentMb));
+    return bigOk && bigFloorOk;
+}
+
+bool BenchSmallFiles(const BenchSite& bench) {
+    std::filesystem::create_directories(bench.site + "small/");
+    std::vector<std::string> small;
+    for (int i = 0; i < kSmallFiles; ++i) {
+        small.push_back(bench.site + "small/f" + std::to_string(i) + ".html");
+        std::ofstream(small.back(), std::ios::binary)
+            << std::string(kSmallFileBytes / 2, static_cast<char>('a' + i % 26))
+            << std::string(kSmallFileBytes / 2, static_cast<char>('A' + i % 26));
+    }
+    const ProgramRun smallRun = RunProgram(small, bench.site, bench.server, bench.remoteRoot, bench.process);
+    const std::vector<std::string> smallBodies = PrepareBodies(small, bench.site, bench.remoteRoot, "floor_");
+    const double smallFloor = PostWithCurl(smallBodies, bench.server.Url());
+
+    const double programFps = kSmallFiles / smallRun.seconds;
+    const double floorFps = kSmallFiles / smallFloor;
     std::printf("2,000 files of 4 KiB\n");
     std::printf("  program: %7.0f files/s  (%.2f s, %d uploaded)\n", programFps, smallRun.seconds,
                 smallRun.uploaded);
     std::printf("  floor:   %7.0f files/s  (%.2f s)\n", floorFps, smallFloor);
     std::printf("  ratio:   %7.0f %%  (target at least 70 %% and at least 1,000 files/s)\n",
                 100 * programFps / floorFps);
+    return smallRun.uploaded == kSmallFiles;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // "--part big" or "--part small" runs one half alone, for profiling.
+    const std::string part = argc == 3 && std::string(argv[1]) == "--part" ? argv[2] : "";
+    if (argc != 1 && part != "big" && part != "small") {
+        std::cerr << "Usage: bench_upload [--part big|small]\n";
+        return 2;
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    testing::TempFolder local;
+    testing::RecordingUi ui;
+    const Context process = testing::MakeTestContext(local, ui);
+    testing::AgentServer server(
+        testing::WebServerKind::NginxPhpFpm,
+        *ConfigureAgentScript(EmbeddedAgentScript(), kLogin.username, kLogin.password));
+    const BenchSite bench{server, process, local.Path() + "site/", server.WebRoot()};
+    std::filesystem::create_directories(bench.site);
+    const bool bigOk = part == "small" || BenchBigFile(bench);
+    const bool smallOk = part == "big" || BenchSmallFiles(bench);
     curl_global_cleanup();
-    return bigOk && bigFloorOk && smallRun.uploaded == kSmallFiles ? 0 : 1;
+    return bigOk && smallOk ? 0 : 1;
 }

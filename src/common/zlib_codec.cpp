@@ -70,6 +70,72 @@ std::string DeflateZlibFastest(std::string_view data) {
     return output;
 }
 
+struct FastestDeflater::State {
+    z_stream stream{};
+    bool initialised = false;
+    std::string* out = nullptr;
+    std::size_t expected = 0;
+    std::size_t fed = 0;
+};
+
+FastestDeflater::FastestDeflater() : state_(std::make_unique<State>()) {}
+
+FastestDeflater::~FastestDeflater() {
+    if (state_->initialised) {
+        deflateEnd(&state_->stream);
+    }
+}
+
+bool FastestDeflater::Begin(std::size_t inputSize, std::string& out) {
+    State& state = *state_;
+    const int status =
+        state.initialised ? deflateReset(&state.stream) : deflateInit(&state.stream, Z_BEST_SPEED);
+    state.initialised = state.initialised || status == Z_OK;
+    if (status != Z_OK || inputSize > std::numeric_limits<uLong>::max()) {
+        return false;
+    }
+    const std::size_t bound = deflateBound(&state.stream, static_cast<uLong>(inputSize));
+    if (bound > std::numeric_limits<uInt>::max()) {
+        return false;
+    }
+    if (out.size() < bound) {
+        out.resize(bound);
+    }
+    state.out = &out;
+    state.expected = inputSize;
+    state.fed = 0;
+    state.stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    state.stream.avail_out = static_cast<uInt>(bound);
+    return true;
+}
+
+bool FastestDeflater::Add(std::string_view piece) {
+    State& state = *state_;
+    if (state.out == nullptr || piece.size() > state.expected - state.fed ||
+        piece.size() > std::numeric_limits<uInt>::max()) {
+        return false;
+    }
+    state.fed += piece.size();
+    state.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    state.stream.avail_in = static_cast<uInt>(piece.size());
+    // The output has room for the whole stream, so each call takes all of its input.
+    return piece.empty() || (deflate(&state.stream, Z_NO_FLUSH) == Z_OK && state.stream.avail_in == 0);
+}
+
+std::optional<std::size_t> FastestDeflater::Finish() {
+    State& state = *state_;
+    if (state.out == nullptr || state.fed != state.expected) {
+        state.out = nullptr;
+        return std::nullopt;
+    }
+    state.out = nullptr;
+    state.stream.avail_in = 0;
+    if (deflate(&state.stream, Z_FINISH) != Z_STREAM_END) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(state.stream.total_out);
+}
+
 std::optional<std::string> InflateZlib(std::string_view data) {
     return Inflate(data, MAX_WBITS, std::numeric_limits<std::size_t>::max()).data;
 }

@@ -1,6 +1,7 @@
-// Base64 through libsodium's constant-time coder.
+// Base64 through libsodium's constant-time coder, and OpenSSL's fast one for large bodies.
 #include "platform/base64.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 namespace pellwick::platform {
@@ -12,6 +13,17 @@ std::string EncodeBase64(std::string_view bytes) {
                       bytes.size(), sodium_base64_VARIANT_ORIGINAL);
     text.pop_back();
     return text;
+}
+
+std::size_t Base64Length(std::size_t byteCount) {
+    return (byteCount + 2) / 3 * 4;
+}
+
+void EncodeBase64To(std::string_view bytes, char* out) {
+    // Upload bodies are no secret: OpenSSL's coder is several times faster than sodium's constant-time one,
+    // and an upload calls it for every line of 48 bytes.
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out),
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 std::optional<std::string> DecodeBase64(std::string_view text) {

@@ -21,6 +21,16 @@ bool IsUnreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
+void AppendTextFieldHead(std::string& body, const std::string& name) {
+    body.append("--").append(kMultipartBoundary).append(kCrLf);
+    body.append("Content-Disposition: form-data; name=\"").append(name).append("\"").append(kCrLf);
+    body.append(kCrLf);
+}
+
+void AppendClosingBoundary(std::string& body) {
+    body.append("--").append(kMultipartBoundary).append("--").append(kCrLf);
+}
+
 }  // namespace
 
 void SetVariable(std::vector<TVariable>& fields, std::string_view name, std::string_view value) {
@@ -45,9 +55,7 @@ std::string ComposeMultipartBody(const std::vector<TVariable>& fields,
                                  const std::vector<TBinaryVariable>& files) {
     std::string body;
     for (const TVariable& field : fields) {
-        body.append("--").append(kMultipartBoundary).append(kCrLf);
-        body.append("Content-Disposition: form-data; name=\"").append(field._name).append("\"").append(kCrLf);
-        body.append(kCrLf);
+        AppendTextFieldHead(body, field._name);
         body.append(field._value).append(kCrLf);
     }
     for (const TBinaryVariable& file : files) {
@@ -62,8 +70,27 @@ std::string ComposeMultipartBody(const std::vector<TVariable>& fields,
         body.append(kCrLf);
         body.append(file._value).append(kCrLf);
     }
-    body.append("--").append(kMultipartBoundary).append("--").append(kCrLf);
+    AppendClosingBoundary(body);
     return body;
+}
+
+MultipartBodyAround ComposeMultipartBodyAround(const std::vector<TVariable>& fields,
+                                               std::string_view fieldName) {
+    MultipartBodyAround parts;
+    std::string* current = &parts.head;
+    for (const TVariable& field : fields) {
+        if (current == &parts.head && field._name == fieldName) {
+            AppendTextFieldHead(parts.head, field._name);
+            current = &parts.tail;
+            parts.found = true;
+            parts.tail.append(kCrLf);
+            continue;
+        }
+        AppendTextFieldHead(*current, field._name);
+        current->append(field._value).append(kCrLf);
+    }
+    AppendClosingBoundary(*current);
+    return parts;
 }
 
 std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields) {

@@ -32,6 +32,15 @@ void SetBinaryVariable(std::vector<TBinaryVariable>& fields, std::string_view na
 // Text fields first, then file fields, each in list order, closed by the final boundary.
 std::string ComposeMultipartBody(const std::vector<TVariable>& fields,
                                  const std::vector<TBinaryVariable>& files);
+// The text fields' multipart body cut where the named field's value goes: head + value + tail is the body.
+// Without such a field the whole body is the head.
+struct MultipartBodyAround {
+    std::string head;
+    std::string tail;
+    bool found = false;
+};
+MultipartBodyAround ComposeMultipartBodyAround(const std::vector<TVariable>& fields,
+                                               std::string_view fieldName);
 // name=value pairs joined by "&"; only the text fields take part.
 std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields);
 // Every byte other than letters, digits and "-._~" as "%XX" (upper-case hex).

@@ -140,7 +140,7 @@ struct TWinHttpX::Callbacks {
         if (client.Stopping() || client.uploadBody_ == nullptr) {
             return CURL_READFUNC_ABORT;
         }
-        const auto total = static_cast<std::int64_t>(client.uploadBody_->size());
+        const std::int64_t total = client.uploadBody_->Size();
         const std::int64_t piece = client.uploadPieceSize_;
         const std::int64_t pieceEnd = std::min(total, (client.uploadPosition_ / piece + 1) * piece);
         const std::int64_t length =
@@ -148,8 +148,7 @@ struct TWinHttpX::Callbacks {
         if (length <= 0) {
             return 0;
         }
-        std::memcpy(buffer, client.uploadBody_->data() + client.uploadPosition_,
-                    static_cast<std::size_t>(length));
+        client.uploadBody_->CopyTo(client.uploadPosition_, buffer, static_cast<std::size_t>(length));
         client.uploadPosition_ += length;
         if (client.uploadPosition_ == pieceEnd && client.OnUploadProgress) {
             try {
@@ -166,7 +165,7 @@ struct TWinHttpX::Callbacks {
     static int Seek(void* self, curl_off_t offset, int origin) {
         auto& client = *static_cast<TWinHttpX*>(self);
         if (origin != SEEK_SET || client.uploadBody_ == nullptr || offset < 0 ||
-            offset > static_cast<curl_off_t>(client.uploadBody_->size())) {
+            offset > static_cast<curl_off_t>(client.uploadBody_->Size())) {
             return CURL_SEEKFUNC_FAIL;
         }
         client.uploadPosition_ = offset;
@@ -256,10 +255,10 @@ void TWinHttpX::Post(std::string_view url) {
     Run();
 }
 
-void TWinHttpX::PostMultipartBody(std::string_view url, std::string body) {
+void TWinHttpX::PostMultipartBody(std::string_view url, const RequestBody& body) {
     SetURL(url);
     SetMultipartPost(true);
-    preparedBody_ = std::move(body);
+    preparedBody_ = &body;
     Run();
 }
 
@@ -368,7 +367,7 @@ std::string TWinHttpX::ComposeBody() const {
 
 void TWinHttpX::Run() {
     // Taken first, so a body prepared for a request that fails early is never sent by a later one.
-    std::optional<std::string> prepared = std::exchange(preparedBody_, std::nullopt);
+    const RequestBody* prepared = std::exchange(preparedBody_, nullptr);
     if (url_.empty()) {
         throw EWinHttpClientException("Empty URL");
     }
@@ -396,16 +395,21 @@ void TWinHttpX::Run() {
     errorMessage_.clear();
 
     const bool post = requestMethod_ == TWinHTTPRequestMethod::HTTPrm_Post;
-    std::string body = prepared ? std::move(*prepared) : ComposeBody();
+    std::string body = prepared != nullptr ? std::string() : ComposeBody();
     // A POST never goes out empty: the server would otherwise wait for a body that is not coming.
-    if (post && body.empty()) {
+    if (post && prepared == nullptr && body.empty()) {
         body = " ";
     }
-    const bool inPieces = static_cast<std::int64_t>(body.size()) > uploadBufferSize_;
+    const StringBody composed(body);
+    const RequestBody& source = prepared != nullptr ? *prepared : composed;
+    const std::int64_t bodySize = source.Size();
+    const bool inPieces = bodySize > uploadBufferSize_;
     if (post && inPieces && uploadBufferSize_ == 0) {
         Disconnect();
         throw EWinHttpClientException("Invalid HTTP Request: Length is 0");
     }
+    // A prepared body is made while it is sent, so it always goes through the read callback.
+    const bool readInPieces = inPieces || prepared != nullptr;
 
     Connect();
     CURL* curl = Handle(curl_);
@@ -461,14 +465,14 @@ void TWinHttpX::Run() {
 
     if (post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        if (inPieces) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
+        if (readInPieces) {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
             curl_easy_setopt(
                 curl, CURLOPT_UPLOAD_BUFFERSIZE,
                 std::clamp(static_cast<long>(uploadBufferSize_), kMinCurlUploadBuffer, kMaxCurlUploadBuffer));
-            uploadBody_ = &body;
-            uploadPieceSize_ = uploadBufferSize_;
+            uploadBody_ = &source;
+            uploadPieceSize_ = inPieces ? uploadBufferSize_ : std::max<std::int64_t>(bodySize, 1);
             uploadPosition_ = 0;
         } else {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());

@@ -15,6 +15,7 @@
 
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
+#include "serverlink/request_body.h"
 
 namespace pellwick {
 
@@ -125,8 +126,9 @@ class TWinHttpX {
     // request: it never follows a redirect, which would re-post the login elsewhere, but raises
     // "the server redirects to <Location>" so the user can correct the URL.
     void Post(std::string_view url);
-    // A multipart POST of a body composed beforehand (ComposeMultipartBody); the fields are not used.
-    void PostMultipartBody(std::string_view url, std::string body);
+    // A multipart POST of a body made by the caller (see request_body.h), which stays alive during the
+    // call; the fields are not used.
+    void PostMultipartBody(std::string_view url, const RequestBody& body);
     void Get(std::string_view url);
     void Execute();
     void ExecuteUrl(std::string_view url);
@@ -173,13 +175,13 @@ class TWinHttpX {
     int uploadBufferSize_ = 32768;
     std::vector<TVariable> postVariables_;
     std::vector<TBinaryVariable> postBinaryVariables_;
-    std::optional<std::string> preparedBody_;
+    const RequestBody* preparedBody_ = nullptr;
 
     void* curl_ = nullptr;
     char curlError_[256] = {};
 
     // State of the running request, touched only by the requesting thread (and its callbacks).
-    const std::string* uploadBody_ = nullptr;
+    const RequestBody* uploadBody_ = nullptr;
     std::int64_t uploadPieceSize_ = 0;
     std::int64_t uploadPosition_ = 0;
     std::string rawHeader_;

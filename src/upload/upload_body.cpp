@@ -1,95 +1,86 @@
-// Builds upload bodies in memory: nothing is written to a scratch file.
+// Reads and compresses upload chunks in pieces; nothing is written to a scratch file.
 #include "upload/upload_body.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <utility>
+#include <algorithm>
 #include <vector>
 
-#include "common/zlib_codec.h"
-#include "serverlink/form_body.h"
-
 namespace pellwick::upload {
-namespace {
 
-class ReadOnlyFile {
-  public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+ChunkReader::ChunkReader(const std::string& path, const ChunkSpec& chunk) : file_(path, std::ios::binary) {
+    const bool whole = chunk.chunksTotal < 2;
+    from_ = whole ? 0 : static_cast<std::int64_t>(chunk.chunkIdx - 1) * chunk.chunkSize;
+    to_ = whole ? chunk.fileSize : std::min(from_ + chunk.chunkSize, chunk.fileSize);
+    position_ = from_;
+    // Pieces go straight into the caller's buffer.
+    file_.rdbuf()->pubsetbuf(nullptr, 0);
+    if (file_.is_open() && from_ > 0) {
+        file_.seekg(from_);
     }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    bool IsOpen() const { return fd_ >= 0; }
+}
 
-    // Reads up to count bytes at offset; fewer only at the end of the file. Negative on failure.
-    std::int64_t ReadAt(char* buffer, std::int64_t count, std::int64_t offset) const {
-        std::int64_t done = 0;
-        while (done < count) {
-            const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),
-                                        static_cast<off_t>(offset + done));
-            if (got < 0) {
-                return -1;
-            }
-            if (got == 0) {
-                break;
-            }
-            done += got;
-        }
-        return done;
+std::optional<std::string_view> ChunkReader::Next(char* buffer, std::size_t capacity) {
+    if (!file_.is_open() || file_.bad()) {
+        return std::nullopt;
     }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
+    const auto count = static_cast<std::streamsize>(std::min<std::int64_t>(
+        to_ - position_, static_cast<std::int64_t>(std::min<std::size_t>(capacity, 1 << 30))));
+    if (count == 0) {
+        return std::string_view();
+    }
+    file_.read(buffer, count);
+    const std::streamsize got = file_.gcount();
+    if (file_.bad()) {
+        return std::nullopt;
+    }
+    if (got != count) {
+        throw ShortChunkRead();
+    }
+    position_ += got;
+    return std::string_view(buffer, static_cast<std::size_t>(got));
+}
 
 std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& chunk) {
-    ReadOnlyFile file(path);
-    if (!file.IsOpen()) {
+    ChunkReader reader(path, chunk);
+    if (!reader.IsOpen()) {
         return std::nullopt;
     }
-    const bool whole = chunk.chunksTotal < 2;
-    const std::int64_t from = whole ? 0 : static_cast<std::int64_t>(chunk.chunkIdx - 1) * chunk.chunkSize;
-    const std::int64_t to = whole ? chunk.fileSize : std::min(from + chunk.chunkSize, chunk.fileSize);
-    std::string bytes(static_cast<std::size_t>(to - from), '\0');
-    const std::int64_t got = file.ReadAt(bytes.data(), to - from, from);
-    if (got < 0) {
+    std::string bytes(static_cast<std::size_t>(reader.Size()), '\0');
+    const std::optional<std::string_view> piece = reader.Next(bytes.data(), bytes.size());
+    if (!piece) {
         return std::nullopt;
-    }
-    if (got != to - from) {
-        throw ShortChunkRead();
     }
     return bytes;
 }
 
-std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& chunk) {
+std::optional<std::size_t> CompressChunk(const std::string& path, const ChunkSpec& chunk,
+                                         FastestDeflater& deflater, std::string& out, std::string& buffer) {
     try {
-        std::optional<std::string> bytes = ReadChunk(path, chunk);
-        if (!bytes) {
+        ChunkReader reader(path, chunk);
+        if (!reader.IsOpen() || !deflater.Begin(static_cast<std::size_t>(reader.Size()), out)) {
             return std::nullopt;
         }
-        std::string compressed = DeflateZlibFastest(*bytes);
-        bytes.reset();
-        return EncodeBase64Lines(compressed);
+        while (true) {
+            const std::optional<std::string_view> piece = reader.Next(buffer.data(), buffer.size());
+            if (!piece || !deflater.Add(*piece)) {
+                return std::nullopt;
+            }
+            if (piece->empty()) {
+                return deflater.Finish();
+            }
+        }
     } catch (const std::exception&) {
         // A short read or a failed allocation fails the request without a message.
         return std::nullopt;
     }
 }
 
-std::string ComposeRequestBody(AgentRequest request) {
+Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view compressed) {
     std::vector<TVariable> fields;
     fields.reserve(request.size());
-    for (FormField& field : request) {
-        fields.push_back({std::move(field.name), std::move(field.value)});
+    for (const FormField& field : request) {
+        fields.push_back({field.name, field.value});
     }
-    request.clear();
-    return ComposeMultipartBody(fields, {});
+    return Base64FieldBody(fields, "contents", compressed);
 }
 
 }  // namespace pellwick::upload

@@ -1,12 +1,17 @@
-// The request body of one upload: the file or one chunk read, compressed, Base64-encoded and framed.
+// The request body of one upload: the file or one chunk read in pieces, compressed, and framed in Base64.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "common/zlib_codec.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/request_body.h"
 
 namespace pellwick::upload {
 
@@ -15,6 +20,8 @@ struct ChunkSpec {
     int chunksTotal = 0;
     std::int64_t chunkSize = 0;
     std::int64_t fileSize = 0;
+
+    bool operator==(const ChunkSpec&) const = default;
 };
 
 // A chunk read short (the file shrank under us).
@@ -23,12 +30,33 @@ class ShortChunkRead : public std::runtime_error {
     ShortChunkRead() : std::runtime_error("bytes_read <> (chunk_to - chunk_from)") {}
 };
 
-// The bytes of the chunk: the whole file when chunksTotal is below 2. Empty when the file cannot be read;
-// raises ShortChunkRead when fewer bytes than planned were read.
+// The bytes of the chunk, piece by piece: the whole file when chunksTotal is below 2.
+class ChunkReader {
+  public:
+    ChunkReader(const std::string& path, const ChunkSpec& chunk);
+    bool IsOpen() const { return file_.is_open(); }
+    std::int64_t Size() const { return to_ - from_; }
+    // The next piece, at most capacity bytes, in buffer; empty once the chunk is read. None when the file
+    // cannot be read; raises ShortChunkRead when it ends before the chunk does.
+    std::optional<std::string_view> Next(char* buffer, std::size_t capacity);
+
+  private:
+    std::ifstream file_;
+    std::int64_t from_ = 0;
+    std::int64_t to_ = 0;
+    std::int64_t position_ = 0;
+};
+
+// The whole chunk at once. None when the file cannot be read; raises ShortChunkRead.
 std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& chunk);
-// "contents": the chunk as one zlib stream (fastest level) in Base64 lines. Empty on any failure.
-std::optional<std::string> EncodeChunkContents(const std::string& path, const ChunkSpec& chunk);
-// The multipart body of the request; the field values are moved, not copied, into it.
-std::string ComposeRequestBody(AgentRequest request);
+
+// The chunk as one zlib stream (fastest level) written to the start of out, read through buffer; its
+// length. None on any failure, a short read included.
+std::optional<std::size_t> CompressChunk(const std::string& path, const ChunkSpec& chunk,
+                                         FastestDeflater& deflater, std::string& out, std::string& buffer);
+
+// The body of the upload request: its fields, with "contents" the Base64 lines of the compressed chunk,
+// encoded as the body is sent. The compressed bytes must outlive the body.
+Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view compressed);
 
 }  // namespace pellwick::upload

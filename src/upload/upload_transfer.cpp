@@ -1,4 +1,4 @@
-// Sends a file in one request or in chunks; the next chunk is encoded while the current one is in flight.
+// Sends a file in one request or in chunks; the next request's chunk is compressed while one is in flight.
 #include "upload/upload_transfer.h"
 
 #include <chrono>
@@ -48,9 +48,7 @@ UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
     };
 }
 
-UploadTransfer::~UploadTransfer() {
-    DropPreparedChunk();
-}
+UploadTransfer::~UploadTransfer() = default;
 
 bool UploadTransfer::WaitWhilePaused() const {
     while (context_.flags.Paused() && !context_.flags.Cancelled()) {
@@ -107,7 +105,6 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
     current.chunks_total = ChunksTotal(fileSize, settings_.chunk_size);
     current.current_chunk_idx = 1;
     current.SetFileName(BareFileName(localPath));
-    DropPreparedChunk();
 
     TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
     while (true) {
@@ -153,41 +150,27 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
             SleepUnlessCancelled(kRetryDelayMs);
         }
     }
-    DropPreparedChunk();
     current.chunk_end = 0;
     return result;
 }
 
-std::optional<std::string> UploadTransfer::TakeContents(const std::string& localPath) {
+ChunkSpec UploadTransfer::CurrentChunk() const {
     const CurrentUpload& current = context_.current;
-    const int idx = current.current_chunk_idx;
-    if (prepared_.valid() && preparedIdx_ == idx) {
-        return prepared_.get();
-    }
-    DropPreparedChunk();
-    return EncodeChunkContents(localPath,
-                               {idx, current.chunks_total, settings_.chunk_size, current.file_size.load()});
+    return {current.current_chunk_idx, current.chunks_total, settings_.chunk_size, current.file_size.load()};
 }
 
-void UploadTransfer::PrepareNextChunk(const std::string& localPath) {
-    const CurrentUpload& current = context_.current;
-    const int next = current.current_chunk_idx + 1;
-    if (next > current.chunks_total || (prepared_.valid() && preparedIdx_ == next)) {
+void UploadTransfer::PrepareNextRequest(const std::string& localPath) {
+    ChunkSpec next = CurrentChunk();
+    if (next.chunkIdx < next.chunksTotal) {
+        ++next.chunkIdx;
+        encoder_.Prepare(localPath, next);
         return;
     }
-    DropPreparedChunk();
-    const ChunkSpec chunk{next, current.chunks_total, settings_.chunk_size, current.file_size.load()};
-    preparedIdx_ = next;
-    prepared_ =
-        std::async(std::launch::async, [localPath, chunk] { return EncodeChunkContents(localPath, chunk); });
-}
-
-void UploadTransfer::DropPreparedChunk() {
-    if (prepared_.valid()) {
-        prepared_.wait();
-        prepared_ = {};
+    if (nextFile_.empty()) {
+        return;
     }
-    preparedIdx_ = 0;
+    const std::int64_t size = FileSizeOrZero(nextFile_);
+    encoder_.Prepare(nextFile_, {1, ChunksTotal(size, settings_.chunk_size), settings_.chunk_size, size});
 }
 
 std::string UploadTransfer::ExpectedStat(const std::string& localPath, const std::string& serverDir) const {
@@ -208,8 +191,8 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     const CurrentUpload& current = context_.current;
     const int idx = current.current_chunk_idx;
     const int chunksTotal = current.chunks_total;
-    std::optional<std::string> contents = TakeContents(localPath);
-    if (!contents) {
+    std::optional<CompressedChunk> compressed = encoder_.Take(localPath, CurrentChunk());
+    if (!compressed) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     UploadRequestFields fields;
@@ -229,22 +212,18 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     if (!force) {
         fields.lastFilestat = ExpectedStat(localPath, serverDir);
     }
-    AgentRequest request = UploadRequest(fields);
-    for (FormField& field : request) {
-        if (field.name == "contents") {
-            field.value = std::move(*contents);
-        }
-    }
-    contents.reset();
+    const Base64FieldBody body = UploadRequestBody(UploadRequest(fields), compressed->Bytes());
 
-    PrepareNextChunk(localPath);
+    PrepareNextRequest(localPath);
     uploadPercentage_.store(0, std::memory_order_relaxed);
     try {
-        client_.PostMultipartBody(settings_.url, ComposeRequestBody(std::move(request)));
+        client_.PostMultipartBody(settings_.url, body);
     } catch (const EWinHttpClientException& e) {
+        encoder_.Recycle(std::move(*compressed));
         context_.reporter.AddMessage(std::string("*** exception: IN winHttp1.Post: ") + e.what());
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
+    encoder_.Recycle(std::move(*compressed));
     if (IsGatewayFailure(client_.errorCode())) {
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " +
                                      std::to_string(client_.errorCode()) + " " + client_.errorMessage());

@@ -3,14 +3,15 @@
 
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/context.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "serverlink/http_client.h"
+#include "upload/chunk_encoder.h"
 #include "upload/current_upload.h"
 #include "upload/upload_reporter.h"
 #include "upload/upload_settings.h"
@@ -45,6 +46,9 @@ class UploadTransfer {
 
     // Maps the path, runs the script checks and the chunk loop, and records the upload.
     TUploadResult UploadFile(const std::string& localPath);
+    // The file that follows the next UploadFile (empty: none), so its first request can be compressed
+    // while the last one of the file before is in flight.
+    void SetNextFile(std::string localPath) { nextFile_ = std::move(localPath); }
 
     // Bytes sent / total of the running request body.
     float UploadPercentage() const { return uploadPercentage_.load(std::memory_order_relaxed); }
@@ -54,10 +58,10 @@ class UploadTransfer {
   private:
     TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
-    // The "contents" of the current chunk: prepared while the previous request was in flight, or now.
-    std::optional<std::string> TakeContents(const std::string& localPath);
-    void PrepareNextChunk(const std::string& localPath);
-    void DropPreparedChunk();
+    ChunkSpec CurrentChunk() const;
+    // Starts compressing what the request after the current one sends: the file's next chunk, or the
+    // first one of the next file.
+    void PrepareNextRequest(const std::string& localPath);
     std::string ExpectedStat(const std::string& localPath, const std::string& serverDir) const;
     void ReadFileDetails(const std::string& details);
     // Sleeps in steps of 100 ms; false when the user cancelled.
@@ -68,8 +72,8 @@ class UploadTransfer {
     TransferContext context_;
     TWinHttpX client_;
     std::atomic<float> uploadPercentage_{0};
-    std::future<std::optional<std::string>> prepared_;
-    int preparedIdx_ = 0;
+    std::string nextFile_;
+    ChunkEncoder encoder_;
 };
 
 }  // namespace pellwick::upload

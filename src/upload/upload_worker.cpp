@@ -122,6 +122,7 @@ void TThreadUpload::RunBatch(const UploadBatchJob& job) {
             break;
         }
         context_.reporter.SetStatusPane(1, "uploading");
+        transfer.SetNextFile(i < count ? job.files[static_cast<std::size_t>(i)] : std::string());
         const TUploadResult result = UploadOne(transfer, path);
         uploadResult_.store(result);
         if (context_.flags.Closing() || context_.flags.Cancelled()) {

@@ -18,6 +18,7 @@
 #include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
 #include "serverlink/loopback_tls_server.h"
+#include "serverlink/request_body.h"
 
 namespace pellwick {
 namespace {
@@ -269,6 +270,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 100000,
                                 {{32768, 100000}, {65536, 100000}, {98304, 100000}, {100000, 100000}}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(HttpClientPieces, APreparedBodyIsSentAsItIsMadeWithItsProgress) {
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 131 % 251);
+    }
+    const std::vector<TVariable> fields = {{"mode", "file_upload"}, {"contents", ""}, {"last", "1"}};
+    const Base64FieldBody body(fields, "contents", bytes);
+    LoopbackHttpServer server({{AgentReply("stored")}, {AgentReply("small")}});
+    TWinHttpX client;
+    std::vector<std::int64_t> positions;
+    client.OnUploadProgress = [&](TWinHttpX&, std::int64_t sent, std::int64_t) { positions.push_back(sent); };
+    client.PostMultipartBody(server.Url(), body);
+    EXPECT_EQ(client.ResponseText(), "stored");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(ParseRequest(server.Requests()[0]).body ==
+                TextPart("mode", "file_upload") + TextPart("contents", EncodeBase64Lines(bytes)) +
+                    TextPart("last", "1") + kFinalBoundary);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), body.Size());
+    EXPECT_EQ(positions.front(), 32768);
+
+    // One under the piece size still goes through the read callback, in one piece.
+    const Base64FieldBody small({{"contents", ""}}, "contents", "abc");
+    positions.clear();
+    client.PostMultipartBody(server.Url(), small);
+    EXPECT_EQ(client.ResponseText(), "small");
+    EXPECT_EQ(ParseRequest(server.Requests().at(1)).body, TextPart("contents", "YWJj") + kFinalBoundary);
+    EXPECT_EQ(positions, std::vector<std::int64_t>{small.Size()});
+}
 
 TEST(HttpClientPiecesSize, PieceSizeFollowsUploadBufferSize) {
     const std::size_t overhead = ComposeMultipartBody({{"c", ""}}, {}).size();
