@@ -400,16 +400,19 @@ void TWinHttpX::Run() {
     if (post && prepared == nullptr && body.empty()) {
         body = " ";
     }
-    const StringBody composed(body);
-    const RequestBody& source = prepared != nullptr ? *prepared : composed;
-    const std::int64_t bodySize = source.Size();
+    const std::int64_t bodySize = prepared != nullptr ? prepared->Size() : static_cast<std::int64_t>(body.size());
     const bool inPieces = bodySize > uploadBufferSize_;
     if (post && inPieces && uploadBufferSize_ == 0) {
         Disconnect();
         throw EWinHttpClientException("Invalid HTTP Request: Length is 0");
     }
-    // A prepared body is made while it is sent, so it always goes through the read callback.
-    const bool readInPieces = inPieces || prepared != nullptr;
+    // A body of one piece goes out in one send with the header, so a prepared one is made in full here.
+    if (prepared != nullptr && !inPieces) {
+        body.resize(static_cast<std::size_t>(bodySize));
+        prepared->CopyTo(0, body.data(), body.size());
+    }
+    const StringBody composed(body);
+    const RequestBody& source = prepared != nullptr ? *prepared : composed;
 
     Connect();
     CURL* curl = Handle(curl_);
@@ -466,13 +469,13 @@ void TWinHttpX::Run() {
     if (post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
-        if (readInPieces) {
+        if (inPieces) {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
             curl_easy_setopt(
                 curl, CURLOPT_UPLOAD_BUFFERSIZE,
                 std::clamp(static_cast<long>(uploadBufferSize_), kMinCurlUploadBuffer, kMaxCurlUploadBuffer));
             uploadBody_ = &source;
-            uploadPieceSize_ = inPieces ? uploadBufferSize_ : std::max<std::int64_t>(bodySize, 1);
+            uploadPieceSize_ = uploadBufferSize_;
             uploadPosition_ = 0;
         } else {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());

@@ -37,13 +37,25 @@ std::optional<CompressedChunk> ChunkEncoder::Take(const std::string& path, const
     std::unique_lock lock(mutex_);
     if (!wanted_ || wanted_->path != path || wanted_->chunk != chunk) {
         RequestLocked(path, chunk);
-        changed_.notify_all();
+    }
+    if (!started_ && !compressing_) {
+        // The thread has not picked it up yet: compressing it here beats waiting for the thread's turn.
+        started_ = true;
+        compressing_ = true;
+        CompressedChunk out = SpareBufferLocked();
+        lock.unlock();
+        const std::optional<std::size_t> size = Compress(path, chunk, out);
+        lock.lock();
+        compressing_ = false;
+        FinishLocked(size, std::move(out));
     }
     changed_.wait(lock, [this] { return done_; });
     std::optional<CompressedChunk> result = std::exchange(result_, std::nullopt);
     wanted_.reset();
     started_ = false;
     done_ = false;
+    // A job asked for while this one ran may wait for the deflater.
+    changed_.notify_all();
     return result;
 }
 
@@ -72,36 +84,47 @@ CompressedChunk ChunkEncoder::SpareBufferLocked() {
     return spare;
 }
 
+std::optional<std::size_t> ChunkEncoder::Compress(const std::string& path, const ChunkSpec& chunk,
+                                                  CompressedChunk& out) {
+    if (piece_.empty()) {
+        piece_.resize(kPieceBytes);
+    }
+    return CompressChunk(path, chunk, deflater_, out.buffer, piece_);
+}
+
+void ChunkEncoder::FinishLocked(std::optional<std::size_t> size, CompressedChunk out) {
+    if (size) {
+        out.size = *size;
+        result_ = std::move(out);
+    } else {
+        spare_.push_back(std::move(out));
+    }
+    done_ = true;
+    changed_.notify_all();
+}
+
 void ChunkEncoder::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || (wanted_ && !started_); });
+        changed_.wait(lock, [this] { return stopping_ || (wanted_ && !started_ && !compressing_); });
         if (stopping_) {
             return;
         }
         const Job job = *wanted_;
         started_ = true;
+        compressing_ = true;
         CompressedChunk out = SpareBufferLocked();
         lock.unlock();
-        if (piece_.empty()) {
-            piece_.resize(kPieceBytes);
-        }
-        const std::optional<std::size_t> size =
-            CompressChunk(job.path, job.chunk, deflater_, out.buffer, piece_);
+        const std::optional<std::size_t> size = Compress(job.path, job.chunk, out);
         lock.lock();
+        compressing_ = false;
         if (!wanted_ || wanted_->number != job.number) {
             // Asked for something else meanwhile: the next round takes that up.
             spare_.push_back(std::move(out));
+            changed_.notify_all();
             continue;
         }
-        if (size) {
-            out.size = *size;
-            result_ = std::move(out);
-        } else {
-            spare_.push_back(std::move(out));
-        }
-        done_ = true;
-        changed_.notify_all();
+        FinishLocked(size, std::move(out));
     }
 }
 

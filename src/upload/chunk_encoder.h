@@ -36,8 +36,8 @@ class ChunkEncoder {
     // Starts compressing this chunk, unless it is the one already under way; a chunk prepared before and
     // not taken is dropped.
     void Prepare(const std::string& path, const ChunkSpec& chunk);
-    // The compressed chunk: the prepared one when it matches, otherwise compressed now. None when the file
-    // cannot be read or was read short.
+    // The compressed chunk: the prepared one when it matches, otherwise compressed now, on the calling
+    // thread when the encoder's is not at it yet. None when the file cannot be read or was read short.
     std::optional<CompressedChunk> Take(const std::string& path, const ChunkSpec& chunk);
     // Hands a taken chunk's buffer back for the next chunks.
     void Recycle(CompressedChunk chunk);
@@ -54,17 +54,22 @@ class ChunkEncoder {
     // Under the lock: a new job replaces the one asked for before.
     void RequestLocked(const std::string& path, const ChunkSpec& chunk);
     CompressedChunk SpareBufferLocked();
+    // Whoever set compressing_ (the thread, or Take on the caller's thread) uses the deflater.
+    std::optional<std::size_t> Compress(const std::string& path, const ChunkSpec& chunk,
+                                        CompressedChunk& out);
+    void FinishLocked(std::optional<std::size_t> size, CompressedChunk out);
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> wanted_;
     bool started_ = false;  // the wanted job is being compressed or done
     bool done_ = false;
+    bool compressing_ = false;
     std::optional<CompressedChunk> result_;
     std::vector<CompressedChunk> spare_;
     std::uint64_t jobs_ = 0;
     bool stopping_ = false;
-    // Touched by the encoder thread only.
+    // Used by one thread at a time: the one that set compressing_.
     FastestDeflater deflater_;
     std::string piece_;
     std::thread thread_;

@@ -292,13 +292,13 @@ TEST(HttpClientPieces, APreparedBodyIsSentAsItIsMadeWithItsProgress) {
     EXPECT_EQ(positions.back(), body.Size());
     EXPECT_EQ(positions.front(), 32768);
 
-    // One under the piece size still goes through the read callback, in one piece.
+    // A body of one piece is sent whole, without progress events, as a composed one is.
     const Base64FieldBody small({{"contents", ""}}, "contents", "abc");
     positions.clear();
     client.PostMultipartBody(server.Url(), small);
     EXPECT_EQ(client.ResponseText(), "small");
     EXPECT_EQ(ParseRequest(server.Requests().at(1)).body, TextPart("contents", "YWJj") + kFinalBoundary);
-    EXPECT_EQ(positions, std::vector<std::int64_t>{small.Size()});
+    EXPECT_TRUE(positions.empty());
 }
 
 TEST(HttpClientPiecesSize, PieceSizeFollowsUploadBufferSize) {
