@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -204,7 +205,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool OverwriteFileInPlace(const std::string& path, const std::function<void(std::ostream&)>& write) {
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out.is_open()) {
+    // A length that cannot be read counts as longer than anything written, so the file is cut.
+    std::streamoff oldLength = 0;
+    if (out.is_open()) {
+        out.seekg(0, std::ios::end);
+        oldLength = out.tellg();
+        if (oldLength < 0) {
+            oldLength = std::numeric_limits<std::streamoff>::max();
+        }
+        out.seekp(0);
+    } else {
         out.open(path, std::ios::binary | std::ios::out);
     }
     write(out);
@@ -212,6 +222,10 @@ bool OverwriteFileInPlace(const std::string& path, const std::function<void(std:
     out.close();
     if (!out || length < 0) {
         return false;
+    }
+    // Cutting costs a journalled change on ext4 for every request: only a shorter text needs it.
+    if (length >= oldLength) {
+        return true;
     }
     std::error_code error;
     fs::resize_file(path, static_cast<std::uintmax_t>(length), error);

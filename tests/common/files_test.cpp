@@ -167,6 +167,7 @@ TEST(OverwriteFileInPlace, LeavesExactlyTheNewBytes) {
     } cases[] = {
         {"shorter than before", "a much longer old text", "new"},
         {"longer than before", "old", "a longer new text"},
+        {"as long as before", "old text", "new text"},
         {"no file yet", nullptr, "fresh"},
         {"nothing written", "old", ""},
     };
