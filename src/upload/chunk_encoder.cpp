@@ -54,8 +54,6 @@ std::optional<CompressedChunk> ChunkEncoder::Take(const std::string& path, const
     wanted_.reset();
     started_ = false;
     done_ = false;
-    // A job asked for while this one ran may wait for the deflater.
-    changed_.notify_all();
     return result;
 }
 
