@@ -13,9 +13,18 @@
 // - Listings and snapshots enter every real folder once and never above their root, and leave out names
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
 // - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
+// - "get_file_hashes" reads only below its root: names are relative, ".." and absolute names are refused,
+//   and a name whose real path (links followed) leaves the root is refused too.
+//
+// Content comparison without downloads:
+// - "get_file_hashes": fields `path` (the remote root) and `filenames` (paths relative to it, "/"
+//   separators, one a line, at most 1000). Replies "[file hashes]" with one line per name, in order:
+//   the SHA-256 of the file in 64 lower-case hex digits, "|", the name; or "missing|" + name (no such file),
+//   "refused|" + name (outside the root), "unreadable|" + name. An agent before 1.0.0.28 answers
+//   "error: unknown mode get_file_hashes", and the program then downloads the files to compare them.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.27';
+$pellwick_version = '1.0.0.28';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -795,6 +804,45 @@ function pw_server_time($folder, $quiet)
     return date('Y-m-d H:i:s', $time);
 }
 
+// Names per "get_file_hashes" request: the reply stays small and each request ends in reasonable time.
+define('PW_MAX_HASH_NAMES', 1000);
+
+// True for a name that is refused before any look-up; the real path of the others is checked after it.
+function pw_refused_hash_name($name)
+{
+    if ($name === '' || $name[0] === '/' || $name[0] === '\\' || strpbrk($name, "\0\r") !== false
+        || (strlen($name) > 1 && $name[1] === ':')) {
+        return true;
+    }
+    foreach (preg_split('#[/\\\\]#', $name) as $part) {
+        if ($part === '..') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One line per name: its SHA-256, or why there is none. $root is a real path as pw_real_path gives it.
+function pw_file_hashes($root, $names)
+{
+    echo "[file hashes]\r\n";
+    foreach ($names as $name) {
+        if (pw_refused_hash_name($name)) {
+            echo 'refused|' . $name . "\r\n";
+            continue;
+        }
+        $real = pw_real_path($root . '/' . $name);
+        if ($real === false || !is_file($real)) {
+            echo 'missing|' . $name . "\r\n";
+        } elseif (!pw_inside($real, $root)) {
+            echo 'refused|' . $name . "\r\n";
+        } else {
+            $hash = @hash_file('sha256', $real);
+            echo ($hash === false ? 'unreadable' : $hash) . '|' . $name . "\r\n";
+        }
+    }
+}
+
 // PHP's size texts: "8M", "512K", "1G" or bytes.
 function pw_ini_bytes($value)
 {
@@ -925,6 +973,27 @@ switch ($mode) {
 
     case 'get_file_stat':
         echo "[file details]\r\n" . pw_file_stat(pw_path_field('filename')) . "\r\n";
+        break;
+
+    case 'get_file_hashes':
+        $path = pw_path_field('path');
+        if ($path === '') {
+            pw_fail('error: no path');
+        }
+        $root = pw_real_path($path);
+        if ($root === false || !is_dir($path)) {
+            pw_fail('error: directory ' . $path . ' not found');
+        }
+        $list = str_replace("\r\n", "\n", pw_field('filenames'));
+        $names = $list === '' ? array() : explode("\n", $list);
+        if (count($names) > PW_MAX_HASH_NAMES) {
+            pw_fail('error: too many file names: ' . count($names) . ', at most ' . PW_MAX_HASH_NAMES
+                . ' in one request');
+        }
+        if (!function_exists('hash_file')) {
+            pw_fail('error: the hash extension of php is not available on this server');
+        }
+        pw_file_hashes($root, $names);
         break;
 
     case 'file_download':

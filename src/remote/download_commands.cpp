@@ -6,8 +6,10 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
+#include "platform/file_sha256.h"
 #include "platform/process.h"
 #include "records/record_keys.h"
+#include "remote/content_check.h"
 #include "remote/safe_paths.h"
 
 namespace pellwick::remote {
@@ -39,6 +41,25 @@ Status SaveRecords(const RemoteProject& project, const RemoteFileRecords* remote
         return Error{"Could not write " + project.uploadedFilesFn};
     }
     return {};
+}
+
+// Whether L and its server copy hold the same bytes, by the agent's hash; nullopt when the agent cannot
+// say (an older agent, a failure), and the download decides.
+std::optional<bool> SameByServerHash(TWinHttpX& client, const RemoteProject& project, const RowFiles& row) {
+    const std::optional<std::string> relative = TextAfterRootIgnoreCase(row.localPath, project.localRootDir);
+    if (!relative) {
+        return std::nullopt;
+    }
+    const ServerHashes server =
+        RequestServerHashes(client, project, {CutBeforeServerCopy(ReplaceAll(*relative, "\\", "/"))});
+    if (!server.exchange.Ok() || server.unsupported || server.results.front().size() != 64) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> local = platform::FileSha256Hex(row.localPath);
+    if (!local) {
+        return std::nullopt;
+    }
+    return *local == server.results.front();
 }
 
 }  // namespace
@@ -156,11 +177,17 @@ ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& 
 ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
                                         RemoteFileRecords& remoteFiles, UploadRecords& uploads,
                                         const std::function<bool(const std::string&)>& isQueued, Ui& ui) {
-    ContentComparison comparison = DownloadForComparison(client, project, row, ui);
-    if (!comparison.status) {
-        return comparison;
+    ContentComparison comparison;
+    if (const std::optional<bool> same = SameByServerHash(client, project, row)) {
+        comparison.localFn = row.localPath;
+        comparison.identical = *same;
+    } else {
+        comparison = DownloadForComparison(client, project, row, ui);
+        if (!comparison.status) {
+            return comparison;
+        }
+        comparison.identical = SameFileContent(comparison.localFn, comparison.copyFn);
     }
-    comparison.identical = SameFileContent(comparison.localFn, comparison.copyFn);
     const std::string serverPath = RowServerPath(project, row);
     remoteFiles.SetRemoteFileStat(serverPath, row.remoteModified + project.serverTimeOffsetHours / 24.0,
                                   row.remoteSize);

@@ -64,11 +64,12 @@ struct ContentComparison {
     Status status;
     bool identical = false;
     std::string localFn;
-    std::string copyFn;  // the server copy in the temporary folder
+    std::string copyFn;  // the server copy in the temporary folder; empty when the agent's hash decided
 };
 
-// "Compare and update stats": downloads the server copy, compares it byte for byte with L and records the
-// outcome in the remote file records (and, when identical and queued, in the upload records).
+// "Compare and update stats": compares L with its server copy by the agent's SHA-256 or, where the agent
+// cannot hash it, downloads the copy and compares byte for byte; records the outcome in the remote file
+// records (and, when identical and queued, in the upload records).
 [[nodiscard]] ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project,
                                                       const RowFiles& row, RemoteFileRecords& remoteFiles,
                                                       UploadRecords& uploads,

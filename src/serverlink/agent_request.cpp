@@ -89,6 +89,17 @@ AgentRequest DownloadRequest(std::string_view remotePath, const AgentLogin& logi
     return request;
 }
 
+AgentRequest FileHashesRequest(std::string_view remoteRoot, const std::vector<std::string>& relativeNames,
+                               const AgentLogin& login) {
+    std::string names;
+    for (std::size_t i = 0; i < relativeNames.size(); ++i) {
+        names += (i > 0 ? "\n" : "") + relativeNames[i];
+    }
+    return WithLogin(
+        {{"mode", "get_file_hashes"}, {"path", NormalizeRemoteFolder(remoteRoot)}, {"filenames", names}},
+        login);
+}
+
 AgentRequest DeleteRequest(std::string_view remotePath, const AgentLogin& login) {
     return WithLogin({{"mode", "file_delete"}, {"filename", std::string(remotePath)}}, login);
 }

@@ -47,6 +47,12 @@ AgentRequest FileStatRequest(std::string_view remotePath, const AgentLogin& logi
 // lastFileStat: the stat of the first reply, empty for the first chunk.
 AgentRequest DownloadRequest(std::string_view remotePath, const AgentLogin& login,
                              std::string_view lastFileStat, std::int64_t bytesFrom);
+// The SHA-256 of files given relative to the remote root ("/" separators), one a line in `filenames`; an
+// agent before 1.0.0.28 does not know the mode.
+AgentRequest FileHashesRequest(std::string_view remoteRoot, const std::vector<std::string>& relativeNames,
+                               const AgentLogin& login);
+// At most this many names in one hash request; the agent refuses more.
+inline constexpr std::size_t kMaxHashNames = 1000;
 AgentRequest DeleteRequest(std::string_view remotePath, const AgentLogin& login);
 // The new name is a bare name; it goes into the folder of remotePath.
 AgentRequest RenameRequest(std::string_view remotePath, std::string_view newName, const AgentLogin& login);

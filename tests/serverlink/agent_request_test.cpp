@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"Download",
                   DownloadRequest("/r/a", kLogin, "", 0),
                   {"mode", "filename", "username", "password", "last_file_stat", "chunk_size", "bytes_from"}},
+        OrderCase{"FileHashes",
+                  FileHashesRequest("/r", {"a.txt", "b/c.txt"}, kLogin),
+                  {"mode", "path", "filenames", "username", "password"}},
         OrderCase{"Delete", DeleteRequest("/r/a", kLogin), {"mode", "filename", "username", "password"}},
         OrderCase{"Rename",
                   RenameRequest("/r/a", "b", kLogin),
@@ -154,6 +157,9 @@ TEST(AgentRequestTest, OtherModeValues) {
     EXPECT_EQ(Value(RenameRequest("/r/sub/old.php", "new.php", kLogin), "new_filename"), "/r/sub/new.php");
     EXPECT_EQ(Value(VerifyPathRequest(kLogin, ""), "path1"), "");
     EXPECT_EQ(Value(VersionRequest(kLogin), "password"), "ENC-0A1B");
+    EXPECT_EQ(Value(FileHashesRequest("/r", {"a.txt", "sub/b c.txt"}, kLogin), "filenames"),
+              "a.txt\nsub/b c.txt");
+    EXPECT_EQ(Value(FileHashesRequest("/r", {}, kLogin), "filenames"), "");
 }
 
 TEST(AgentRequestTest, RemoteFolderNormalisation) {
