@@ -78,7 +78,7 @@ bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags
         return false;
     }
     if (!endOptions.skipSnapshotAfterUpload && endOptions.httpMode && snapshot != nullptr) {
-        if (endOptions.uploadTimerActive) {
+        if (endOptions.uploadTimerActive && endOptions.uploadTimerActive()) {
             ui.Notify("skipping snapshot, TimerNotifyUploadTimer is active");
         } else {
             snapshot->RequestSnapshot();

@@ -33,8 +33,9 @@ std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const
 struct BatchEndOptions {
     bool skipSnapshotAfterUpload = false;
     bool httpMode = true;
-    // A local change arrived during the batch (the upload notification timer runs).
-    bool uploadTimerActive = false;
+    // Asked when the batch has ended: a local change arrived meanwhile (the upload notification timer runs),
+    // so the snapshot waits for a batch that ends with nothing pending.
+    std::function<bool()> uploadTimerActive;
 };
 
 // Hands the job to the worker and polls it every 100 ms (poll runs each time) until it emptied its list;

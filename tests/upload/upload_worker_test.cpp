@@ -1,11 +1,13 @@
 // The batch on the worker against nginx + php-fpm: conflicts, pause, cancel, outages, failures, script
 // checks.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "upload/upload_batch.h"
 #include "upload/upload_fixture.h"
 
 namespace pellwick::testing {
@@ -224,6 +226,34 @@ TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
     const std::string copy = Local("Images/report.pdf.servercopy.pdf", "pdf bytes");
     RunBatch({copy});
     EXPECT_EQ(BytesOf(ServerPath("images/report.pdf")), "pdf bytes");
+}
+
+class CountingSnapshot final : public upload::FollowUpSnapshot {
+  public:
+    void RequestSnapshot() override { ++requests; }
+    int requests = 0;
+};
+
+// The notification timer is asked when the batch ends, so a change that came during the batch counts.
+TEST_P(UploadBatchTest, AChangeDuringTheBatchPostponesTheSnapshot) {
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change during the batch" : "no change");
+        std::atomic<bool> timerActive{false};
+        reporter_.onReply = [&](int) { timerActive = change; };
+        upload::UploadBatchJob job;
+        job.files = {Local(change ? "changed.html" : "quiet.html", "<p>")};
+        job.settings = Settings();
+        upload::BatchEndOptions end;
+        end.uploadTimerActive = [&] { return timerActive.load(); };
+        CountingSnapshot snapshot;
+        ui_.Clear();
+        ASSERT_TRUE(upload::RunUploadBatch(*worker_, std::move(job), flags_, end, &snapshot, ui_, {}));
+        EXPECT_EQ(snapshot.requests, change ? 0 : 1);
+        EXPECT_EQ(ui_.Texts("notify"),
+                  change ? std::vector<std::string>{"skipping snapshot, TimerNotifyUploadTimer is active"}
+                         : std::vector<std::string>{});
+    }
+    reporter_.onReply = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Nginx, UploadBatchTest, ::testing::Values(WebServerKind::NginxPhpFpm),
