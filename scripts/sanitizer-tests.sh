@@ -13,8 +13,10 @@ case "$sanitize" in
 esac
 
 # The test programs whose code runs on more than one thread: the comparison worker, the HTTP client's stop
-# from another thread, the single-instance listener and the upload worker.
-threaded_tests=(core_tests http_client_tests app_tests upload_tests upload_server_tests)
+# from another thread, the single-instance listener, the upload worker, the folder watch, the change monitor
+# and the content check, which hashes local files while it waits for the server.
+threaded_tests=(core_tests http_client_tests app_tests upload_tests upload_server_tests platform_tests
+  change_monitor_tests content_check_tests)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLWICK_WARNINGS_AS_ERRORS=ON \
