@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/date_time.h"
 #include "common/text.h"
+#include "remote/download_commands.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/script_version.h"
 #include "serverlink/server_reply.h"
@@ -163,6 +165,37 @@ TEST_P(ContentCheckTest, ACancelBeforeTheFirstRequestComparesNothing) {
     const ContentCheck check = Check({Pair("same.txt", "content", "content")});
     EXPECT_TRUE(check.canceled);
     EXPECT_EQ(Verdicts(check), std::vector<ContentVerdict>{ContentVerdict::NotChecked});
+}
+
+// "Compare and update stats" records the same outcome whichever way the agent allows.
+TEST_P(ContentCheckTest, CompareAndUpdateStatsRecordsTheOutcomeWithOrWithoutHashes) {
+    project_.remoteFilesFn = data_.Path() + "site.remote_files";
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same" : "different");
+        const ContentPair pair = Pair("sub/a.txt", "content", same ? "content" : "CONTENT");
+        RowFiles row;
+        row.localPath = pair.localPath;
+        row.remoteFolder = site_ + "sub/";
+        row.fileName = "a.txt";
+        row.hasRemote = true;
+        row.remoteSize = 7;
+        row.remoteModified = EncodeDateTime(2020, 1, 2, 3, 4, 5);
+        RemoteFileRecords remotes;
+        remotes.SetProjectValues(project_.localRootDir, project_.remoteRootDir, 0);
+        UploadRecords uploads;
+        const ContentComparison result =
+            CompareAndUpdateStats(client_, project_, row, remotes, uploads, {}, ui_);
+        ASSERT_TRUE(result.status) << result.status.error().text;
+        EXPECT_EQ(result.identical, same);
+        EXPECT_EQ(result.copyFn.empty(), GetParam().agent == AgentKind::Current)
+            << "only an agent without hashes needs the download";
+        const int index = remotes.FindRemoteFileOfLocal(pair.localPath);
+        ASSERT_GE(index, 0);
+        const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(record.IdenticalWithLocalDt > 100, same);
+        EXPECT_EQ(record.DifferentThanLocalDt > 100, !same);
+    }
+    EXPECT_TRUE(ui_.Texts("error").empty());
 }
 
 std::string SetupName(const ::testing::TestParamInfo<Setup>& row) {
