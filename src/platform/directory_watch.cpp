@@ -73,10 +73,11 @@ struct TreeFingerprint {
     bool operator==(const TreeFingerprint&) const = default;
 };
 
-TreeFingerprint FingerprintOf(const std::string& root) {
+// Ends early, with a print of part of the tree, once `stopping` is set: a stop waits for no scan.
+TreeFingerprint FingerprintOf(const std::string& root, const std::atomic<bool>& stopping) {
     TreeFingerprint print;
     std::vector<std::string> pending{root};
-    while (!pending.empty()) {
+    while (!pending.empty() && !stopping.load()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         DIR* dir = ::opendir(folder.c_str());
@@ -150,6 +151,7 @@ class DirectoryWatch::Impl {
         if (!thread_.joinable()) {
             return;
         }
+        stopping_.store(true);
         const std::uint64_t one = 1;
         // The eventfd counter cannot overflow from one write; a failure would only leave poll to its timeout.
         static_cast<void>(::write(wake_, &one, sizeof one));
@@ -172,7 +174,7 @@ class DirectoryWatch::Impl {
     // Every folder below `folder`, and itself, until the limit stops it.
     void AddTree(const std::string& folder) {
         std::vector<std::string> pending{folder};
-        while (!pending.empty() && !scanning_.load()) {
+        while (!pending.empty() && !scanning_.load() && !stopping_.load()) {
             const std::string next = std::move(pending.back());
             pending.pop_back();
             if (AddOne(next)) {
@@ -232,7 +234,7 @@ class DirectoryWatch::Impl {
         fallbackText_ = "Cannot watch every folder below " + root_ + " for changes: " + reason +
                         ". Changes are now found by a scan every " + IntervalText(options_.scanInterval) +
                         ".";
-        fingerprint_ = FingerprintOf(root_);
+        fingerprint_ = FingerprintOf(root_, stopping_);
         nextScan_ = std::chrono::steady_clock::now() + options_.scanInterval;
     }
 
@@ -305,12 +307,12 @@ class DirectoryWatch::Impl {
             }
             bool changed = inotify_ >= 0 && (fds[1].revents & POLLIN) && ReadEvents();
             if (scanning_.load() && std::chrono::steady_clock::now() >= nextScan_) {
-                const TreeFingerprint now = FingerprintOf(root_);
+                const TreeFingerprint now = FingerprintOf(root_, stopping_);
                 changed = changed || !(now == fingerprint_);
                 fingerprint_ = now;
                 nextScan_ = std::chrono::steady_clock::now() + options_.scanInterval;
             }
-            if (changed && events_.onChange) {
+            if (changed && !stopping_.load() && events_.onChange) {
                 events_.onChange();
             }
         }
@@ -330,6 +332,7 @@ class DirectoryWatch::Impl {
     std::chrono::steady_clock::time_point nextScan_;
     std::atomic<std::size_t> watchCount_{0};
     std::atomic<bool> scanning_{false};
+    std::atomic<bool> stopping_{false};
 };
 
 DirectoryWatch::DirectoryWatch(std::string root, DirectoryWatchEvents events, DirectoryWatchOptions options)
