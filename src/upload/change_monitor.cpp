@@ -2,6 +2,7 @@
 // queued.
 #include "upload/change_monitor.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "common/text.h"
@@ -49,7 +50,16 @@ void ChangeMonitor::Start(const std::string& localRootDir, bool isCommandLineTas
         });
     };
     platform::DirectoryWatchEvents events;
-    events.onChange = [this, onOwner] { onOwner([this] { OnChange(); }); };
+    // While one change waits in the owner's queue, more add nothing: a big file being written reports often.
+    const auto pending = std::make_shared<std::atomic<bool>>(false);
+    events.onChange = [this, onOwner, pending] {
+        if (!pending->exchange(true)) {
+            onOwner([this, pending] {
+                pending->store(false);
+                OnChange();
+            });
+        }
+    };
     events.onFallback = [this, onOwner](const std::string& text) {
         onOwner([this, text] { hooks_.showMessage(text); });
     };

@@ -75,6 +75,11 @@ class Owner {
         return true;
     }
 
+    std::size_t PostedCount() {
+        std::lock_guard lock(mutex_);
+        return posted_.size();
+    }
+
     std::chrono::steady_clock::time_point now{};
     bool projectValid = true;
     bool uploading = false;
@@ -213,6 +218,22 @@ TEST_F(ChangeMonitorTest, AWrittenFileReachesTheOwnerAndLeadsToAScan) {
     std::ofstream(folder.Path() + "sub/late.html") << "<p>";
     owner_.RunPosted(400ms);
     EXPECT_FALSE(monitor_.TimerActive()) << "nothing counts after the stop";
+}
+
+TEST_F(ChangeMonitorTest, AChangeWaitingForTheOwnerIsNotPostedAgain) {
+    testing::TempFolder folder;
+    monitor_.Start(folder.Path(), false);
+    std::ofstream file(folder.Path() + "big.bin");
+    for (int i = 0; i < 5; ++i) {
+        file << std::string(4096, 'x') << std::flush;
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(owner_.PostedCount(), 1u);
+    ASSERT_TRUE(owner_.RunPosted());
+    EXPECT_TRUE(monitor_.TimerActive());
+    file << "more" << std::flush;
+    EXPECT_TRUE(owner_.RunPosted()) << "once the owner took it, the next change is posted";
 }
 
 TEST_F(ChangeMonitorTest, TheWatchLimitIsShownOnceThroughTheOwner) {
