@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ struct Setup {
     WebServerKind server;
     AgentKind agent;
 };
+
+const char* AgentName(AgentKind kind) {
+    const char* names[] = {"CurrentAgent", "AgentWithoutHashMode", "AgentIgnoringUnknownModes"};
+    return names[static_cast<int>(kind)];
+}
+
+void PrintTo(const Setup& setup, std::ostream* os) {
+    *os << testing::WebServerName(setup.server) << " " << AgentName(setup.agent);
+}
 
 class ContentCheckTest : public ::testing::TestWithParam<Setup> {
   protected:
@@ -199,8 +209,7 @@ TEST_P(ContentCheckTest, CompareAndUpdateStatsRecordsTheOutcomeWithOrWithoutHash
 }
 
 std::string SetupName(const ::testing::TestParamInfo<Setup>& row) {
-    const char* agents[] = {"CurrentAgent", "AgentWithoutHashMode", "AgentIgnoringUnknownModes"};
-    return testing::WebServerName(row.param.server) + agents[static_cast<int>(row.param.agent)];
+    return testing::WebServerName(row.param.server) + AgentName(row.param.agent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Agents, ContentCheckTest,
