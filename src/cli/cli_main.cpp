@@ -13,6 +13,7 @@
 #include "cli/remote_commands.h"
 #include "cli/terminal_ui.h"
 #include "cli/upload_commands.h"
+#include "cli/verify_command.h"
 #include "common/context.h"
 #include "common/switches.h"
 #include "common/version.h"
@@ -83,6 +84,7 @@ int RunCli(const std::vector<std::string>& args, const ResolvedFolders& folders,
     AddDownloadAllCommand(app, chosen);
     AddDeleteRemoteCommand(app, chosen);
     AddRenameRemoteCommand(app, chosen);
+    AddVerifyCommand(app, chosen);
     if (const std::optional<int> ended = Parse(app, WithoutFolderSwitches(args), out, err)) {
         return *ended;
     }

@@ -1,5 +1,5 @@
-// pellwick-cli snapshot, download, download-all, delete-remote and rename-remote on a project whose agent
-// runs under php -S.
+// pellwick-cli snapshot, download, download-all, delete-remote, rename-remote and verify on a project whose
+// agent runs under php -S.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -172,6 +172,38 @@ TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
     const CliRun missing = Run({"rename-remote", project, "sub/absent.txt", "x.txt"});
     EXPECT_EQ(missing.code, kExitFailed);
     EXPECT_NE(missing.err.find("error: file not found"), std::string::npos) << missing.err;
+}
+
+TEST_F(RemoteCommandsTest, VerifyListsTheSameSizePairsThatDiffer) {
+    Write(site + "same.txt", "same bytes");
+    Write(site + "sub/differs.txt", "server!");
+    Write(site + "other-size.txt", "short");
+    Write(local.Path() + "same.txt", "same bytes");
+    Write(local.Path() + "sub/differs.txt", "local!!");
+    Write(local.Path() + "other-size.txt", "much longer");
+    ASSERT_EQ(Run({"snapshot", project}).code, kExitDone);
+
+    const CliRun run = Run({"verify", project});
+    ASSERT_EQ(run.code, kExitDone) << run.err;
+    EXPECT_EQ(run.out,
+              "sub/differs.txt\n2 same-size pairs: 1 identical, 1 different, 0 not compared (by hashes)\n");
+    EXPECT_EQ(Run({"verify", project, "--exit-code"}).code, kExitFailed) << "a pair differs";
+
+    std::filesystem::remove(site + "same.txt");
+    const CliRun json = Run({"verify", project, "--json"});
+    EXPECT_EQ(json.code, kExitFailed) << "a pair was not compared";
+    EXPECT_EQ(nlohmann::json::parse(json.out),
+              nlohmann::json({{"pairs", 2},
+                              {"identical", 0},
+                              {"different", 1},
+                              {"method", "hashes"},
+                              {"files",
+                               {{{"path", "same.txt"},
+                                 {"result", "missing on the server"},
+                                 {"reason", "Not on the server: same.txt"}},
+                                {{"path", "sub/differs.txt"}, {"result", "different"}}}}}));
+    EXPECT_NE(json.err.find("same.txt: Not on the server: same.txt"), std::string::npos) << json.err;
+    EXPECT_EQ(Run({"verify"}).code, kExitUsage);
 }
 
 }  // namespace
