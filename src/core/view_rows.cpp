@@ -1,0 +1,191 @@
+// Filling, sorting and searching the comparison view's row list.
+#include "core/view_rows.h"
+
+#include "records/record_keys.h"
+
+namespace pellwick {
+namespace {
+
+constexpr std::string_view kServerFilesFolder = "server_files/";
+
+const TFileRecord& FileOf(const FileTree& tree, std::int32_t index) {
+    return tree.Files[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+ViewRows::ViewRows(const ComparisonState& state) : state_(state), sorter_(state) {}
+
+void ViewRows::Reset() {
+    items_.clear();
+    totals_ = {};
+    factsReady_ = false;
+    localFacts_ = {};
+    remoteFacts_ = {};
+    sorter_.Reset();
+}
+
+void ViewRows::Clear() {
+    items_.clear();
+    totals_ = {};
+}
+
+ViewRows::FolderFacts ViewRows::MakeFolderFacts(const FileTree& tree, std::string_view root) {
+    FolderFacts facts;
+    facts.relative.reserve(tree.Dirs.size());
+    facts.lower.reserve(tree.Dirs.size());
+    facts.serverFiles.reserve(tree.Dirs.size());
+    for (const TDirectoryRecord& dir : tree.Dirs) {
+        std::optional<std::string> relative = TextAfterRootIgnoreCase(dir.Path, root);
+        facts.relative.push_back(relative ? std::move(*relative) : dir.Path);
+        facts.lower.push_back(LowerCaseKey(dir.Path));
+        facts.serverFiles.push_back(dir.Path.find(kServerFilesFolder) != std::string::npos ? 1 : 0);
+    }
+    return facts;
+}
+
+void ViewRows::EnsureFolderFacts() {
+    if (factsReady_) {
+        return;
+    }
+    localFacts_ = MakeFolderFacts(state_.Local, state_.LocalRootDir);
+    remoteFacts_ = MakeFolderFacts(state_.Remote, state_.RemoteRootDir);
+    factsReady_ = true;
+}
+
+std::string_view ViewRows::RelativeDirOf(const TMergedFileRecord& row) const {
+    if (row.FileRemote >= 0) {
+        return remoteFacts_
+            .relative[static_cast<std::size_t>(FileOf(state_.Remote, row.FileRemote).OwnerIdx)];
+    }
+    return localFacts_.relative[static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx)];
+}
+
+bool ViewRows::KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher& matcher) {
+    // The row text: the server file's folder, a blank, the local file's folder, a blank, the name.
+    scratch_.clear();
+    if (row.FileRemote >= 0) {
+        scratch_ +=
+            remoteFacts_.lower[static_cast<std::size_t>(FileOf(state_.Remote, row.FileRemote).OwnerIdx)];
+    }
+    scratch_ += ' ';
+    if (row.FileLocal >= 0) {
+        scratch_ += localFacts_.lower[static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx)];
+    }
+    scratch_ += ' ';
+    AppendLowerCaseKey(scratch_, row.FileName);
+    return matcher.Matches(scratch_);
+}
+
+void ViewRows::Count(const TMergedFileRecord& row) {
+    if (row.FileRemote >= 0) {
+        ++totals_.remoteCount;
+        totals_.remoteSize += row.sizeRemote;
+    }
+    if (row.FileLocal >= 0) {
+        ++totals_.localCount;
+        totals_.localSize += row.sizeLocal;
+    }
+}
+
+void ViewRows::Rebuild(const ViewFilter& filter) {
+    EnsureFolderFacts();
+    Clear();
+    const std::vector<TMergedFileRecord>& rows = state_.MergedRows;
+    const auto count = static_cast<std::int32_t>(rows.size());
+    if (!filter.flatView) {
+        // The folders inside the current one come first; they pass no other test and count for nothing.
+        for (std::int32_t i = 0; i < count; ++i) {
+            const TMergedFileRecord& row = rows[static_cast<std::size_t>(i)];
+            if (row.IsDirectoryRow() && ParentFolder(row.FileName) == filter.path) {
+                items_.push_back(i);
+            }
+        }
+    }
+    const KeywordMatcher matcher(filter.keywords);
+    const bool anyKeywords = !matcher.Empty();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const TMergedFileRecord& row = rows[static_cast<std::size_t>(i)];
+        if (!StatusShown(filter, row.Status)) {
+            continue;
+        }
+        if (anyKeywords && !KeywordsMatch(row, matcher)) {
+            continue;
+        }
+        if (row.FileLocal >= 0 &&
+            localFacts_.serverFiles[static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx)]) {
+            continue;
+        }
+        // Directory rows have no folder of their own here ("undefined path"), so only flat mode lists them.
+        if (!filter.flatView && (!row.IsFileRow() || RelativeDirOf(row) != filter.path)) {
+            continue;
+        }
+        items_.push_back(i);
+        Count(row);
+    }
+    SortAgain();
+}
+
+void ViewRows::ClickColumn(int column) {
+    previousSortColumn_ = sortColumn_;
+    sortColumn_ = column;
+    inverseSort_ = column == previousSortColumn_ ? !inverseSort_ : false;
+    SortAgain();
+}
+
+void ViewRows::SortAgain() {
+    if (sortColumn_ >= 0) {
+        sorter_.Sort(items_, sortColumn_, inverseSort_);
+    }
+}
+
+std::string ViewRows::SelectionKey(std::int32_t index) const {
+    const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
+    if (row.FileLocal >= 0) {
+        std::string full = LocalDirOfRow(state_, row) + std::string(row.FileName);
+        return TextAfterRootIgnoreCase(full, state_.LocalRootDir).value_or(full);
+    }
+    if (row.FileRemote >= 0) {
+        std::string full = RemoteDirOfRow(state_, row) + std::string(row.FileName);
+        return TextAfterRootIgnoreCase(full, state_.RemoteRootDir).value_or(full);
+    }
+    return std::string(row.FileName);
+}
+
+std::optional<std::size_t> ViewRows::FindSelection(std::string_view key) const {
+    if (key.empty()) {
+        return std::nullopt;
+    }
+    const std::string wanted = LowerCaseKey(key);
+    const std::size_t slash = wanted.rfind('/');
+    const std::string_view wantedName =
+        slash == std::string::npos ? std::string_view(wanted) : std::string_view(wanted).substr(slash + 1);
+    std::string name;
+    for (std::size_t position = 0; position < items_.size(); ++position) {
+        const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(items_[position])];
+        // The name decides cheaply for nearly every row; the whole key only for rows of that name.
+        name.clear();
+        AppendLowerCaseKey(name, row.FileName);
+        const bool directory = !row.IsFileRow();
+        if (directory ? name != wanted : name != wantedName) {
+            continue;
+        }
+        if (directory || LowerCaseKey(SelectionKey(items_[position])) == wanted) {
+            return position;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t ViewRows::MemoryBytes() const {
+    std::size_t bytes =
+        items_.capacity() * sizeof(std::int32_t) + sorter_.MemoryBytes() + scratch_.capacity();
+    for (const FolderFacts* facts : {&localFacts_, &remoteFacts_}) {
+        for (std::size_t i = 0; i < facts->relative.size(); ++i) {
+            bytes += sizeof(std::string) * 2 + facts->relative[i].capacity() + facts->lower[i].capacity() + 1;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace pellwick
