@@ -36,6 +36,8 @@ std::string_view ParentFolder(std::string_view folder) {
 }
 
 KeywordMatcher::KeywordMatcher(std::string_view keywordText) {
+    std::vector<std::string> required;
+    std::vector<std::string> excluded;
     for (const std::string& word : SplitQuoted(keywordText, ' ')) {
         std::string lower = LowerCase(Trim(word));
         if (lower.empty()) {
@@ -44,27 +46,76 @@ KeywordMatcher::KeywordMatcher(std::string_view keywordText) {
         if (lower[0] == '-') {
             std::string rest = Trim(std::string_view(lower).substr(1));
             if (!rest.empty()) {
-                excluded_.push_back(std::move(rest));
+                excluded.push_back(std::move(rest));
             }
         } else {
-            required_.push_back(std::move(lower));
+            required.push_back(std::move(lower));
         }
+    }
+    // Exclusions first, as they decide a row at once.
+    for (std::string& word : excluded) {
+        words_.push_back(std::move(word));
+    }
+    for (std::string& word : required) {
+        words_.push_back(std::move(word));
+    }
+    std::uint64_t bit = 1;
+    for (std::size_t i = 0; i < words_.size() && i < kMaxMaskWords; ++i, bit <<= 1) {
+        (i < excluded.size() ? excluded_ : required_) |= bit;
+        if (words_[i].find(' ') != std::string::npos) {
+            partsTestable_ = false;
+        }
+    }
+    excludedCount_ = excluded.size();
+    if (words_.size() > kMaxMaskWords) {
+        partsTestable_ = false;
     }
 }
 
 bool KeywordMatcher::Matches(std::string_view lowerText) const {
-    // The words have no blank at either end, so blanks around the row text cannot change a match.
-    for (const std::string& word : excluded_) {
-        if (lowerText.find(word) != std::string_view::npos) {
-            return false;
-        }
+    if (words_.size() <= kMaxMaskWords) {
+        return Decide(Occurrences(lowerText, 0));
     }
-    for (const std::string& word : required_) {
-        if (lowerText.find(word) == std::string_view::npos) {
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        const bool occurs = lowerText.find(words_[i]) != std::string_view::npos;
+        if (occurs == (i < excludedCount_)) {
             return false;
         }
     }
     return true;
+}
+
+std::uint64_t KeywordMatcher::Occurrences(std::string_view lowerText, std::uint64_t known) const {
+    // The words have no blank at either end, so blanks around the row text cannot change a match.
+    std::uint64_t found = known;
+    std::uint64_t bit = 1;
+    for (std::size_t i = 0; i < words_.size() && i < kMaxMaskWords; ++i, bit <<= 1) {
+        if ((found & bit) == 0 && lowerText.find(words_[i]) != std::string_view::npos) {
+            found |= bit;
+        }
+    }
+    return found;
+}
+
+std::uint64_t KeywordMatcher::OccurrencesInName(std::string_view name, std::uint64_t known,
+                                                std::string& scratch) const {
+    // Most names are short and ASCII: lowered on the stack, without touching the heap.
+    char lowered[256];
+    if (name.size() <= sizeof lowered) {
+        std::size_t i = 0;
+        for (; i < name.size(); ++i) {
+            const char c = name[i];
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                break;
+            }
+            lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        }
+        if (i == name.size()) {
+            return Occurrences(std::string_view(lowered, name.size()), known);
+        }
+    }
+    scratch = LowerCase(name);
+    return Occurrences(scratch, known);
 }
 
 std::string TotalsText(const ViewTotals& totals) {

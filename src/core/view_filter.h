@@ -33,14 +33,33 @@ std::string_view ParentFolder(std::string_view folder);
 // for nothing; no words lets every text through.
 class KeywordMatcher {
   public:
+    // More words than this are tested on the whole row text only.
+    static constexpr std::size_t kMaxMaskWords = 64;
+
     explicit KeywordMatcher(std::string_view keywordText);
-    bool Empty() const { return required_.empty() && excluded_.empty(); }
+    bool Empty() const { return words_.empty(); }
     // lowerText: the row text already in lower case.
     bool Matches(std::string_view lowerText) const;
 
+    // The row text is made of parts joined by blanks. When no word holds a blank, a word occurs in the
+    // text exactly when it occurs in one of the parts, so the parts can be tested apart (and a folder's
+    // part once for all its files).
+    bool PartsTestable() const { return partsTestable_; }
+    // Only with PartsTestable. Bit i: word i occurs in the text; words whose bit is in `known` are not looked
+    // for again.
+    std::uint64_t Occurrences(std::string_view lowerText, std::uint64_t known) const;
+    // As Occurrences, on a name not yet in lower case (no copy is made of an ASCII name).
+    std::uint64_t OccurrencesInName(std::string_view name, std::uint64_t known, std::string& scratch) const;
+    bool Decide(std::uint64_t occurrences) const {
+        return (occurrences & excluded_) == 0 && (occurrences & required_) == required_;
+    }
+
   private:
-    std::vector<std::string> required_;
-    std::vector<std::string> excluded_;
+    std::vector<std::string> words_;
+    std::uint64_t required_ = 0;
+    std::uint64_t excluded_ = 0;
+    std::size_t excludedCount_ = 0;
+    bool partsTestable_ = true;
 };
 
 struct ViewTotals {

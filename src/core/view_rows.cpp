@@ -61,16 +61,40 @@ std::string_view ViewRows::RelativeDirOf(const TMergedFileRecord& row) const {
     return localFacts_.relative[static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx)];
 }
 
+void ViewRows::MarkFolderWords(const KeywordMatcher& matcher) {
+    localWords_.clear();
+    remoteWords_.clear();
+    for (const std::string& text : localFacts_.lower) {
+        localWords_.push_back(matcher.Occurrences(text, 0));
+    }
+    for (const std::string& text : remoteFacts_.lower) {
+        remoteWords_.push_back(matcher.Occurrences(text, 0));
+    }
+}
+
 bool ViewRows::KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher& matcher) {
     // The row text: the server file's folder, a blank, the local file's folder, a blank, the name.
+    const auto remoteOwner =
+        row.FileRemote >= 0 ? static_cast<std::size_t>(FileOf(state_.Remote, row.FileRemote).OwnerIdx) : 0;
+    const auto localOwner =
+        row.FileLocal >= 0 ? static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx) : 0;
     scratch_.clear();
+    if (matcher.PartsTestable()) {
+        std::uint64_t found = 0;
+        if (row.FileRemote >= 0) {
+            found |= remoteWords_[remoteOwner];
+        }
+        if (row.FileLocal >= 0) {
+            found |= localWords_[localOwner];
+        }
+        return matcher.Decide(matcher.OccurrencesInName(row.FileName, found, scratch_));
+    }
     if (row.FileRemote >= 0) {
-        scratch_ +=
-            remoteFacts_.lower[static_cast<std::size_t>(FileOf(state_.Remote, row.FileRemote).OwnerIdx)];
+        scratch_ += remoteFacts_.lower[remoteOwner];
     }
     scratch_ += ' ';
     if (row.FileLocal >= 0) {
-        scratch_ += localFacts_.lower[static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx)];
+        scratch_ += localFacts_.lower[localOwner];
     }
     scratch_ += ' ';
     AppendLowerCaseKey(scratch_, row.FileName);
@@ -104,6 +128,9 @@ void ViewRows::Rebuild(const ViewFilter& filter) {
     }
     const KeywordMatcher matcher(filter.keywords);
     const bool anyKeywords = !matcher.Empty();
+    if (anyKeywords && matcher.PartsTestable()) {
+        MarkFolderWords(matcher);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         const TMergedFileRecord& row = rows[static_cast<std::size_t>(i)];
         if (!StatusShown(filter, row.Status)) {

@@ -61,6 +61,8 @@ class ViewRows {
     void EnsureFolderFacts();
     static FolderFacts MakeFolderFacts(const FileTree& tree, std::string_view root);
     bool KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher& matcher);
+    // Which words each folder's text holds, for matchers whose words can be tested part by part.
+    void MarkFolderWords(const KeywordMatcher& matcher);
     void Count(const TMergedFileRecord& row);
     std::string_view RelativeDirOf(const TMergedFileRecord& row) const;
 
@@ -73,6 +75,8 @@ class ViewRows {
     FolderFacts remoteFacts_;
     // The row text of the keyword test, reused from row to row.
     std::string scratch_;
+    std::vector<std::uint64_t> localWords_;
+    std::vector<std::uint64_t> remoteWords_;
     int sortColumn_ = -1;
     int previousSortColumn_ = -1;
     bool inverseSort_ = false;

@@ -59,73 +59,92 @@ std::vector<std::uint32_t> DirectoryRanks(const FileTree& tree) {
 
 void ViewSorter::Reset() {
     ranked_ = false;
-    std::vector<std::uint32_t>().swap(nameRank_);
     std::vector<std::uint32_t>().swap(localDirRank_);
     std::vector<std::uint32_t>().swap(remoteDirRank_);
+    directoryRowKeys_.clear();
 }
 
 std::size_t ViewSorter::MemoryBytes() const {
-    return (nameRank_.capacity() + localDirRank_.capacity() + remoteDirRank_.capacity()) *
-           sizeof(std::uint32_t);
+    std::size_t bytes = (localDirRank_.capacity() + remoteDirRank_.capacity()) * sizeof(std::uint32_t);
+    for (const auto& [row, key] : directoryRowKeys_) {
+        bytes += sizeof(row) + sizeof(key) + key.capacity() + 2 * sizeof(void*);
+    }
+    return bytes;
 }
 
 void ViewSorter::EnsureRanks() {
     if (ranked_) {
         return;
     }
-    const std::vector<TMergedFileRecord>& rows = state_.MergedRows;
-    // File rows carry their name's key in the tree; only directory rows need one made.
-    std::vector<std::string> directoryKeys(
-        rows.size() - static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(),
-                                                             [](const auto& r) { return r.IsFileRow(); })));
-    std::vector<std::uint32_t> directoryKeyOf(rows.size(), 0);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].IsFileRow()) {
-            directoryKeyOf[i] = static_cast<std::uint32_t>(next);
-            directoryKeys[next++] = CollationKey(rows[i].FileName);
-        }
-    }
-    const auto keyAt = [&](std::uint32_t i) -> std::string_view {
-        const TMergedFileRecord& row = rows[i];
-        if (row.FileRemote >= 0) {
-            return state_.Remote.Files[static_cast<std::size_t>(row.FileRemote)].SortKey();
-        }
-        if (row.FileLocal >= 0) {
-            return state_.Local.Files[static_cast<std::size_t>(row.FileLocal)].SortKey();
-        }
-        return directoryKeys[directoryKeyOf[i]];
-    };
-    nameRank_ = Ranks(rows.size(), keyAt);
     localDirRank_ = DirectoryRanks(state_.Local);
     remoteDirRank_ = DirectoryRanks(state_.Remote);
+    // File rows carry their name's key in the tree; only directory rows need one made.
+    for (std::size_t i = 0; i < state_.MergedRows.size(); ++i) {
+        const TMergedFileRecord& row = state_.MergedRows[i];
+        if (!row.IsFileRow()) {
+            directoryRowKeys_.emplace(static_cast<std::int32_t>(i), CollationKey(row.FileName));
+        }
+    }
     ranked_ = true;
 }
 
-std::uint64_t ViewSorter::PathKey(const TMergedFileRecord& row, std::int32_t index, bool local) const {
-    const std::int32_t file = local ? row.FileLocal : row.FileRemote;
-    std::uint64_t folder = 0;
-    if (file >= 0) {
-        const FileTree& tree = local ? state_.Local : state_.Remote;
-        const auto owner = static_cast<std::size_t>(tree.Files[static_cast<std::size_t>(file)].OwnerIdx);
-        folder = 1 + std::uint64_t{(local ? localDirRank_ : remoteDirRank_)[owner]};
+std::string_view ViewSorter::NameKey(std::int32_t index) const {
+    const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
+    if (row.FileRemote >= 0) {
+        return state_.Remote.Files[static_cast<std::size_t>(row.FileRemote)].SortKey();
     }
-    return (folder << 32) | nameRank_[static_cast<std::size_t>(index)];
+    if (row.FileLocal >= 0) {
+        return state_.Local.Files[static_cast<std::size_t>(row.FileLocal)].SortKey();
+    }
+    return directoryRowKeys_.at(index);
 }
 
-ViewSorter::Entry ViewSorter::KeyOf(std::int32_t index, int column) {
+std::uint64_t ViewSorter::PathKey(const TMergedFileRecord& row, bool local) const {
+    const std::int32_t file = local ? row.FileLocal : row.FileRemote;
+    if (file < 0) {
+        return 0;
+    }
+    const FileTree& tree = local ? state_.Local : state_.Remote;
+    const auto owner = static_cast<std::size_t>(tree.Files[static_cast<std::size_t>(file)].OwnerIdx);
+    const std::uint64_t folder = 1 + std::uint64_t{(local ? localDirRank_ : remoteDirRank_)[owner]};
+    return (folder << 32) | static_cast<std::uint32_t>(file);
+}
+
+void ViewSorter::RankNamesWithoutSide(std::vector<Entry>& entries, int column) const {
+    const bool local = column == kColLocalFile || column == kColLocalSize;
+    const bool pathFirst = column == kColLocalFile || column == kColRemoteFile;
+    std::vector<std::size_t> pending;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(entries[k].row)];
+        if ((local ? row.FileLocal : row.FileRemote) < 0) {
+            pending.push_back(k);
+        }
+    }
+    std::sort(pending.begin(), pending.end(), [&](std::size_t a, std::size_t b) {
+        return NameKey(entries[a].row) < NameKey(entries[b].row);
+    });
+    std::uint64_t rank = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (i > 0 && NameKey(entries[pending[i - 1]].row) < NameKey(entries[pending[i]].row)) {
+            rank = i;
+        }
+        (pathFirst ? entries[pending[i]].first : entries[pending[i]].second) = rank;
+    }
+}
+
+ViewSorter::Entry ViewSorter::KeyOf(std::int32_t index, int column) const {
     const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
     switch (column) {
         case kColLocalFile:
-            return {PathKey(row, index, true), 0, index};
+            return {PathKey(row, true), 0, index};
         case kColLocalSize:
-            return {Descending(row.sizeLocal), PathKey(row, index, true), index};
+            return {Descending(row.sizeLocal), PathKey(row, true), index};
         case kColLocalDate:
             return {Descending(row.DateModifiedLocal), 0, index};
         case kColRemoteFile:
-            return {PathKey(row, index, false), 0, index};
+            return {PathKey(row, false), 0, index};
         case kColRemoteSize:
-            return {Descending(row.sizeRemote), PathKey(row, index, false), index};
+            return {Descending(row.sizeRemote), PathKey(row, false), index};
         case kColRemoteDate:
             return {Descending(row.DateModifiedRemote), 0, index};
         case kColStatus:
@@ -165,6 +184,10 @@ void ViewSorter::Sort(std::vector<std::int32_t>& rows, int column, bool inverse)
     entries.reserve(rows.size());
     for (std::int32_t row : rows) {
         entries.push_back(KeyOf(row, column));
+    }
+    if (column == kColLocalFile || column == kColLocalSize || column == kColRemoteFile ||
+        column == kColRemoteSize) {
+        RankNamesWithoutSide(entries, column);
     }
     // The row index settles ties only so that a sort is repeatable.
     const auto less = [](const Entry& a, const Entry& b) {

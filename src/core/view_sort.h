@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/comparison_state.h"
@@ -29,8 +32,9 @@ enum ViewColumn : int {
     kViewColumnCount
 };
 
-// Sorts merged-row indices by a column. The collation ranks of names and folders are worked out at the
-// first name sort after a comparison and kept until Reset, so later sorts compare whole numbers only.
+// Sorts merged-row indices by a column. The collation ranks of the folders and the names of directory rows
+// are worked out at the first name sort after a comparison and kept until Reset; names within a folder
+// keep the order the comparison sorted them in, so a name sort compares whole numbers almost only.
 class ViewSorter {
   public:
     explicit ViewSorter(const ComparisonState& state) : state_(state) {}
@@ -47,17 +51,21 @@ class ViewSorter {
         std::uint64_t second;
         std::int32_t row;
     };
-    Entry KeyOf(std::int32_t row, int column);
-    // The order of the row's folder and name on one side: rows without a file on that side (empty folder)
-    // come first, then by the folder's rank and the name's rank.
-    std::uint64_t PathKey(const TMergedFileRecord& row, std::int32_t index, bool local) const;
+    Entry KeyOf(std::int32_t row, int column) const;
+    // The order of the row's folder and name on one side: (1 + the folder's rank, the file's place in the
+    // sorted file list); 0 for a row without a file there, whose name rank RankNamesWithoutSide adds.
+    std::uint64_t PathKey(const TMergedFileRecord& row, bool local) const;
+    // Rows without a file on the sorted side compare by name alone, before every row with one.
+    void RankNamesWithoutSide(std::vector<Entry>& entries, int column) const;
+    std::string_view NameKey(std::int32_t row) const;
     void EnsureRanks();
 
     const ComparisonState& state_;
     bool ranked_ = false;
-    std::vector<std::uint32_t> nameRank_;       // per merged row
     std::vector<std::uint32_t> localDirRank_;   // per local directory
     std::vector<std::uint32_t> remoteDirRank_;  // per remote directory
+    // Collation keys of the directory rows' names, by merged-row index.
+    std::unordered_map<std::int32_t, std::string> directoryRowKeys_;
 };
 
 }  // namespace pellwick
