@@ -13,6 +13,7 @@
 
 #include "common/version.h"
 #include "gui/about_box.h"
+#include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/main_toolbar.h"
 #include "gui/messages_panel.h"
@@ -77,11 +78,10 @@ void MainWindow::BuildActions() {
                                         QKeySequence(Qt::Key_F6)});
     actionDebug = add("ActionDebug", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
     actionHideColumns = add("ActionHideColumns", {QKeySequence(Qt::CTRL | Qt::Key_H)});
-    // The upload and the comparison list's debug columns are not part of this version.
-    for (QAction* action : {actionUpload, actionHideColumns}) {
-        action->setEnabled(false);
-        action->setToolTip(tr(kNotAvailableYet));
-    }
+    // The upload is not part of this version.
+    actionUpload->setEnabled(false);
+    actionUpload->setToolTip(tr(kNotAvailableYet));
+    connect(actionHideColumns, &QAction::triggered, comparison_, &ComparisonPage::ToggleDebugColumns);
     connect(actionDebug, &QAction::triggered, this, &MainWindow::ShowDebug);
     connect(menu_.options, &QAction::triggered, options_, &OptionsPanel::Popup);
 }
@@ -102,7 +102,8 @@ void MainWindow::BuildToolBar() {
 void MainWindow::BuildPages() {
     pcMain_ = new QStackedWidget(this);
     pcMain_->setObjectName("pcMain");
-    pcMain_->addWidget(MakePlaceholderPage(tr("Local/Remote files"), "tsCompareSnapshots"));
+    comparison_ = new ComparisonPage;
+    pcMain_->addWidget(comparison_);
 
     QVBoxLayout* queueLayout = nullptr;
     pcMain_->addWidget(MakePlaceholderPage(tr("Upload Queue"), "tsUploadQueue", &queueLayout));

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace pellwick::gui {
 
+class ComparisonPage;
 class MainToolBar;
 class DebugPanel;
 class MessagesPanel;
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
     MainToolBar* ToolBar() const { return toolBar_; }
     const MainMenu& Menu() const { return menu_; }
     ProjectManagerPage* ProjectManager() const { return projectManager_; }
+    ComparisonPage* Comparison() const { return comparison_; }
     MessagesPanel* Messages() const { return messages_; }
     OptionsPanel* Options() const { return options_; }
     DebugPanel* Debug() const { return debug_; }
@@ -77,6 +79,7 @@ class MainWindow : public QMainWindow {
     MainMenu menu_;
     MainToolBar* toolBar_ = nullptr;
     ProjectManagerPage* projectManager_ = nullptr;
+    ComparisonPage* comparison_ = nullptr;
     QStackedWidget* pcMain_ = nullptr;
     QListWidget* logList_ = nullptr;
     std::unique_ptr<LogListView> logView_;

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "common/files.h"
 #include "common/shell.h"
 #include "common/text.h"
+#include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/help_links.h"
 #include "gui/main_toolbar.h"
@@ -35,8 +38,6 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     options.showsWindow = true;
     session_ = std::make_unique<app::Session>(context, *this, options);
     comparisons_ = std::make_unique<CompareRunner>(*session_);
-    connect(comparisons_.get(), &CompareRunner::progress, this,
-            [this](const QString& shownText) { window_.SetProgress(shownText, -1); });
     if (app::CommandLineProjectFn(args_, context.dataFolder)) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
@@ -46,6 +47,7 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     WireProjectCommands();
     WireSettingsDialog();
     WireWindowCommands();
+    WireComparisonPage();
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -53,6 +55,53 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
 
 SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
+    // Both reach the session, which goes with this binding.
+    delete refresh_;
+    delete snapshots_;
+}
+
+void SessionBinding::WireComparisonPage() {
+    ComparisonPage& page = *window_.Comparison();
+    page.Attach(session_->Comparison());
+    snapshots_ = new SnapshotController(*session_, page, &window_);
+    snapshots_->afterSnapshot = [this] { Refresh(); };
+    refresh_ = new RefreshCommand(*session_, *comparisons_, page, *snapshots_, &window_);
+    refresh_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
+    connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
+    connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
+        if (session_->HasProject()) {
+            snapshots_->Generate();
+        }
+    });
+    connect(page.bQuerySnapshotAge2, &QToolButton::clicked, snapshots_, &SnapshotController::UpdateAge);
+    connect(window_.ToolBar()->localRemoteFiles, &QAction::triggered, this, [this] {
+        snapshots_->ShowAgeOrDash();
+        window_.Comparison()->List()->setFocus();
+        if (window_.Comparison()->Model().rowCount() == 0) {
+            Refresh();
+        }
+    });
+    connect(window_.Options(), &OptionsPanel::closed, this,
+            [this] { window_.Comparison()->SetSizeInBytes(session_->AppSettings().sizeInBytes); });
+}
+
+void SessionBinding::Refresh() {
+    if (session_->HasProject()) {
+        refresh_->Run();
+    }
+}
+
+void SessionBinding::ClearLists() {
+    window_.Comparison()->ComparisonEnded(false);
+}
+
+void SessionBinding::BeforeStateLoad() {
+    window_.Comparison()->labelSnapshotAge->setText("--");
+}
+
+void SessionBinding::ShowProjectPaths() {
+    window_.Comparison()->SetProjectPaths(QString::fromStdString(session_->Settings().localRootDirectory),
+                                          QString::fromStdString(session_->Context().remoteRootUrlPath));
 }
 
 void SessionBinding::SetTitle(const std::string& title) {
@@ -145,8 +194,6 @@ void SessionBinding::WireSettingsDialog() {
 
 void SessionBinding::WireWindowCommands() {
     connect(window_.actionRefresh, &QAction::triggered, this, &SessionBinding::RefreshPage);
-    connect(comparisons_.get(), &CompareRunner::finished, this,
-            [this] { window_.SetProgress(QString(), 0); });
     DebugPanel& debug = *window_.Debug();
     connect(debug.debugMode, &QCheckBox::toggled, this,
             [this](bool checked) { session_->AppSettings().debug = checked; });
@@ -176,7 +223,7 @@ void SessionBinding::RefreshPage() {
         return;
     }
     if (window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles) {
-        static_cast<void>(comparisons_->Start());
+        refresh_->Run();
     } else if (window_.CurrentPage() == MainWindow::Page::UploadQueue) {
         window_.SetStatusText(tr("Get Files: ") + tr(kNotAvailableYet));
     }
@@ -185,6 +232,7 @@ void SessionBinding::RefreshPage() {
 void SessionBinding::ShowApplicationSettings() {
     app::ApplicationSettings& settings = session_->AppSettings();
     window_.Options()->Attach(settings);
+    window_.Comparison()->SetSizeInBytes(settings.sizeInBytes);
     window_.Debug()->debugMode->setChecked(settings.debug);
     ShowHelpLinks(window_.Menu(), settings);
 }
@@ -200,6 +248,7 @@ void SessionBinding::WireProjectCommands() {
 
 void SessionBinding::ShowLocalRemotePage() {
     window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
+    snapshots_->ShowAgeOrDash();
 }
 
 void SessionBinding::ShowProjectManagerPage() {

@@ -11,6 +11,8 @@
 #include "app/session.h"
 #include "common/context.h"
 #include "gui/compare_runner.h"
+#include "gui/refresh_command.h"
+#include "gui/snapshot_controller.h"
 
 namespace pellwick::gui {
 
@@ -53,14 +55,17 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void OpenSettingsDialog(int page, bool forceValidation);
     SettingsDialog& Dialog() { return *settingsDialog_; }
 
-    // The lists, the change monitor, the Refresh command and the save dialog are not built yet: their steps
-    // do nothing and the save dialog counts as cancelled.
-    void ClearLists() override {}
-    void BeforeStateLoad() override {}
-    void ShowProjectPaths() override {}
+    void ClearLists() override;
+    void BeforeStateLoad() override;
+    void ShowProjectPaths() override;
+    void Refresh() override;
+    RefreshCommand& RefreshRun() { return *refresh_; }
+    SnapshotController& Snapshots() { return *snapshots_; }
+
+    // The queue list, the change monitor and the save dialog are not built yet: their steps do nothing and
+    // the save dialog counts as cancelled.
     void StartChangeMonitor() override {}
     void StopChangeMonitor() override {}
-    void Refresh() override {}
     std::optional<std::string> AskSaveAsPath(const std::string&, const std::string&,
                                              const std::string&) override {
         return std::nullopt;
@@ -73,6 +78,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void WireProjectCommands();
     void WireSettingsDialog();
     void WireWindowCommands();
+    void WireComparisonPage();
     void ShowApplicationSettings();
     // F5: the comparison on the Local/Remote files page.
     void RefreshPage();
@@ -87,6 +93,9 @@ class SessionBinding : public QObject, public app::SessionHooks {
     std::unique_ptr<app::Session> session_;
     // After the session: a running comparison reads the session's state, so it ends first.
     std::unique_ptr<CompareRunner> comparisons_;
+    // Owned by the window (Qt parents); they reach the session, so the binding outlives neither's use.
+    SnapshotController* snapshots_ = nullptr;
+    RefreshCommand* refresh_ = nullptr;
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;

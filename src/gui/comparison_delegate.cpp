@@ -1,0 +1,83 @@
+// Cell painting by the view's colour rules; the icon 3 pixels from the cell's left edge, the text after it.
+#include "gui/comparison_delegate.h"
+
+#include <QPainter>
+
+#include "core/view_cells.h"
+#include "core/view_colours.h"
+#include "gui/comparison_model.h"
+#include "gui/file_icons.h"
+
+namespace pellwick::gui {
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kIconLeft = 3;
+constexpr int kTextPadding = 3;
+
+QColor Rgb(std::uint32_t value) {
+    return QColor::fromRgb(static_cast<QRgb>(value));
+}
+
+}  // namespace
+
+ComparisonDelegate::ComparisonDelegate(const ListPaintState& state, FileIcons& icons, QWidget* list)
+    : QStyledItemDelegate(list), state_(state), icons_(icons), list_(list) {}
+
+void ComparisonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const auto* model = qobject_cast<const ComparisonModel*>(index.model());
+    const std::int32_t merged = index.data(ComparisonModel::kMergedRowRole).toInt();
+    if (!model || !model->State() || merged < 0) {
+        return;
+    }
+    const TMergedFileRecord& row = model->State()->MergedRows[static_cast<std::size_t>(merged)];
+    const int column = index.column();
+    CellPaintContext context;
+    context.selected = option.state.testFlag(QStyle::State_Selected);
+    context.localSideActive = state_.localSideActive;
+    context.listHasFocus = list_->hasFocus();
+    context.debugColumns = state_.debugColumns;
+    const CellPaint paint = PaintCell(row, column, context);
+    if (!paint.painted) {
+        return;
+    }
+    painter->save();
+    painter->fillRect(option.rect, Rgb(paint.background));
+    QRect textRect = option.rect.adjusted(kTextPadding, 0, -kTextPadding, 0);
+    if (column == kColLocalFile || column == kColRemoteFile) {
+        const bool local = column == kColLocalFile;
+        const CellIcon kind = FileCellIcon(row, local);
+        QIcon icon;
+        if (kind == CellIcon::Folder) {
+            icon = icons_.FolderIcon();
+        } else if (kind == CellIcon::File) {
+            icon = icons_.Icon(
+                QString::fromUtf8(row.FileName.data(), static_cast<qsizetype>(row.FileName.size())));
+        }
+        if (kind != CellIcon::None) {
+            const QRect iconRect(option.rect.left() + kIconLeft,
+                                 option.rect.top() + (option.rect.height() - kIconSize) / 2, kIconSize,
+                                 kIconSize);
+            if (!icon.isNull()) {
+                icon.paint(painter, iconRect);
+            }
+            textRect.setLeft(iconRect.right() + 1 + kTextPadding);
+        }
+    }
+    painter->setPen(paint.whiteText ? Qt::white : Qt::black);
+    const auto alignment = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
+    painter->drawText(
+        textRect, static_cast<int>(alignment),
+        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+    painter->setPen(Rgb(kColumnGroupLine));
+    if (column == kColLocalFile) {
+        painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
+    }
+    if (column == kColLocalDate || column == kColRemoteDate) {
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    }
+    painter->restore();
+}
+
+}  // namespace pellwick::gui
