@@ -5,7 +5,7 @@
 
 #include "common/user_locale.h"
 #include "core/view_colours.h"
-#include "view_state.h"
+#include "core/view_state.h"
 
 namespace pellwick {
 namespace {

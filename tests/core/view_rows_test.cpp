@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/user_locale.h"
-#include "view_state.h"
+#include "core/view_state.h"
 
 namespace pellwick {
 namespace {

@@ -1,5 +1,5 @@
 // Building a merged comparison state from path lists.
-#include "view_state.h"
+#include "core/view_state.h"
 
 #include <algorithm>
 
