@@ -15,6 +15,8 @@ void RegisterApplicationSettings(ApplicationSettings& s, PropertyRegistry& r) {
     r.Add("rbSizeInBytes", BindRadioButton(s.sizeInBytes));
     r.Add("rbSizeInKB", BindRadioButton(s.sizeInKB));
     r.Add("edWinMergeLocation", BindEdit(s.diffToolPath));
+    r.Add("edEditorPath", BindEdit(s.editorPath));
+    r.Add("edSnapshotViewerPath", BindEdit(s.snapshotViewerPath));
     r.Add("edFeedbackURL", BindEdit(s.feedbackUrl));
     r.Add("edUpdatesURL", BindEdit(s.updatesUrl));
     r.Add("edSupportURL", BindEdit(s.supportUrl));

@@ -27,6 +27,9 @@ struct ApplicationSettings {
     bool sizeInKB = true;
     // The external diff tool; kept with the others so it survives a restart.
     std::string diffToolPath = "meld";
+    // The programs that open a file for reading: "View in editor" and "View snapshot".
+    std::string editorPath = "xdg-open";
+    std::string snapshotViewerPath = "xdg-open";
     // The web pages of the Help menu; an empty address leaves its item disabled.
     std::string feedbackUrl;
     std::string updatesUrl;
@@ -35,7 +38,7 @@ struct ApplicationSettings {
     bool operator==(const ApplicationSettings&) const = default;
 };
 
-inline constexpr std::array<std::string_view, 14> kApplicationSettingKeys{
+inline constexpr std::array<std::string_view, 16> kApplicationSettingKeys{
     "edLastProjectName.Text",
     "cbCompilePHPscripts.Checked",
     "cbCompileCSscripts.Checked",
@@ -50,6 +53,8 @@ inline constexpr std::array<std::string_view, 14> kApplicationSettingKeys{
     "edUpdatesURL.Text",
     "edSupportURL.Text",
     "edWinMergeLocation.Text",
+    "edEditorPath.Text",
+    "edSnapshotViewerPath.Text",
 };
 
 void RegisterApplicationSettings(ApplicationSettings& settings, PropertyRegistry& registry);

@@ -3,9 +3,13 @@
 
 namespace pellwick::gui {
 
-int& NoticePlaces::HoldersOf(int place) { return holders_[static_cast<std::size_t>(place - 1)]; }
+int& NoticePlaces::HoldersOf(int place) {
+    return holders_[static_cast<std::size_t>(place - 1)];
+}
 
-int NoticePlaces::HoldersOf(int place) const { return holders_[static_cast<std::size_t>(place - 1)]; }
+int NoticePlaces::HoldersOf(int place) const {
+    return holders_[static_cast<std::size_t>(place - 1)];
+}
 
 int NoticePlaces::Take() {
     for (int place = 1; place <= kCount; ++place) {

@@ -65,7 +65,8 @@ void RefreshCommand::Run() {
 }
 
 void RefreshCommand::Compare() {
-    selection_ = page_.RememberSelection();
+    selection_ = nextSelection.empty() ? page_.RememberSelection() : nextSelection;
+    nextSelection.clear();
     page_.ClearRows();
     if (!runner_.Start()) {
         page_.ComparisonEnded(false);

@@ -41,6 +41,8 @@ class RefreshCommand : public QObject {
     std::function<bool()> validateSettings;
     // Runs after every Refresh that got as far as the comparison (the comparison wizard's opening).
     std::function<void()> afterRefresh;
+    // The row to select after the next comparison instead of the selected one (a renamed file's new key).
+    std::string nextSelection;
 
   signals:
     // completed: the comparison ran to its end and the list shows its rows.

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -55,7 +55,8 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
 
 SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
-    // Both reach the session, which goes with this binding.
+    // They reach the session, which goes with this binding.
+    delete files_;
     delete refresh_;
     delete snapshots_;
 }
@@ -67,6 +68,7 @@ void SessionBinding::WireComparisonPage() {
     snapshots_->afterSnapshot = [this] { Refresh(); };
     refresh_ = new RefreshCommand(*session_, *comparisons_, page, *snapshots_, &window_);
     refresh_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
+    files_ = new FileCommands(*session_, window_, *snapshots_, *refresh_);
     connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
     connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {

@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "common/context.h"
 #include "gui/compare_runner.h"
+#include "gui/file_commands.h"
 #include "gui/refresh_command.h"
 #include "gui/snapshot_controller.h"
 
@@ -61,6 +62,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void Refresh() override;
     RefreshCommand& RefreshRun() { return *refresh_; }
     SnapshotController& Snapshots() { return *snapshots_; }
+    FileCommands& Files() { return *files_; }
 
     // The queue list, the change monitor and the save dialog are not built yet: their steps do nothing and
     // the save dialog counts as cancelled.
@@ -96,6 +98,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     // Owned by the window (Qt parents); they reach the session, so the binding outlives neither's use.
     SnapshotController* snapshots_ = nullptr;
     RefreshCommand* refresh_ = nullptr;
+    FileCommands* files_ = nullptr;
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;

@@ -1,0 +1,476 @@
+// The popup menu's commands on the selected comparison row and the report panels' bulk operations.
+#include "gui/file_commands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+#include "app/remote_project_fill.h"
+#include "common/files.h"
+#include "common/shell.h"
+#include "gui/comparison_page.h"
+#include "gui/download_panel.h"
+#include "gui/main_window.h"
+#include "gui/project_commands.h"
+#include "gui/refresh_command.h"
+#include "gui/report_panels.h"
+#include "gui/snapshot_controller.h"
+#include "records/record_keys.h"
+#include "remote/bulk_operations.h"
+#include "remote/remote_file_operations.h"
+
+namespace pellwick::gui {
+namespace {
+
+std::string BareName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// The bulk runs' status lines go to the report panel; everything else to the window's own port.
+class ReportStatusUi final : public Ui {
+  public:
+    ReportStatusUi(Ui& inner, QLabel* status) : inner_(inner), status_(status) {}
+    void Information(const std::string& text) override { inner_.Information(text); }
+    void Error(const std::string& text) override { inner_.Error(text); }
+    Answer AskYesNoCancel(const std::string& text) override { return inner_.AskYesNoCancel(text); }
+    bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initialText) override {
+        return inner_.InputBox(caption, prompt, initialText);
+    }
+    void Notify(const std::string& text) override { inner_.Notify(text); }
+    void AddErrorMessage(const std::string& text) override { inner_.AddErrorMessage(text); }
+    void SetStatusText(const std::string& text) override {
+        QMetaObject::invokeMethod(
+            status_, [label = status_, shown = QString::fromStdString(text)] { label->setText(shown); },
+            Qt::QueuedConnection);
+    }
+    void LogLine(const std::string& line) override { inner_.LogLine(line); }
+    void SetProgress(const std::string& text, int percent) override { inner_.SetProgress(text, percent); }
+
+  private:
+    Ui& inner_;
+    QLabel* status_;
+};
+
+}  // namespace
+
+FileCommands::FileCommands(app::Session& session, MainWindow& window, SnapshotController& snapshots,
+                           RefreshCommand& refresh)
+    : QObject(&window),
+      session_(session),
+      window_(window),
+      page_(*window.Comparison()),
+      snapshots_(snapshots),
+      refresh_(refresh) {
+    BuildMenu();
+    BuildPanels();
+    connect(&page_, &ComparisonPage::popupRequested, this, &FileCommands::ShowPopup);
+}
+
+FileCommands::~FileCommands() = default;
+
+void FileCommands::BuildMenu() {
+    popupMain_ = new QMenu(&window_);
+    popupMain_->setObjectName("popupMain");
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (static_cast<PopupId>(i) == PopupId::DownloadAll) {
+            popupMain_->addSeparator()->setObjectName("separatorBulk");
+        }
+        const std::string_view caption = kPopupCaptions[i];
+        items_[i] =
+            popupMain_->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    }
+    const auto on = [this](PopupId id, auto handler) {
+        connect(Item(id), &QAction::triggered, this, handler);
+    };
+    on(PopupId::ShellOpen, [this] {
+        if (const RowSelection s = page_.Selection(); s.mergedRow >= 0) {
+            static_cast<void>(OpenWithShell(s.localPath, "", ""));
+        }
+    });
+    on(PopupId::LocateInExplorer, [this] {
+        if (const RowSelection s = page_.Selection(); s.mergedRow >= 0) {
+            LocateInExplorer(s.localPath);
+        }
+    });
+    on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
+    for (PopupId id : {PopupId::DownloadOverwrite, PopupId::DownloadBackup, PopupId::DownloadTemp}) {
+        on(id, [this, id] { Download(id); });
+    }
+    on(PopupId::DeleteFile, [this] { DeleteFile(); });
+    on(PopupId::RenameFile, [this] { RenameFile(); });
+    on(PopupId::CompareAndUpdateStats, [this] { Compare(true); });
+    on(PopupId::CompareWithDiffTool, [this] { Compare(false); });
+    on(PopupId::FilesList, [this] { ShowFilesList(); });
+    on(PopupId::DownloadAll, [this] { OpenBulkReport(true); });
+    on(PopupId::DeleteRemoteFiles, [this] { OpenBulkReport(false); });
+    // The upload queue is not part of this version.
+    for (PopupId id :
+         {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
+        Item(id)->setToolTip(tr(kNotAvailableYet));
+    }
+}
+
+void FileCommands::BuildPanels() {
+    downloadPanel_ = new DownloadPanel(&window_);
+    connect(downloadPanel_->bCancel, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
+    filesList_ = new FilesListPanel(&window_);
+    connect(filesList_->bGetReport, &QPushButton::clicked, this, &FileCommands::FillFilesList);
+    bulkReport_ = new BulkReportPanel(&window_);
+    connect(bulkReport_->bPrepareDownloadList, &QPushButton::clicked, this, &FileCommands::PrepareBulkList);
+    connect(bulkReport_->bDownload, &QPushButton::clicked, this, &FileCommands::BulkDownload);
+    connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, &FileCommands::BulkDelete);
+    connect(bulkReport_->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
+    connect(bulkReport_->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
+        static_cast<void>(OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
+    });
+}
+
+Ui& FileCommands::TheUi() const {
+    return session_.ProcessContext().ui;
+}
+
+void FileCommands::UpdateItems() {
+    const RowSelection selection = page_.Selection();
+    PopupState state;
+    state.queuePage = window_.CurrentPage() == MainWindow::Page::UploadQueue;
+    state.comparePage = window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles;
+    state.localSide = page_.LocalSideActive();
+    state.hasLocal = selection.hasLocal;
+    state.hasRemote = selection.hasRemote;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const PopupItemState item = PopupItem(static_cast<PopupId>(i), state);
+        items_[i]->setVisible(item.visible);
+        items_[i]->setEnabled(item.enabled);
+    }
+    for (PopupId id :
+         {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
+        Item(id)->setEnabled(false);
+    }
+    for (QAction* action : popupMain_->actions()) {
+        if (action->objectName() == "separatorBulk") {
+            action->setVisible(!state.localSide);
+        }
+    }
+}
+
+void FileCommands::ShowPopup(const QPoint& globalPosition) {
+    UpdateItems();
+    popupMain_->popup(globalPosition);
+}
+
+bool FileCommands::SelectedRow(remote::RowFiles& row) const {
+    const RowSelection selection = page_.Selection();
+    if (selection.mergedRow < 0) {
+        return false;
+    }
+    const ComparisonState& state = session_.Comparison();
+    const TMergedFileRecord& record = state.MergedRows[static_cast<std::size_t>(selection.mergedRow)];
+    row.localPath = selection.localPath;
+    row.remoteFolder = RemoteDirOfRow(state, record);
+    row.fileName = std::string(record.FileName);
+    row.hasRemote = record.FileRemote >= 0;
+    row.remoteSize = record.sizeRemote;
+    row.remoteModified = record.DateModifiedRemote;
+    return true;
+}
+
+bool FileCommands::StartTask(RemoteTask::Work work, std::function<void()> then) {
+    if (task_.Running()) {
+        return false;
+    }
+    page_.bStartCompareTrees->setEnabled(false);
+    return task_.Start(std::move(work), [this, then = std::move(then)] {
+        page_.bStartCompareTrees->setEnabled(true);
+        if (then) {
+            then();
+        }
+    });
+}
+
+remote::DownloadEvents FileCommands::PanelEvents() {
+    remote::DownloadEvents events;
+    events.onProgress = [panel = downloadPanel_](const remote::DownloadProgress& progress) {
+        QMetaObject::invokeMethod(
+            panel, [panel, progress] { panel->ShowProgress(progress); }, Qt::QueuedConnection);
+    };
+    return events;
+}
+
+void FileCommands::Download(PopupId variant) {
+    remote::RowFiles row;
+    if (!SelectedRow(row) || !row.hasRemote) {
+        return;
+    }
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    auto result = std::make_shared<remote::CopyResult>();
+    const remote::DownloadEvents events = PanelEvents();
+    downloadPanel_->Begin(QString::fromStdString(remote::RowServerPath(project, row)));
+    StartTask(
+        [this, variant, project, row, result, events](TWinHttpX& client, const std::atomic<bool>&) {
+            if (variant == PopupId::DownloadOverwrite) {
+                *result = remote::DownloadAndOverwrite(client, project, row, session_.RemoteFiles(),
+                                                       session_.Uploads(), TheUi(), events);
+            } else if (variant == PopupId::DownloadBackup) {
+                *result = remote::DownloadBackup(client, project, row, session_.Uploads(), TheUi(), events);
+            } else {
+                *result = remote::DownloadTempCopy(client, project, row, TheUi(), events);
+            }
+        },
+        [this, variant, result] {
+            downloadPanel_->End();
+            if (!result->Ok()) {
+                ShowError(TheUi(), result->status.error());
+                return;
+            }
+            if (variant == PopupId::ViewInEditor) {
+                OpenInEditor(result->path);
+                return;
+            }
+            if (variant == PopupId::DownloadTemp || variant == PopupId::DownloadBackup) {
+                LocateInExplorer(result->path);
+            }
+            // An overwrite declined by the user leaves nothing to show again.
+            if (variant != PopupId::DownloadTemp && !result->path.empty()) {
+                refresh_.Run();
+            }
+        });
+}
+
+void FileCommands::OpenInEditor(const std::string& path) {
+    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), ""));
+}
+
+void FileCommands::ViewInEditor() {
+    const RowSelection selection = page_.Selection();
+    if (selection.mergedRow < 0) {
+        return;
+    }
+    if (page_.LocalSideActive()) {
+        OpenInEditor(selection.localPath);
+        return;
+    }
+    // The server side: a temporary copy of the server file, opened instead of the local file.
+    Download(PopupId::ViewInEditor);
+}
+
+void FileCommands::Compare(bool updateStats) {
+    remote::RowFiles row;
+    if (!SelectedRow(row)) {
+        return;
+    }
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    auto result = std::make_shared<remote::ContentComparison>();
+    StartTask(
+        [this, updateStats, project, row, result](TWinHttpX& client, const std::atomic<bool>&) {
+            *result = updateStats ? remote::CompareAndUpdateStats(
+                                        client, project, row, session_.RemoteFiles(), session_.Uploads(),
+                                        [](const std::string&) { return false; }, TheUi())
+                                  : remote::DownloadForComparison(client, project, row, TheUi());
+        },
+        [this, updateStats, result] {
+            if (!result->status) {
+                ShowError(TheUi(), result->status.error());
+                return;
+            }
+            if (updateStats) {
+                refresh_.Run();
+                if (result->identical) {
+                    TheUi().Information("Files are identical");
+                    return;
+                }
+            }
+            if (const Status started = remote::WinMergeFiles(session_.AppSettings().diffToolPath,
+                                                             result->localFn, result->copyFn);
+                !started) {
+                ShowError(TheUi(), started.error());
+            }
+        });
+}
+
+void FileCommands::DeleteFile() {
+    remote::RowFiles row;
+    const RowSelection selection = page_.Selection();
+    if (!SelectedRow(row)) {
+        return;
+    }
+    if (page_.LocalSideActive()) {
+        if (!selection.hasLocal || TheUi().AskYesNoCancel("Are you sure you want to delete " +
+                                                          Quoted(row.localPath) + "?") != Answer::Yes) {
+            return;
+        }
+        if (!DeleteIfExists(row.localPath)) {
+            TheUi().Error("Could not delete " + row.localPath);
+        }
+        refresh_.Run();
+        return;
+    }
+    if (!selection.hasRemote) {
+        return;
+    }
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    const std::string serverPath = remote::RowServerPath(project, row);
+    if (TheUi().AskYesNoCancel("Are you sure you want to delete the REMOTE file " + Quoted(serverPath) +
+                               "?") != Answer::Yes) {
+        return;
+    }
+    auto status = std::make_shared<Status>();
+    StartTask(
+        [project, serverPath, status](TWinHttpX& client, const std::atomic<bool>&) {
+            *status = remote::RemoteDeleteFile(client, project, serverPath);
+        },
+        [this, status, http = project.httpMode] {
+            if (!*status) {
+                ShowError(TheUi(), status->error());
+            }
+            if (http) {
+                snapshots_.Generate();
+            }
+        });
+}
+
+void FileCommands::RenameFile() {
+    remote::RowFiles row;
+    const RowSelection selection = page_.Selection();
+    if (!SelectedRow(row)) {
+        return;
+    }
+    const std::string oldName = row.fileName;
+    const std::optional<std::string> newName = TheUi().InputBox("Rename file", "Rename:", oldName);
+    if (!newName || newName->empty() || *newName == oldName) {
+        return;
+    }
+    const std::string oldKey = page_.Model().Rows()->SelectionKey(selection.mergedRow);
+    const std::string newKey = oldKey.substr(0, oldKey.size() - oldName.size()) + *newName;
+    if (page_.LocalSideActive()) {
+        if (!selection.hasLocal) {
+            return;
+        }
+        const std::string folder =
+            row.localPath.substr(0, row.localPath.size() - BareName(row.localPath).size());
+        if (!RenameCreatingFolders(row.localPath, folder + *newName)) {
+            TheUi().Error("Could not rename " + row.localPath);
+        }
+        refresh_.nextSelection = newKey;
+        refresh_.Run();
+        return;
+    }
+    if (!selection.hasRemote) {
+        return;
+    }
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    const std::string serverPath = remote::RowServerPath(project, row);
+    auto status = std::make_shared<Status>();
+    StartTask(
+        [project, serverPath, name = *newName, status](TWinHttpX& client, const std::atomic<bool>&) {
+            *status = remote::RemoteRenameFile(client, project, serverPath, name);
+        },
+        [this, status, newKey] {
+            if (!*status) {
+                ShowError(TheUi(), status->error());
+            }
+            refresh_.nextSelection = newKey;
+            snapshots_.Generate();
+        });
+}
+
+void FileCommands::ShowFilesList() {
+    filesList_->Popup();
+    FillFilesList();
+}
+
+void FileCommands::FillFilesList() {
+    const ViewRows* rows = page_.Model().Rows();
+    if (!rows) {
+        return;
+    }
+    const ComparisonState& state = session_.Comparison();
+    const bool relative = filesList_->cbReportRelativePaths->isChecked();
+    const auto shown = [relative](std::string full, const std::string& root) {
+        if (relative) {
+            full = TextAfterRootIgnoreCase(full, root).value_or(full);
+        }
+        return QString::fromStdString(full);
+    };
+    QStringList local;
+    QStringList remote;
+    for (std::int32_t index : rows->Items()) {
+        const TMergedFileRecord& row = state.MergedRows[static_cast<std::size_t>(index)];
+        if (row.FileLocal >= 0) {
+            local << shown(LocalDirOfRow(state, row) + std::string(row.FileName), state.LocalRootDir);
+        }
+        if (row.FileRemote >= 0) {
+            remote << shown(RemoteDirOfRow(state, row) + std::string(row.FileName), state.RemoteRootDir);
+        }
+    }
+    filesList_->SetLists(local, remote);
+}
+
+void FileCommands::OpenBulkReport(bool download) {
+    bulkReport_->ShowDownloadMode(download);
+    bulkReport_->Popup();
+    bulkReport_->status->clear();
+    PrepareBulkList();
+}
+
+void FileCommands::PrepareBulkList() {
+    const ViewRows* rows = page_.Model().Rows();
+    if (!rows) {
+        return;
+    }
+    const std::vector<std::size_t> shown(rows->Items().begin(), rows->Items().end());
+    bulkReport_->SetEntries(remote::PrepareReportList(session_.Comparison(), shown));
+}
+
+void FileCommands::BulkDownload() {
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    remote::BulkOptions options;
+    options.baseFolder = remote::ServerFilesFolder(project);
+    auto result = std::make_shared<remote::BulkResult>();
+    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
+    bulkReport_->ShowRunning(true);
+    StartTask(
+        [this, project, options, entries = bulkReport_->entries, result, ui](
+            TWinHttpX& client, const std::atomic<bool>& cancel) {
+            *result = remote::BulkDownload(client, project, entries, options, cancel,
+                                           flagDontLookForModifiedFiles_, *ui);
+        },
+        [this, result, folder = options.baseFolder] {
+            bulkReport_->ShowRunning(false);
+            for (const Error& error : result->errors) {
+                TheUi().AddErrorMessage(error.text);
+            }
+            static_cast<void>(OpenFolder(folder));
+        });
+}
+
+void FileCommands::BulkDelete() {
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    auto result = std::make_shared<remote::BulkResult>();
+    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
+    bulkReport_->ShowRunning(true);
+    StartTask(
+        [project, entries = bulkReport_->entries, result, ui](TWinHttpX& client,
+                                                              const std::atomic<bool>& cancel) {
+            *result = remote::BulkDelete(client, project, entries, {}, cancel, *ui);
+        },
+        [this, result] {
+            bulkReport_->ShowRunning(false);
+            for (const Error& error : result->errors) {
+                ShowError(TheUi(), error);
+            }
+        });
+}
+
+}  // namespace pellwick::gui

@@ -1,0 +1,86 @@
+// The popup menu of the comparison list and its commands: downloads, compare, delete and rename on either
+// side, the editor and the shell, the files list and the bulk report. Server work runs on a RemoteTask.
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <atomic>
+#include <string>
+
+#include "app/session.h"
+#include "gui/popup_table.h"
+#include "gui/remote_task.h"
+#include "remote/download_commands.h"
+
+class QAction;
+class QMenu;
+
+namespace pellwick::gui {
+
+class BulkReportPanel;
+class ComparisonPage;
+class DownloadPanel;
+class FilesListPanel;
+class MainWindow;
+class RefreshCommand;
+class SnapshotController;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+
+  public:
+    // Everything handed in outlives the commands.
+    FileCommands(app::Session& session, MainWindow& window, SnapshotController& snapshots,
+                 RefreshCommand& refresh);
+    ~FileCommands() override;
+
+    // Sets the items by the page, the side and the selected row, and opens the menu there.
+    void ShowPopup(const QPoint& globalPosition);
+    // The items' states as the table gives them for the current selection (what ShowPopup applies).
+    void UpdateItems();
+    QAction* Item(PopupId id) const { return items_[static_cast<std::size_t>(id)]; }
+    QMenu* Menu() const { return popupMain_; }
+    RemoteTask& Task() { return task_; }
+    DownloadPanel* Downloads() const { return downloadPanel_; }
+    FilesListPanel* FilesList() const { return filesList_; }
+    BulkReportPanel* BulkReport() const { return bulkReport_; }
+
+    void Download(PopupId variant);
+    void ViewInEditor();
+    void Compare(bool updateStats);
+    void DeleteFile();
+    void RenameFile();
+    void ShowFilesList();
+    void FillFilesList();
+    void OpenBulkReport(bool download);
+    void PrepareBulkList();
+    void BulkDownload();
+    void BulkDelete();
+
+  private:
+    void BuildMenu();
+    void BuildPanels();
+    // The selected row's files for the download services; false without a selected row.
+    bool SelectedRow(remote::RowFiles& row) const;
+    // Refresh is held back while server work runs, so the comparison never reads records being written.
+    bool StartTask(RemoteTask::Work work, std::function<void()> then);
+    remote::DownloadEvents PanelEvents();
+    void OpenInEditor(const std::string& path);
+    Ui& TheUi() const;
+
+    app::Session& session_;
+    MainWindow& window_;
+    ComparisonPage& page_;
+    SnapshotController& snapshots_;
+    RefreshCommand& refresh_;
+    RemoteTask task_;
+    QMenu* popupMain_ = nullptr;
+    std::array<QAction*, static_cast<std::size_t>(PopupId::Count)> items_{};
+    DownloadPanel* downloadPanel_ = nullptr;
+    FilesListPanel* filesList_ = nullptr;
+    BulkReportPanel* bulkReport_ = nullptr;
+    std::atomic<bool> flagDontLookForModifiedFiles_{false};
+};
+
+}  // namespace pellwick::gui

@@ -1,0 +1,51 @@
+// Starting, cancelling and ending the worker of a server operation.
+#include "gui/remote_task.h"
+
+namespace pellwick::gui {
+
+RemoteTask::RemoteTask(QObject* parent) : QObject(parent) {}
+
+RemoteTask::~RemoteTask() {
+    Cancel();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+bool RemoteTask::Start(Work work, std::function<void()> then) {
+    if (running_) {
+        return false;
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    running_ = true;
+    cancel_ = false;
+    client_ = std::make_unique<TWinHttpX>();
+    client_->StopFlag = &cancel_;
+    thread_ = std::thread([this, work = std::move(work), then = std::move(then)] {
+        work(*client_, cancel_);
+        // Queued to this object: runs on its thread, and not at all once it is gone.
+        QMetaObject::invokeMethod(
+            this, [this, then] { Finish(then); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void RemoteTask::Cancel() {
+    if (running_ && client_) {
+        cancel_ = true;
+        client_->StopRequest(false);
+    }
+}
+
+void RemoteTask::Finish(const std::function<void()>& then) {
+    thread_.join();
+    running_ = false;
+    if (then) {
+        then();
+    }
+    emit ended();
+}
+
+}  // namespace pellwick::gui

@@ -1,0 +1,45 @@
+// One server operation at a time on a worker thread with its own HTTP client, so that the window never
+// waits on the network; its end is handed back to the user-interface thread.
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "serverlink/http_client.h"
+
+namespace pellwick::gui {
+
+class RemoteTask : public QObject {
+    Q_OBJECT
+
+  public:
+    using Work = std::function<void(TWinHttpX& client, const std::atomic<bool>& cancel)>;
+
+    explicit RemoteTask(QObject* parent = nullptr);
+    // Cancels a running operation and waits for its thread.
+    ~RemoteTask() override;
+
+    // work runs on the task's thread; the client's requests end at once when the task is cancelled. `then`
+    // runs afterwards on this object's thread. False, and nothing started, while another operation runs.
+    bool Start(Work work, std::function<void()> then = {});
+    // From the user-interface thread: the running request ends, and the work sees the flag.
+    void Cancel();
+    bool Running() const { return running_; }
+
+  signals:
+    void ended();
+
+  private:
+    void Finish(const std::function<void()>& then);
+
+    std::unique_ptr<TWinHttpX> client_;
+    std::atomic<bool> cancel_{false};
+    bool running_ = false;
+    std::thread thread_;
+};
+
+}  // namespace pellwick::gui
