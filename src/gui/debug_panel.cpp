@@ -2,6 +2,7 @@
 #include "gui/debug_panel.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,9 +37,14 @@ DebugPanel::DebugPanel(QWidget* parent) : QDockWidget(tr("debug"), parent) {
     debugMode->setObjectName("cbDebug");
     debugMode->setToolTip(tr("Shows the notices \"saving project\" and \"comparing trees\""));
     debugLayout->addWidget(debugMode);
-    viewSnapshot = AddButton(debugLayout, debugPage, tr("View snapshot in notepad"), "bViewSnapshot");
-    NotAvailable(AddButton(debugLayout, debugPage, tr("Query snapshot age"), "bQuerySnapshotAge"));
-    NotAvailable(AddButton(debugLayout, debugPage, tr("Get HTTP list (not snapshot)"), "bGetHttpList"));
+    viewSnapshot =
+        AddButton(debugLayout, debugPage, tr("View snapshot in notepad"), "bViewSnapshot_InNotepad");
+    edSnapshotAge = new QLineEdit(debugPage);
+    edSnapshotAge->setObjectName("edSnapshotAge");
+    edSnapshotAge->setReadOnly(true);
+    debugLayout->addWidget(edSnapshotAge);
+    querySnapshotAge = AddButton(debugLayout, debugPage, tr("Query snapshot age"), "bQuerySnapshotAge");
+    getHttpList = AddButton(debugLayout, debugPage, tr("Get HTTP list (not snapshot)"), "bGetHttpList");
     NotAvailable(AddButton(debugLayout, debugPage, tr("project settings page"), "bShowProjectSettings2"));
     openLocalRoot = AddButton(debugLayout, debugPage, tr("open local root"), "bOpenLocalRoot");
     debugLayout->addStretch(1);

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 
 class QCheckBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,6 +19,9 @@ class DebugPanel : public QDockWidget {
 
     QCheckBox* debugMode = nullptr;
     QPushButton* viewSnapshot = nullptr;
+    QPushButton* querySnapshotAge = nullptr;
+    QLineEdit* edSnapshotAge = nullptr;
+    QPushButton* getHttpList = nullptr;
     QPushButton* openLocalRoot = nullptr;
     // The "server reply" page: the upload worker's last reply.
     QPlainTextEdit* serverReply = nullptr;

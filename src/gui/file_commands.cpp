@@ -22,6 +22,7 @@
 #include "gui/snapshot_controller.h"
 #include "records/record_keys.h"
 #include "remote/bulk_operations.h"
+#include "remote/listing_rebuild.h"
 #include "remote/remote_file_operations.h"
 
 namespace pellwick::gui {
@@ -469,6 +470,24 @@ void FileCommands::BulkDelete() {
             bulkReport_->ShowRunning(false);
             for (const Error& error : result->errors) {
                 ShowError(TheUi(), error);
+            }
+        });
+}
+
+void FileCommands::RebuildFromListing() {
+    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    if (!project.httpMode) {
+        TheUi().Information("This function is only available in HTTP mode");
+        return;
+    }
+    auto status = std::make_shared<Status>();
+    StartTask(
+        [this, project, status](TWinHttpX& client, const std::atomic<bool>&) {
+            *status = remote::RebuildRemoteFilesFromListing(client, project, session_.RemoteFiles(), TheUi());
+        },
+        [this, status] {
+            if (!*status) {
+                ShowError(TheUi(), status->error());
             }
         });
 }

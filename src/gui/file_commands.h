@@ -57,6 +57,8 @@ class FileCommands : public QObject {
     void PrepareBulkList();
     void BulkDownload();
     void BulkDelete();
+    // The debug page's "Get HTTP list (not snapshot)": the remote file records rebuilt from a listing.
+    void RebuildFromListing();
 
   private:
     void BuildMenu();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -66,6 +67,9 @@ void SessionBinding::WireComparisonPage() {
     page.Attach(session_->Comparison());
     snapshots_ = new SnapshotController(*session_, page, &window_);
     snapshots_->afterSnapshot = [this] { Refresh(); };
+    snapshots_->showAgeElsewhere = [this](const QString& age) {
+        window_.Debug()->edSnapshotAge->setText(age);
+    };
     refresh_ = new RefreshCommand(*session_, *comparisons_, page, *snapshots_, &window_);
     refresh_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
     files_ = new FileCommands(*session_, window_, *snapshots_, *refresh_);
@@ -200,8 +204,24 @@ void SessionBinding::WireWindowCommands() {
     connect(debug.debugMode, &QCheckBox::toggled, this,
             [this](bool checked) { session_->AppSettings().debug = checked; });
     connect(debug.viewSnapshot, &QPushButton::clicked, this, [this] {
+        if (!session_->HasProject()) {
+            return;
+        }
+        const std::string& fn = session_->Context().snapshotFn;
+        if (!FileExists(fn)) {
+            session_->ProcessContext().ui.Information("Snapshot file does not exist, " + fn);
+            return;
+        }
+        static_cast<void>(OpenWithShell(session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
+    });
+    connect(debug.querySnapshotAge, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
-            static_cast<void>(OpenWithShell(session_->Context().snapshotFn, "", ""));
+            snapshots_->UpdateAge();
+        }
+    });
+    connect(debug.getHttpList, &QPushButton::clicked, this, [this] {
+        if (session_->HasProject()) {
+            files_->RebuildFromListing();
         }
     });
     connect(debug.openLocalRoot, &QPushButton::clicked, this, [this] {
