@@ -40,6 +40,8 @@ void ComparisonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     context.debugColumns = state_.debugColumns;
     const CellPaint paint = PaintCell(row, column, context);
     if (!paint.painted) {
+        // The list's own background, over whatever the style drew for the row.
+        painter->fillRect(option.rect, list_->palette().base());
         return;
     }
     painter->save();

@@ -119,6 +119,10 @@ QWidget* ComparisonPage::BuildFolderRow() {
 void ComparisonPage::BuildList() {
     lvLocalRemoteFiles_ = new QTableView(this);
     lvLocalRemoteFiles_->setObjectName("lvLocalRemoteFiles");
+    // The columns' widths are fixed in pixels: a compact font lets a date fit its 120.
+    QFont listFont = lvLocalRemoteFiles_->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 0.85);
+    lvLocalRemoteFiles_->setFont(listFont);
     lvLocalRemoteFiles_->setModel(&model_);
     lvLocalRemoteFiles_->setItemDelegate(new ComparisonDelegate(paint_, icons_, lvLocalRemoteFiles_));
     lvLocalRemoteFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -132,7 +136,7 @@ void ComparisonPage::BuildList() {
     QHeaderView* rowsHeader = lvLocalRemoteFiles_->verticalHeader();
     rowsHeader->hide();
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
-    rowsHeader->setDefaultSectionSize(fontMetrics().height() + 4);
+    rowsHeader->setDefaultSectionSize(lvLocalRemoteFiles_->fontMetrics().height() + 4);
     QHeaderView* header = lvLocalRemoteFiles_->horizontalHeader();
     header->setHighlightSections(false);
     header->setSectionsClickable(true);

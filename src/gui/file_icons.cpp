@@ -70,7 +70,12 @@ void FileIcons::Run() {
 
 void FileIcons::Deliver(const std::vector<std::pair<QString, std::pair<QString, QString>>>& found) {
     for (const auto& [key, names] : found) {
-        icons_.insert(key, QIcon::fromTheme(names.first, QIcon::fromTheme(names.second, file_)));
+        QIcon icon = QIcon::fromTheme(names.first, QIcon::fromTheme(names.second, file_));
+        // A theme may name an icon it has no picture for.
+        if (icon.pixmap(16, 16).isNull()) {
+            icon = file_;
+        }
+        icons_.insert(key, icon);
         pending_.remove(key);
     }
     emit iconsReady();

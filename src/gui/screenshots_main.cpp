@@ -1,16 +1,23 @@
 // pellwick-screenshots: opens the demo project in the main window and saves pictures of the project
-// manager page, each settings page and the options panel into the folder given, for the documentation.
+// manager page, each settings page, the options panel, the comparison page and its report panels into the
+// folder given, for the documentation.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QTableView>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/context.h"
 #include "common/folders.h"
 #include "common/ui.h"
+#include "gui/comparison_page.h"
+#include "gui/file_commands.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
 #include "gui/qt_ui.h"
@@ -18,6 +25,14 @@
 #include "gui/settings_dialog.h"
 
 namespace {
+
+// The file icons arrive from their worker; a moment lets them in before a picture.
+void Settle() {
+    for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
 
 bool Save(QWidget& widget, const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name + ".png");
@@ -53,6 +68,34 @@ int main(int argc, char** argv) {
     window.resize(1100, 640);
 
     int failures = 0;
+    const auto comparisonPictures = [&] {
+        using pellwick::gui::ComparisonPage;
+        ComparisonPage& page = *window.Comparison();
+        window.ShowPage(pellwick::gui::MainWindow::Page::LocalRemoteFiles);
+        page.cbShowServer->click();
+        page.List()->selectRow(2);
+        page.List()->setFocus();
+        Settle();
+        failures += Save(window, folder, "comparison-folder") ? 0 : 1;
+        page.cbFlatView->click();
+        page.ToggleDebugColumns();
+        page.List()->selectRow(4);
+        Settle();
+        failures += Save(window, folder, "comparison-flat-debug") ? 0 : 1;
+        window.Binding()->Files().ShowFilesList();
+        Settle();
+        failures += Save(window, folder, "report-files-list") ? 0 : 1;
+        QApplication::exit(failures == 0 ? 0 : 1);
+    };
+    // The comparison of the demo runs when the project opens; the pictures wait for its end (20 s at most).
+    std::function<void(int)> whenCompared = [&](int triesLeft) {
+        const bool running = window.Binding()->RefreshRun().Running();
+        if (running && triesLeft > 0) {
+            QTimer::singleShot(100, &window, [&, triesLeft] { whenCompared(triesLeft - 1); });
+            return;
+        }
+        comparisonPictures();
+    };
     QTimer::singleShot(1500, &window, [&] {
         using pellwick::gui::MainWindow;
         using pellwick::gui::SettingsDialog;
@@ -72,7 +115,7 @@ int main(int argc, char** argv) {
         window.Options()->ShowPage(1);
         failures += Save(window, folder, "options-upload") ? 0 : 1;
         window.Options()->hide();
-        QApplication::exit(failures == 0 ? 0 : 1);
+        whenCompared(200);
     });
     return QApplication::exec();
 }

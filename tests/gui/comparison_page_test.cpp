@@ -296,5 +296,27 @@ TEST_F(ComparisonPageTest, SelectionKeptAcrossRebuildsAndPublished) {
     EXPECT_EQ(page.Selection().localPath, "/home/u/site/index.php");
 }
 
+TEST_F(ComparisonPageTest, EveryFileRowGetsAnIconOnceTheWorkerHasLookedItsTypeUp) {
+    page.cbFlatView->click();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.List()->viewport()->repaint();
+    // .php, .html, .txt, .png: one lookup per extension, whatever the number of files.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Icons().CachedCount() == 4; }, 5000));
+    const QImage image = page.List()->viewport()->grab().toImage();
+    for (const std::string key :
+         {"about.html", "index.php", "only_local.txt", "img/logo.png", "img/thumb.png"}) {
+        const QRect cell = page.List()->visualRect(page.Model().index(ListRowOf(key), kColLocalFile));
+        const QRgb background = image.pixel(cell.right() - 1, cell.center().y());
+        int differing = 0;
+        for (int x = cell.left() + 3; x < cell.left() + 19; ++x) {
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+                differing += image.pixel(x, y) != background ? 1 : 0;
+            }
+        }
+        EXPECT_GT(differing, 10) << key;
+    }
+}
+
 }  // namespace
 }  // namespace pellwick::gui
