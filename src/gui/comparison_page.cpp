@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/shell.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
 
@@ -164,6 +165,13 @@ void ComparisonPage::BuildList() {
             &ComparisonPage::selectionChanged);
     connect(&icons_, &FileIcons::iconsReady, lvLocalRemoteFiles_->viewport(), qOverload<>(&QWidget::update));
     connect(pathFields_, &PathFieldsBar::localEntered, this, [this] { SetLocalSideActive(true); });
+    connect(pathFields_->panelSplitter1, &SplitterHandle::dragged, this,
+            [this](int distance) { WidenFileColumn(kColLocalFile, distance); });
+    connect(pathFields_->panelSplitter2, &SplitterHandle::dragged, this,
+            [this](int distance) { WidenFileColumn(kColRemoteFile, distance); });
+    connect(pathFields_, &PathFieldsBar::localDoubleClicked, this, [this] {
+        static_cast<void>(OpenWithShell(pathFields_->edLocalPath->text().toStdString(), "", ""));
+    });
     connect(pathFields_, &PathFieldsBar::remoteEntered, this, [this] { SetLocalSideActive(false); });
     lvLocalRemoteFiles_->installEventFilter(this);
     lvLocalRemoteFiles_->viewport()->installEventFilter(this);
@@ -367,6 +375,12 @@ void ComparisonPage::NormalizeColumnGroups() {
         header->resizeSection(file + 2, kGroupDateWidth);
     }
     lvLocalRemoteFiles_->viewport()->update();
+    pathFields_->Align();
+}
+
+void ComparisonPage::WidenFileColumn(int column, int distance) {
+    QHeaderView* header = lvLocalRemoteFiles_->horizontalHeader();
+    header->resizeSection(column, std::max(header->sectionSize(column) + distance, kCollapsedWidth));
     pathFields_->Align();
 }
 

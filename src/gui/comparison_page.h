@@ -88,6 +88,8 @@ class ComparisonPage : public QWidget {
     // Sets the size and date columns of both groups back, the file columns taking the difference, and
     // places the path fields.
     void NormalizeColumnGroups();
+    // A divider handle was dragged: the file column of its group is that much wider (or narrower).
+    void WidenFileColumn(int column, int distance);
 
     QTableView* List() const { return lvLocalRemoteFiles_; }
     PathFieldsBar* PathFields() const { return pathFields_; }

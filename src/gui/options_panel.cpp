@@ -79,6 +79,14 @@ QWidget* OptionsPanel::BuildGeneralPage() {
     rbSizeInKB_->setObjectName("rbSizeInKB");
     form->addRow(cbOpenLastProjectOnStartup_);
     form->addRow(tr("WinMerge Location:"), edWinMergeLocation_);
+    edEditorPath_ = new QLineEdit(page);
+    edEditorPath_->setObjectName("edEditorPath");
+    form->addRow(tr("Editor:"), edEditorPath_);
+    edSnapshotViewerPath_ = new QLineEdit(page);
+    edSnapshotViewerPath_->setObjectName("edSnapshotViewerPath");
+    form->addRow(tr("Snapshot viewer:"), edSnapshotViewerPath_);
+    connect(edEditorPath_, &QLineEdit::textChanged, this, &OptionsPanel::Store);
+    connect(edSnapshotViewerPath_, &QLineEdit::textChanged, this, &OptionsPanel::Store);
     form->addRow(rbSizeInBytes_);
     form->addRow(rbSizeInKB_);
     connect(cbOpenLastProjectOnStartup_, &QCheckBox::toggled, this, &OptionsPanel::Store);
@@ -124,6 +132,8 @@ void OptionsPanel::ShowSettings() {
     filling_ = true;
     cbOpenLastProjectOnStartup_->setChecked(settings_->openLastProjectOnStartup);
     edWinMergeLocation_->setText(QString::fromStdString(settings_->diffToolPath));
+    edEditorPath_->setText(QString::fromStdString(settings_->editorPath));
+    edSnapshotViewerPath_->setText(QString::fromStdString(settings_->snapshotViewerPath));
     rbSizeInBytes_->setChecked(settings_->sizeInBytes);
     rbSizeInKB_->setChecked(!settings_->sizeInBytes);
     edPHPPath_->setText(QString::fromStdString(settings_->phpPath));
@@ -139,6 +149,8 @@ void OptionsPanel::Store() {
     }
     settings_->openLastProjectOnStartup = cbOpenLastProjectOnStartup_->isChecked();
     settings_->diffToolPath = edWinMergeLocation_->text().toStdString();
+    settings_->editorPath = edEditorPath_->text().toStdString();
+    settings_->snapshotViewerPath = edSnapshotViewerPath_->text().toStdString();
     settings_->sizeInBytes = rbSizeInBytes_->isChecked();
     settings_->sizeInKB = rbSizeInKB_->isChecked();
     settings_->phpPath = edPHPPath_->text().toStdString();

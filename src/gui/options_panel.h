@@ -46,6 +46,8 @@ class OptionsPanel : public QFrame {
     QStackedWidget* pages_ = nullptr;
     QCheckBox* cbOpenLastProjectOnStartup_ = nullptr;
     QLineEdit* edWinMergeLocation_ = nullptr;
+    QLineEdit* edEditorPath_ = nullptr;
+    QLineEdit* edSnapshotViewerPath_ = nullptr;
     QRadioButton* rbSizeInBytes_ = nullptr;
     QRadioButton* rbSizeInKB_ = nullptr;
     QLineEdit* edPHPPath_ = nullptr;

@@ -318,5 +318,20 @@ TEST_F(ComparisonPageTest, EveryFileRowGetsAnIconOnceTheWorkerHasLookedItsTypeUp
     }
 }
 
+TEST_F(ComparisonPageTest, DraggingADividerWidensItsFileColumn) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QHeaderView* header = page.List()->horizontalHeader();
+    SplitterHandle* handle = page.PathFields()->panelSplitter2;
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(40, 0));
+    // The handle has followed the pointer, so the pointer is at the same place on it again.
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start);
+    EXPECT_EQ(header->sectionSize(kColRemoteFile), 240);
+    EXPECT_EQ(header->sectionSize(kColLocalFile), 200);
+    EXPECT_EQ(page.PathFields()->edRemotePath->width() + PathFieldsBar::kHandleWidth, 240 + 80 + 120 - 6);
+}
+
 }  // namespace
 }  // namespace pellwick::gui

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "common/version.h"
+#include "gui/comparison_page.h"
 #include "gui/main_toolbar.h"
 #include "gui/messages_panel.h"
 
@@ -112,6 +113,17 @@ TEST(MainWindow, MenusAndStatusText) {
     EXPECT_EQ(menus, QStringList({"&File", "&Tools", "&Project", "&View", "&Help"}));
     window.SetStatusText("comparing trees");
     EXPECT_EQ(window.StatusText(), "comparing trees");
+}
+
+TEST(MainWindow, CtrlHTogglesTheComparisonListsDebugColumns) {
+    MainWindow window;
+    EXPECT_TRUE(window.actionHideColumns->isEnabled());
+    EXPECT_EQ(window.actionHideColumns->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_FALSE(window.Comparison()->DebugColumnsShown());
+    window.actionHideColumns->trigger();
+    EXPECT_TRUE(window.Comparison()->DebugColumnsShown());
+    window.actionHideColumns->trigger();
+    EXPECT_FALSE(window.Comparison()->DebugColumnsShown());
 }
 
 }  // namespace
