@@ -48,6 +48,11 @@ ComparisonPage::ComparisonPage(QWidget* parent) : QWidget(parent) {
     LabelLocalRemoteFilesTotals->setObjectName("LabelLocalRemoteFilesTotals");
     LabelLocalRemoteFilesTotals->hide();
     layout->addWidget(LabelLocalRemoteFilesTotals);
+    // The rows of controls and the totals may be cut off in a narrow window rather than keep it wide.
+    for (QWidget* wide : {layout->itemAt(0)->widget(), layout->itemAt(1)->widget(),
+                          static_cast<QWidget*>(LabelLocalRemoteFilesTotals)}) {
+        wide->setMinimumWidth(kNarrowestRow);
+    }
 
     actionTab = new QAction("ActionTab", this);
     actionTab->setObjectName("ActionTab");

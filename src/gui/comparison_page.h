@@ -45,6 +45,7 @@ class ComparisonPage : public QWidget {
     static constexpr int kCollapsedWidth = 5;
     static constexpr int kTabDelayMs = 20;
     static constexpr int kGroupCheckDelayMs = 10;
+    static constexpr int kNarrowestRow = 200;
 
     explicit ComparisonPage(QWidget* parent = nullptr);
 

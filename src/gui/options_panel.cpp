@@ -162,7 +162,10 @@ void OptionsPanel::Store() {
 void OptionsPanel::Popup() {
     ShowSettings();
     if (parentWidget()) {
-        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+        // Centre on centre, so that an odd difference of widths does not put it a pixel aside.
+        QRect placed = geometry();
+        placed.moveCenter(parentWidget()->rect().center());
+        move(placed.topLeft());
     }
     show();
     raise();

@@ -54,6 +54,10 @@ SnapshotController::~SnapshotController() {
 
 void SnapshotController::Generate(std::function<void()> then) {
     if (job_ || !page_.bGetRemoteSnapshot->isEnabled()) {
+        // One Generate at a time; a caller waiting for this one goes on without it.
+        if (then) {
+            then();
+        }
         return;
     }
     page_.bGetRemoteSnapshot->setEnabled(false);
