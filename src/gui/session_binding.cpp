@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include "app/application_settings.h"
+#include "app/download_mutex.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
@@ -22,6 +24,7 @@
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/help_links.h"
+#include "gui/keyword_filter_edit.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
@@ -324,6 +327,10 @@ void SessionBinding::FirstShow() {
 }
 
 void SessionBinding::TimerInit() {
+    const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
+    if (tasks.flatView) {
+        window_.Comparison()->cbFlatView->setChecked(true);
+    }
     session_->CollectAppUrlsAndFilter();
     window_.ProjectManager()->ShowProjects();
     const auto projectFn =
@@ -334,9 +341,61 @@ void SessionBinding::TimerInit() {
         QCoreApplication::exit(0);
         return;
     }
+    if (tasks.snapshot) {
+        session_->isCommandLineTask = true;
+    }
+    if (tasks.NeedsDownloadMutex()) {
+        TakeDownloadMutex();
+    }
     session_->SetProject(projectFn.value_or(std::string()));
     ShowOpenProject(session_->HasProject());
+    RunCommandLineTasks(tasks);
+}
+
+void SessionBinding::RunCommandLineTasks(const app::CommandLineTasks& tasks) {
+    if (tasks.snapshot && session_->HasProject()) {
+        session_->isCommandLineTask = true;
+        snapshots_->Generate([this, tasks] { ApplyViewTasks(tasks); });
+        return;
+    }
+    ApplyViewTasks(tasks);
+}
+
+void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
+    ComparisonPage& page = *window_.Comparison();
+    if (tasks.filter) {
+        page.edCompareTreesFilter->setText(QString::fromStdString(*tasks.filter));
+    }
+    const std::pair<const std::optional<bool>&, QCheckBox*> boxes[] = {
+        {tasks.showIdentical, page.cbShowIdentical},
+        {tasks.showLocalOnly, page.cbShowLocal},
+        {tasks.showServerOnly, page.cbShowServer},
+        {tasks.showModified, page.cbShowModified}};
+    for (const auto& [value, box] : boxes) {
+        if (value) {
+            box->setChecked(*value);
+        }
+    }
+    if (tasks.flatView) {
+        page.cbFlatView->setChecked(true);
+    }
     startTimerDone_ = true;
+    if (tasks.exitWhenDone) {
+        window_.close();
+    }
+}
+
+void SessionBinding::TakeDownloadMutex() {
+    const Status taken =
+        app::AcquireDownloadMutex(session_->ProcessContext().ui, app::kDownloadNoticeInterval, [this] {
+            QEventLoop loop;
+            QTimer::singleShot(app::kDownloadNoticeInterval, &loop, &QEventLoop::quit);
+            loop.exec();
+            return !ending_ && window_.isVisible();
+        });
+    if (!taken) {
+        ShowError(session_->ProcessContext().ui, taken.error());
+    }
 }
 
 void SessionBinding::ShowOpenProject(bool open) {

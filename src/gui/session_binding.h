@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_tasks.h"
 #include "app/session.h"
 #include "common/context.h"
 #include "gui/compare_runner.h"
@@ -87,6 +88,11 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void ApplyDialogSettings();
     void FirstShow();
     void TimerInit();
+    // The start timer's steps after the project is open: the snapshot, then the view's filters and exit.
+    void RunCommandLineTasks(const app::CommandLineTasks& tasks);
+    void ApplyViewTasks(const app::CommandLineTasks& tasks);
+    // Waits, keeping the window responsive, while another automated run holds the download mutex.
+    void TakeDownloadMutex();
     void ShowOpenProject(bool open);
     void BringWindowForward();
 
