@@ -5,13 +5,22 @@
 
 #include "common/named_mutex.h"
 #include "support/recording_ui.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace pellwick::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(DownloadMutex, WaitsWhileHeldWithANoticeEverySixSecondsAndTakesItOnceFree) {
+// Locks of the test's own, so runs of other tests cannot hold the mutex meanwhile.
+class DownloadMutex : public ::testing::Test {
+  protected:
+    testing::TempFolder lockFolder_;
+    testing::ScopedEnv locks_{"XDG_RUNTIME_DIR", lockFolder_.Path()};
+};
+
+TEST_F(DownloadMutex, WaitsWhileHeldWithANoticeEverySixSecondsAndTakesItOnceFree) {
     const std::string name(kDownloadMutexName);
     // Another handle in this process stands for the other run: the locks are per handle.
     ASSERT_TRUE(CreateNamedMutex(name));
@@ -32,7 +41,7 @@ TEST(DownloadMutex, WaitsWhileHeldWithANoticeEverySixSecondsAndTakesItOnceFree) 
     EXPECT_FALSE(MutexExists(name));
 }
 
-TEST(DownloadMutex, GivingUpLeavesItToTheOtherRun) {
+TEST_F(DownloadMutex, GivingUpLeavesItToTheOtherRun) {
     const std::string name(kDownloadMutexName);
     ASSERT_TRUE(CreateNamedMutex(name));
     testing::RecordingUi ui;

@@ -15,6 +15,7 @@
 #include "common/named_mutex.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 
@@ -84,6 +85,8 @@ TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
 }
 
 TEST_F(RemoteCommandsTest, SnapshotWaitsWhileAnotherRunHoldsTheDownloadMutex) {
+    // Locks of this test's own, so runs of other tests cannot hold the mutex meanwhile.
+    const testing::ScopedEnv locks("XDG_RUNTIME_DIR", data.Path());
     // A second handle in this process stands for the window run: the locks are per handle.
     const std::string mutex(app::kDownloadMutexName);
     ASSERT_TRUE(CreateNamedMutex(mutex));

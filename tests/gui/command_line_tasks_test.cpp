@@ -15,6 +15,7 @@
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 
 class CommandLineTasksTest : public ::testing::Test {
   protected:
+    testing::TempFolder lockFolder_;
     CommandLineTasksTest()
         : server_(testing::WebServerKind::PhpBuiltIn,
                   *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")) {
@@ -39,6 +41,8 @@ class CommandLineTasksTest : public ::testing::Test {
                             "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
     }
 
+    // Locks of the test's own, so runs of other tests cannot hold the download mutex meanwhile.
+    const testing::ScopedEnv locks_{"XDG_RUNTIME_DIR", lockFolder_.Path()};
     const std::string project_ =
         std::string("tasks_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     testing::AgentServer server_;
