@@ -20,12 +20,14 @@
 #include "serverlink/http_reply.h"
 #include "serverlink/server_reply.h"
 #include "support/agent_server.h"
+#include "support/quiet_ui.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using pellwick::AgentLogin;
 using pellwick::AgentRequest;
+using pellwick::testing::QuietUi;
 
 const AgentLogin kLogin{"bench", "ENC-bench"};
 
@@ -38,23 +40,6 @@ long PeakMemoryMb() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
-
-// A Ui that shows nothing: the benchmark times the work, not a terminal.
-class QuietUi final : public pellwick::Ui {
-  public:
-    void Information(const std::string&) override {}
-    void Error(const std::string& text) override { std::cerr << text << "\n"; }
-    pellwick::Answer AskYesNoCancel(const std::string&) override { return pellwick::Answer::Cancel; }
-    bool AskOkCancel(const std::string&) override { return false; }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void Notify(const std::string&) override {}
-    void AddErrorMessage(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    void LogLine(const std::string&) override {}
-    void SetProgress(const std::string&, int) override {}
-};
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);

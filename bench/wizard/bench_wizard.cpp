@@ -16,31 +16,16 @@
 #include "serverlink/agent_script.h"
 #include "serverlink/server_reply.h"
 #include "support/agent_server.h"
+#include "support/quiet_ui.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using pellwick::AgentLogin;
+using pellwick::testing::QuietUi;
 
 const AgentLogin kLogin{"bench", "ENC-bench"};
-
-// A Ui that shows nothing but errors: the benchmark times the work, not a terminal.
-class QuietUi final : public pellwick::Ui {
-  public:
-    void Information(const std::string&) override {}
-    void Error(const std::string& text) override { std::cerr << text << "\n"; }
-    pellwick::Answer AskYesNoCancel(const std::string&) override { return pellwick::Answer::Cancel; }
-    bool AskOkCancel(const std::string&) override { return false; }
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void Notify(const std::string&) override {}
-    void AddErrorMessage(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    void LogLine(const std::string&) override {}
-    void SetProgress(const std::string&, int) override {}
-};
 
 // Bytes that do not compress, different for every file, so neither side can take a short cut.
 std::string FileBytes(std::size_t size, std::uint32_t seed) {
