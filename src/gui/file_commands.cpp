@@ -130,8 +130,8 @@ void FileCommands::BuildPanels() {
     connect(filesList_->bGetReport, &QPushButton::clicked, this, &FileCommands::FillFilesList);
     bulkReport_ = new BulkReportPanel(&window_);
     connect(bulkReport_->bPrepareDownloadList, &QPushButton::clicked, this, &FileCommands::PrepareBulkList);
-    connect(bulkReport_->bDownload, &QPushButton::clicked, this, &FileCommands::BulkDownload);
-    connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, &FileCommands::BulkDelete);
+    connect(bulkReport_->bDownload, &QPushButton::clicked, this, [this] { BulkDownload(); });
+    connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
     connect(bulkReport_->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
     connect(bulkReport_->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
         static_cast<void>(OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
@@ -434,44 +434,67 @@ void FileCommands::PrepareBulkList() {
     bulkReport_->SetEntries(remote::PrepareReportList(session_.Comparison(), shown));
 }
 
-void FileCommands::BulkDownload() {
+void FileCommands::BulkDownload(std::function<void()> then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     remote::BulkOptions options;
-    options.baseFolder = remote::ServerFilesFolder(project);
+    options.baseFolder = downloadPath.value_or(remote::ServerFilesFolder(project));
+    options.skipSameSize = skipSameSize;
     auto result = std::make_shared<remote::BulkResult>();
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
     bulkReport_->ShowRunning(true);
-    StartTask(
+    const bool started = StartTask(
         [this, project, options, entries = bulkReport_->entries, result, ui](
             TWinHttpX& client, const std::atomic<bool>& cancel) {
             *result = remote::BulkDownload(client, project, entries, options, cancel,
                                            flagDontLookForModifiedFiles_, *ui);
         },
-        [this, result, folder = options.baseFolder] {
+        [this, result, folder = options.baseFolder, then] {
             bulkReport_->ShowRunning(false);
             for (const Error& error : result->errors) {
                 TheUi().AddErrorMessage(error.text);
             }
-            static_cast<void>(OpenFolder(folder));
+            if (!flagDontOpenDownloadFolder) {
+                static_cast<void>(OpenFolder(folder));
+            }
+            if (then) {
+                then();
+            }
         });
+    if (!started) {
+        bulkReport_->ShowRunning(false);
+        if (then) {
+            then();
+        }
+    }
 }
 
-void FileCommands::BulkDelete() {
+void FileCommands::BulkDelete(std::function<void()> then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
+    remote::BulkOptions options;
+    options.askConfirmation = !flagDisableDeleteConfirmation;
     auto result = std::make_shared<remote::BulkResult>();
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
     bulkReport_->ShowRunning(true);
-    StartTask(
-        [project, entries = bulkReport_->entries, result, ui](TWinHttpX& client,
-                                                              const std::atomic<bool>& cancel) {
-            *result = remote::BulkDelete(client, project, entries, {}, cancel, *ui);
+    const bool started = StartTask(
+        [project, options, entries = bulkReport_->entries, result, ui](TWinHttpX& client,
+                                                                       const std::atomic<bool>& cancel) {
+            *result = remote::BulkDelete(client, project, entries, options, cancel, *ui);
         },
-        [this, result] {
+        [this, result, then] {
             bulkReport_->ShowRunning(false);
             for (const Error& error : result->errors) {
                 ShowError(TheUi(), error);
             }
+            if (then) {
+                then();
+            }
         });
+    if (!started) {
+        bulkReport_->ShowRunning(false);
+        if (then) {
+            then();
+        }
+    }
 }
 
 void FileCommands::RebuildFromListing() {

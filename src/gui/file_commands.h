@@ -6,6 +6,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/session.h"
@@ -46,6 +48,14 @@ class FileCommands : public QObject {
     FilesListPanel* FilesList() const { return filesList_; }
     BulkReportPanel* BulkReport() const { return bulkReport_; }
 
+    // The command line's "download_path" and "skip_same_size", for every bulk download of the process.
+    std::optional<std::string> downloadPath;
+    bool skipSameSize = false;
+    // Set by the command line's tasks: no folder opened after a bulk download, no question before a bulk
+    // delete.
+    bool flagDontOpenDownloadFolder = false;
+    bool flagDisableDeleteConfirmation = false;
+
     void Download(PopupId variant);
     void ViewInEditor();
     void Compare(bool updateStats);
@@ -55,8 +65,9 @@ class FileCommands : public QObject {
     void FillFilesList();
     void OpenBulkReport(bool download);
     void PrepareBulkList();
-    void BulkDownload();
-    void BulkDelete();
+    // `then` runs once the run has ended, also when it could not start.
+    void BulkDownload(std::function<void()> then = {});
+    void BulkDelete(std::function<void()> then = {});
     // The debug page's "Get HTTP list (not snapshot)": the remote file records rebuilt from a listing.
     void RebuildFromListing();
 

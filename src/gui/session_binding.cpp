@@ -21,6 +21,7 @@
 #include "common/files.h"
 #include "common/shell.h"
 #include "common/text.h"
+#include "gui/command_line_bulk_tasks.h"
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/help_links.h"
@@ -76,6 +77,9 @@ void SessionBinding::WireComparisonPage() {
     refresh_ = new RefreshCommand(*session_, *comparisons_, page, *snapshots_, &window_);
     refresh_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
     files_ = new FileCommands(*session_, window_, *snapshots_, *refresh_);
+    const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
+    files_->downloadPath = tasks.downloadPath;
+    files_->skipSameSize = tasks.skipSameSize;
     connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
     connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
@@ -379,9 +383,42 @@ void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
     if (tasks.flatView) {
         page.cbFlatView->setChecked(true);
     }
+    RebuildViewNow();
+    if (!tasks.download && !tasks.deleteRemote) {
+        FinishCommandLineTasks(tasks);
+        return;
+    }
+    // The bulk lists are the rows the view shows once the comparison of the load or the snapshot is in.
+    AfterComparison([this, tasks] {
+        RunCommandLineBulkTasks(*session_, *files_, tasks, [this, tasks] { FinishCommandLineTasks(tasks); });
+    });
+}
+
+void SessionBinding::FinishCommandLineTasks(const app::CommandLineTasks& tasks) {
     startTimerDone_ = true;
     if (tasks.exitWhenDone) {
         window_.close();
+    }
+}
+
+void SessionBinding::AfterComparison(const std::function<void()>& next) {
+    if (!refresh_->Running()) {
+        next();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(refresh_, &RefreshCommand::ended, this, [connection, next] {
+        QObject::disconnect(*connection);
+        next();
+    });
+}
+
+void SessionBinding::RebuildViewNow() {
+    ComparisonPage& page = *window_.Comparison();
+    page.edCompareTreesFilter->Timer().stop();
+    // A running comparison rebuilds the list with these filters when it ends.
+    if (!refresh_->Running() && !comparisons_->IsRunning()) {
+        page.Rebuild();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,13 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void TimerInit();
     // The start timer's steps after the project is open: the snapshot, then the view's filters and exit.
     void RunCommandLineTasks(const app::CommandLineTasks& tasks);
+    // Then the bulk tasks, once the comparison that the load or the snapshot started has ended, and exit.
     void ApplyViewTasks(const app::CommandLineTasks& tasks);
+    // Runs next now, or when the running Refresh has ended.
+    void AfterComparison(const std::function<void()>& next);
+    // The list with the filters as they stand, without waiting for the keyword box's pause.
+    void RebuildViewNow();
+    void FinishCommandLineTasks(const app::CommandLineTasks& tasks);
     // Waits, keeping the window responsive, while another automated run holds the download mutex.
     void TakeDownloadMutex();
     void ShowOpenProject(bool open);
