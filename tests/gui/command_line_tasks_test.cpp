@@ -6,10 +6,12 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/download_mutex.h"
 #include "common/named_mutex.h"
 #include "gui/comparison_page.h"
+#include "gui/file_commands.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/main_window.h"
 #include "serverlink/agent_script.h"
@@ -90,6 +92,23 @@ TEST_F(CommandLineTasksTest, ASnapshotRunWaitsForTheDownloadMutex) {
     EXPECT_FALSE(snapshotWhileHeld);
     EXPECT_EQ(ui_.Texts("notify"), std::vector<std::string>{std::string(app::kWaitingForDownloadText)});
     EXPECT_TRUE(MutexExists(mutex)) << "the window run keeps it until its process ends";
+    app::ReleaseDownloadMutex();
+}
+
+TEST_F(CommandLineTasksTest, DeleteRemoteAsksNothingAndClearsItsFlagAfterwards) {
+    const std::string site = server_.BaseFolder() + "site/";
+    std::ofstream(site + "old.txt") << "old";
+    // With the security code the settings are valid, so the snapshot is followed by a comparison.
+    std::ofstream(data_.Path() + project_ + ".synch", std::ios::app)
+        << "[edApplicationSecurityCode.Text]\r\n>482915736\r\n";
+    MainWindow window;
+    window.AttachSession(context_, {project_, "nomutex", "snapshot", "delete_remote", "flatview", "cb_s=1"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 30000)) << server_.Logs();
+    EXPECT_FALSE(fs::exists(site + "old.txt"));
+    EXPECT_TRUE(ui_.Texts("yesnocancel").empty());
+    EXPECT_FALSE(window.Binding()->Files().flagDisableDeleteConfirmation);
+    EXPECT_TRUE(window.Binding()->Session().isCommandLineTask);
     app::ReleaseDownloadMutex();
 }
 
