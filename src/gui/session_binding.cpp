@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/application_settings.h"
 #include "app/download_mutex.h"
 #include "app/recent_projects.h"
@@ -383,7 +386,9 @@ void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
     if (tasks.flatView) {
         page.cbFlatView->setChecked(true);
     }
-    RebuildViewNow();
+    const bool boxesSet = std::any_of(std::begin(boxes), std::end(boxes),
+                                      [](const auto& box) { return box.first.has_value(); });
+    RebuildViewNow(boxesSet || tasks.flatView);
     if (!tasks.download && !tasks.deleteRemote) {
         FinishCommandLineTasks(tasks);
         return;
@@ -413,11 +418,13 @@ void SessionBinding::AfterComparison(const std::function<void()>& next) {
     });
 }
 
-void SessionBinding::RebuildViewNow() {
+void SessionBinding::RebuildViewNow(bool filtersSet) {
     ComparisonPage& page = *window_.Comparison();
-    page.edCompareTreesFilter->Timer().stop();
+    QTimer& keywordPause = page.edCompareTreesFilter->Timer();
+    const bool pending = keywordPause.isActive();
+    keywordPause.stop();
     // A running comparison rebuilds the list with these filters when it ends.
-    if (!refresh_->Running() && !comparisons_->IsRunning()) {
+    if ((pending || filtersSet) && !refresh_->Running() && !comparisons_->IsRunning()) {
         page.Rebuild();
     }
 }

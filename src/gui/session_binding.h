@@ -95,8 +95,9 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void ApplyViewTasks(const app::CommandLineTasks& tasks);
     // Runs next now, or when the running Refresh has ended.
     void AfterComparison(const std::function<void()>& next);
-    // The list with the filters as they stand, without waiting for the keyword box's pause.
-    void RebuildViewNow();
+    // The list rebuilt with the filters as they stand when the command line set them or the keyword box's
+    // pause is still running.
+    void RebuildViewNow(bool filtersSet);
     void FinishCommandLineTasks(const app::CommandLineTasks& tasks);
     // Waits, keeping the window responsive, while another automated run holds the download mutex.
     void TakeDownloadMutex();
