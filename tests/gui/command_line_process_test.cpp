@@ -182,6 +182,26 @@ TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitLeaveTheUnchangedPro
     EXPECT_EQ(fs::last_write_time(projectFn), writtenBefore) << "an unchanged project is not saved";
 }
 
+TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitSaveAProjectThatDiffersFromItsSavedForm) {
+    // Written by hand with only the settings the run needs: the program would write every setting.
+    const std::string name = project_ + "_by_hand";
+    const std::string projectFn = data_.Path() + name + ".synch";
+    data_.WriteFile(name + ".synch",
+                    "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
+                        "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ + "\r\n[edApplicationURL.Text]\r\n>" +
+                        server_.Url() +
+                        "\r\n[edApplicationSecurityCode.Text]\r\n>482915736\r\n[edFtpUsername.Text]\r\n>owner"
+                        "\r\n[edFtpPassword.Text]\r\n>ENC-secret\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+    const std::string written = ReadAll(projectFn);
+    ASSERT_EQ(Run(PELLWICK_PATH, {name, "snapshot", "filter=abc", "cb_i=0", "exit"}, "window.log"), 0)
+        << Logs();
+    EXPECT_TRUE(fs::exists(SnapshotFn(name)));
+    const std::string saved = ReadAll(projectFn);
+    EXPECT_NE(saved, written);
+    EXPECT_NE(saved.find("[edUploadChunkSize.Value]"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(site_), std::string::npos) << saved;
+}
+
 struct DownloadCase {
     std::string name;
     std::vector<std::string> switches;
