@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -115,7 +116,11 @@ void MainWindow::BuildPages() {
 
     projectManager_ = new ProjectManagerPage;
     pcMain_->addWidget(projectManager_);
-    pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings"));
+    QVBoxLayout* settingsLayout = nullptr;
+    pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings", &settingsLayout));
+    auto* skipCompareSimilar = new QCheckBox(tr("Skip the Compare Similar Files Wizard after an upload"));
+    skipCompareSimilar->setObjectName("cbSkipCompareSimilarAfterUpload");
+    settingsLayout->addWidget(skipCompareSimilar);
     setCentralWidget(pcMain_);
 }
 

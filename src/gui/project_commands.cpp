@@ -16,19 +16,15 @@ void SetProjectCommandsEnabled(MainWindow& window, bool enabled) {
     const QString reason = QObject::tr(kNeedsProject);
     // Close project and Impersonation follow the switch too: without a project they have nothing to work on.
     for (QAction* action : {bar.viewQueue, bar.localRemoteFiles, menu.connectionSettings, menu.monitorPaths,
-                            menu.timeOffset, menu.impersonation, menu.closeProject}) {
+                            menu.timeOffset, menu.impersonation, menu.closeProject, bar.compareWizard,
+                            bar.synchWizard, menu.synchWizard, menu.compareWizard}) {
         action->setEnabled(enabled);
         action->setStatusTip(enabled ? QString() : reason);
         action->setToolTip(enabled ? action->text().trimmed() : reason);
     }
     bar.connectionSettings->setEnabled(enabled);
     bar.connectionSettings->setToolTip(enabled ? QObject::tr("Connection settings") : reason);
-    // The wizards, the upload and the change monitor are not part of this version: disabled, saying so.
-    for (QAction* action : {bar.compareWizard, bar.synchWizard, menu.synchWizard, menu.compareWizard}) {
-        action->setEnabled(false);
-        action->setStatusTip(QObject::tr(kNotAvailableYet));
-        action->setToolTip(QObject::tr(kNotAvailableYet));
-    }
+    // The upload and the change monitor are not part of this version: disabled, saying so.
     bar.autoUpload->setEnabled(false);
     bar.autoUpload->setToolTip(QObject::tr(kNotAvailableYet));
     bar.upload->setEnabled(false);

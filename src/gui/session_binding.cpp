@@ -36,6 +36,7 @@
 #include "gui/project_manager_page.h"
 #include "gui/settings_dialog.h"
 #include "gui/window_placement.h"
+#include "gui/wizard_commands.h"
 
 namespace pellwick::gui {
 
@@ -64,6 +65,7 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
 SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
     // They reach the session, which goes with this binding.
+    delete wizards_;
     delete files_;
     delete refresh_;
     delete snapshots_;
@@ -83,6 +85,7 @@ void SessionBinding::WireComparisonPage() {
     const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
     files_->downloadPath = tasks.downloadPath;
     files_->skipSameSize = tasks.skipSameSize;
+    WireWizards();
     connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
     connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
@@ -101,6 +104,18 @@ void SessionBinding::WireComparisonPage() {
             [this] { window_.Comparison()->SetSizeInBytes(session_->AppSettings().sizeInBytes); });
 }
 
+void SessionBinding::WireWizards() {
+    wizards_ = new WizardCommands(*session_, window_, *refresh_, *snapshots_, uploadQueue_);
+    wizards_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
+    wizards_->settingsValidQuietly = [this] { return settingsDialog_->ValidateProjectSettings(false); };
+    wizards_->skipCompareSimilar = [this] {
+        const auto* box = window_.findChild<QCheckBox*>("cbSkipCompareSimilarAfterUpload");
+        return box && box->isChecked();
+    };
+    refresh_->afterRefresh = [this] { wizards_->AutoOpenCompareWizard(); };
+    snapshots_->cleanUp = [this] { wizards_->ForgetChosenFiles(); };
+}
+
 void SessionBinding::Refresh() {
     if (session_->HasProject()) {
         refresh_->Run();
@@ -112,6 +127,7 @@ void SessionBinding::ClearLists() {
 }
 
 void SessionBinding::BeforeStateLoad() {
+    wizards_->ForgetChosenFiles();
     window_.Comparison()->labelSnapshotAge->setText("--");
 }
 

@@ -16,11 +16,13 @@
 #include "gui/file_commands.h"
 #include "gui/refresh_command.h"
 #include "gui/snapshot_controller.h"
+#include "upload/upload_queue.h"
 
 namespace pellwick::gui {
 
 class MainWindow;
 class SettingsDialog;
+class WizardCommands;
 
 // Owned by the window and destroyed before it; lives on the user-interface thread.
 class SessionBinding : public QObject, public app::SessionHooks {
@@ -65,6 +67,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     RefreshCommand& RefreshRun() { return *refresh_; }
     SnapshotController& Snapshots() { return *snapshots_; }
     FileCommands& Files() { return *files_; }
+    WizardCommands& Wizards() { return *wizards_; }
+    upload::UploadQueue& UploadQueue() { return uploadQueue_; }
 
     // The queue list, the change monitor and the save dialog are not built yet: their steps do nothing and
     // the save dialog counts as cancelled.
@@ -83,6 +87,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void WireSettingsDialog();
     void WireWindowCommands();
     void WireComparisonPage();
+    void WireWizards();
     void ShowApplicationSettings();
     // F5: the comparison on the Local/Remote files page.
     void RefreshPage();
@@ -113,6 +118,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     SnapshotController* snapshots_ = nullptr;
     RefreshCommand* refresh_ = nullptr;
     FileCommands* files_ = nullptr;
+    WizardCommands* wizards_ = nullptr;
+    upload::UploadQueue uploadQueue_;
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;

@@ -148,8 +148,8 @@ void CheckByDownloads(TWinHttpX& client, const RemoteProject& project, const std
             continue;
         }
         DeleteIfExists(copy);
-        const DownloadResult download =
-            HTTP_DownloadFile(client, project, ServerPathOf(project, pair.relativePath), copy, ui);
+        const DownloadResult download = HTTP_DownloadFile(
+            client, project, ServerPathOf(project, pair.relativePath), copy, ui, options.downloadEvents);
         if (download.Ok()) {
             check.outcomes[i].verdict =
                 SameFileContent(pair.localPath, copy) ? ContentVerdict::Identical : ContentVerdict::Different;

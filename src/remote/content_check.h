@@ -12,6 +12,7 @@
 #include "common/result.h"
 #include "common/ui.h"
 #include "remote/agent_exchange.h"
+#include "remote/file_download.h"
 #include "remote/remote_project.h"
 #include "serverlink/http_client.h"
 
@@ -69,6 +70,8 @@ struct ContentCheckOptions {
     bool useHashes = true;
     // After every request: pairs compared so far, of all.
     std::function<void(std::size_t done, std::size_t total)> onProgress;
+    // The progress of each download, where the copies are downloaded.
+    DownloadEvents downloadEvents;
 };
 
 // Downloaded copies go to the project's temporary folder and are deleted after the comparison. The cancel

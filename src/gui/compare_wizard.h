@@ -1,0 +1,62 @@
+// The comparison page of the wizard window: the same-size candidates, the content comparison of the checked
+// ones on a worker with its progress panel and Cancel, the verdicts recorded, and "WinMerge".
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+#include "gui/remote_task.h"
+#include "gui/wizard_services.h"
+#include "remote/wizard_comparison.h"
+
+class QTreeWidgetItem;
+
+namespace pellwick::gui {
+
+class WizardWindow;
+
+class CompareWizard : public QObject {
+    Q_OBJECT
+
+  public:
+    // Both outlive the page's logic.
+    CompareWizard(WizardWindow& window, WizardServices services);
+
+    // SetTab_CompWizard without the window's size: "Compare" enabled, the list filled, the page selected.
+    void Prepare();
+    // bCompWizard_FilterClick.
+    void Fill();
+    void CheckAll(bool checked);
+    // bCompWizard_CompareClick: questions, then the run on the worker; it ends with `ended`.
+    void Compare();
+    // bWinMergeClick: the selected row's server copy beside the local file in the diff tool.
+    void WinMerge();
+    RemoteTask& Task() { return task_; }
+    bool Running() const { return task_.Running(); }
+
+    // The diff tool's start; the application settings' tool by default (tests put in their own).
+    std::function<Status(const std::string& local, const std::string& copy)> startDiffTool;
+
+  signals:
+    // A comparison run has ended and its end step has run.
+    void ended();
+
+  private:
+    struct Run {
+        std::vector<remote::WizardPair> pairs;
+        std::vector<QTreeWidgetItem*> items;
+        std::int64_t totalBytes = 0;
+        remote::ContentCheck check;
+    };
+    void ShowProgress(const Run& run, std::size_t done);
+    void RecordOutcomes(Run& run);
+    void EndRun();
+
+    WizardWindow& window_;
+    WizardServices services_;
+    RemoteTask task_;
+};
+
+}  // namespace pellwick::gui
