@@ -45,6 +45,8 @@ CompareWizard::CompareWizard(WizardWindow& window, WizardServices services)
 }
 
 void CompareWizard::Prepare() {
+    // The run takes identical files out of the queue, so the queue is brought up to date first.
+    services_.lookForModifiedFiles();
     window_.bCompWizard_Compare->setEnabled(true);
     Fill();
     window_.SelectComparePage();
@@ -207,7 +209,8 @@ void CompareWizard::RecordOutcomes(Run& run) {
         }
         leftQueue = leftQueue || record.leftQueue;
     }
-    if (!run.check.status) {
+    // A cancel stops the request under way; that is no error to show.
+    if (!run.check.status && !run.check.canceled) {
         ShowError(ui, run.check.status.error());
     }
     session.SaveProjectXX(false);
