@@ -89,7 +89,6 @@ class WizardFixture : public ::testing::Test {
         both("page.php", "<?php ?>", "<?php ?>", edited);
         both("images/pic.php", "<?php 1;", "<?php 1;", edited);
         both("grown.css", "a{}", "a{b:c}", edited);
-        both("untouched.txt", "kept", "kept", published);
         Write(local_.Path() + "new.html", "<p>new</p>", edited);
         Write(local_.Path() + "logo.psd", "layers", edited);
         data_.WriteFile(project_ + ".synch",
@@ -300,6 +299,149 @@ TEST_P(WizardEndToEndTest, WinMergeOpensTheLocalFileBesideItsServerCopy) {
     std::ifstream copy(opened[1], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "aaaa");
     ExpectNoBoxes();
+}
+
+class SynchWizardEndToEndTest : public WizardFixture {
+  protected:
+    SynchWizardEndToEndTest() : WizardFixture(AgentKind::Current) {}
+};
+
+TEST_F(SynchWizardEndToEndTest, StepsChooseFilesAndEnqueueThem) {
+    MainWindow window;
+    // The hidden option keeps the comparison wizard from opening after the Refresh.
+    ASSERT_NO_FATAL_FAILURE(Open(window, true));
+    WizardCommands& wizards = window.Binding()->Wizards();
+    WizardWindow& wizard = wizards.Window();
+    SynchWizard& synch = wizards.Synch();
+    EXPECT_FALSE(wizard.isVisible());
+    window.ToolBar()->synchWizard->trigger();
+    ASSERT_TRUE(wizard.isVisible());
+    ASSERT_TRUE(wizard.SynchPageShown());
+    EXPECT_TRUE(window.ToolBar()->synchWizard->isChecked());
+    QTreeWidget* list = wizard.lvSynchFiles;
+
+    // Step 1: the local-only file, checked as it is queued; the project's filter leaves out logo.psd.
+    EXPECT_EQ(synch.Step(), SynchStep::LocalOnly);
+    EXPECT_EQ(Captions(list, true), std::vector<std::string>{"new.html"});
+    ASSERT_EQ(wizard.lbExclusions->count(), 1);
+    EXPECT_EQ(wizard.lbExclusions->item(0)->text().toStdString(), local_.Path() + "logo.psd");
+    EXPECT_FALSE(wizard.bSynchWizard_Prev->isEnabled());
+    EXPECT_TRUE(wizard.bSynchWizard_Next->isEnabled());
+    EXPECT_TRUE(wizard.bSynchWizard_Start->isHidden());
+    // Unchecking a queued file asks whether it leaves the queue too; No keeps it queued.
+    ui_.ScriptYesNoCancel(Answer::No);
+    Item(list, "new.html")->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(ui_.Texts("yesnocancel").back(),
+              "This file is already queued. Do you want to also remove it from the queue?");
+    EXPECT_TRUE(Queued(window, "new.html"));
+    EXPECT_FALSE(synch.Selection().Contains(LowerCaseKey(local_.Path() + "new.html")));
+
+    // Step 2: the bigger newer file.
+    QTest::mouseClick(wizard.bSynchWizard_Next, Qt::LeftButton);
+    EXPECT_EQ(synch.Step(), SynchStep::ModifiedFiles);
+    EXPECT_EQ(Captions(list, true), std::vector<std::string>{"grown.css"});
+
+    // Step 3: the same-size pairs, all queued. One unchecked (and kept queued) leaves three for "Select
+    // none".
+    QTest::mouseClick(wizard.bSynchWizard_Next, Qt::LeftButton);
+    EXPECT_EQ(synch.Step(), SynchStep::SameSizeDifferentDate);
+    EXPECT_EQ(Captions(list, true),
+              (std::vector<std::string>{"differs.txt", "images/ pic.php", "page.php", "same.txt"}));
+    ui_.ScriptYesNoCancel(Answer::No);
+    Item(list, "page.php")->setCheckState(0, Qt::Unchecked);
+    ui_.ScriptYesNoCancel(Answer::Cancel);
+    QTest::mouseClick(wizard.bSynchWizard_SelectNone, Qt::LeftButton);
+    EXPECT_EQ(
+        ui_.Texts("yesnocancel").back(),
+        "3 of the files you are about to deselect are already in the queue.\rDo you also want to remove them "
+        "from the queue?");
+    EXPECT_EQ(Captions(list, true), (std::vector<std::string>{"differs.txt", "images/ pic.php", "same.txt"}));
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    QTest::mouseClick(wizard.bSynchWizard_SelectNone, Qt::LeftButton);
+    EXPECT_TRUE(Captions(list, true).empty());
+    EXPECT_FALSE(Queued(window, "same.txt"));
+    EXPECT_FALSE(Queued(window, "differs.txt"));
+    EXPECT_TRUE(Queued(window, "page.php"));
+    // No question per row while "Select none" unchecks them.
+    EXPECT_EQ(ui_.Texts("yesnocancel").size(), 5U);
+    Item(list, "same.txt")->setCheckState(0, Qt::Checked);
+
+    // The step list goes to any step; Back goes one step back.
+    wizard.OrvikNavBar1->setCurrentRow(0);
+    EXPECT_EQ(synch.Step(), SynchStep::LocalOnly);
+    EXPECT_TRUE(Captions(list, true).empty()) << "new.html was unchecked before";
+    wizard.OrvikNavBar1->setCurrentRow(3);
+    EXPECT_EQ(synch.Step(), SynchStep::Finish);
+    QTest::mouseClick(wizard.bSynchWizard_Prev, Qt::LeftButton);
+    EXPECT_EQ(synch.Step(), SynchStep::SameSizeDifferentDate);
+    QTest::mouseClick(wizard.bSynchWizard_Next, Qt::LeftButton);
+
+    // Finish: only the files checked in the steps before, and "Enqueue files" instead of the select buttons.
+    EXPECT_EQ(synch.Step(), SynchStep::Finish);
+    EXPECT_EQ(Captions(list, true), (std::vector<std::string>{"grown.css", "same.txt"}));
+    EXPECT_FALSE(wizard.bSynchWizard_Next->isEnabled());
+    EXPECT_FALSE(wizard.bSynchWizard_Start->isHidden());
+    EXPECT_TRUE(wizard.bSynchWizard_SelectAll->isHidden());
+    EXPECT_TRUE(wizard.bSynchWizard_SelectNone->isHidden());
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    const int before = refreshes_;
+    QTest::mouseClick(wizard.bSynchWizard_Start, Qt::LeftButton);
+    EXPECT_EQ(ui_.Texts("yesnocancel").back(), "Are you sure you want to enqueue 2 files?");
+    ASSERT_TRUE(WaitForRefreshes(window, before + 1));
+    EXPECT_TRUE(Queued(window, "same.txt"));
+    EXPECT_TRUE(Queued(window, "grown.css"));
+    EXPECT_FALSE(Queued(window, "differs.txt"));
+    EXPECT_TRUE(wizard.isVisible()) << "the window stays open";
+    EXPECT_FALSE(wizards.flagWizardClosing);
+    ExpectNoBoxes();
+
+    // The chosen files outlive closing the window, not a new snapshot.
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_FALSE(window.ToolBar()->synchWizard->isChecked());
+    EXPECT_EQ(synch.Selection().Paths().size(), 2U);
+    window.Binding()->Snapshots().Generate();
+    ASSERT_TRUE(WaitForRefreshes(window, before + 2));
+    EXPECT_TRUE(synch.Selection().Empty());
+}
+
+TEST_F(SynchWizardEndToEndTest, NothingChosenAndNoSnapshot) {
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(Open(window, true));
+    WizardWindow& wizard = window.Binding()->Wizards().Window();
+    window.Menu().synchWizard->trigger();
+    ASSERT_TRUE(wizard.isVisible());
+    QTest::mouseClick(wizard.bSynchWizard_SelectNone, Qt::LeftButton);  // answered Cancel: nothing unchecked
+    wizard.OrvikNavBar1->setCurrentRow(3);
+    ui_.Clear();
+    window.Binding()->Wizards().Synch().Selection().Clear();
+    QTest::mouseClick(wizard.bSynchWizard_Start, Qt::LeftButton);
+    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"No files are selected"});
+    QTest::mouseClick(wizard.bClose, Qt::LeftButton);
+
+    // Without a snapshot each wizard offers to make one; No opens nothing.
+    fs::remove(data_.Path() + project_ + ".snapshot");
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::No);
+    window.ToolBar()->synchWizard->trigger();
+    EXPECT_EQ(
+        ui_.Texts("yesnocancel"),
+        std::vector<std::string>{"There is no snapshot available (sw). Would you like to generate one now?"});
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_FALSE(window.ToolBar()->synchWizard->isChecked());
+    // The comparison wizard refreshes first, which asks about the snapshot too.
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::No);
+    ui_.ScriptYesNoCancel(Answer::No);
+    const int before = refreshes_;
+    window.Menu().compareWizard->trigger();
+    ASSERT_TRUE(WaitForRefreshes(window, before + 1));
+    EXPECT_EQ(ui_.Texts("yesnocancel"),
+              (std::vector<std::string>{
+                  "Do you want to generate a snapshot of the remote files structure?",
+                  "There is no snapshot available (cw). Would you like to generate one now?"}));
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_FALSE(window.ToolBar()->compareWizard->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Agents, WizardEndToEndTest,
