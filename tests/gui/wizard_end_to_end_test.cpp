@@ -444,6 +444,48 @@ TEST_F(SynchWizardEndToEndTest, NothingChosenAndNoSnapshot) {
     EXPECT_FALSE(window.ToolBar()->compareWizard->isChecked());
 }
 
+TEST_F(SynchWizardEndToEndTest, AutomaticOpeningFollowsItsFlags) {
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(Open(window, true));
+    WizardCommands& wizards = window.Binding()->Wizards();
+    app::Session& session = window.Binding()->Session();
+    auto* skipBox = window.findChild<QCheckBox*>("cbSkipCompareSimilarAfterUpload");
+    ASSERT_GT(session.Comparison().SameSizeUpdatedCount, 0);
+    struct Row {
+        const char* name;
+        bool wizardClosing;
+        bool skipCompareWizard;
+        bool skipBox;
+        bool commandLineTask;
+        bool autoCompareWizard;
+        bool noCandidates;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"none set", false, false, false, false, false, false, true},
+        {"flagWizardClosing", true, false, false, false, false, false, false},
+        {"flagSkipCompareWizard", false, true, false, false, false, false, false},
+        {"cbSkipCompareSimilarAfterUpload", false, false, true, false, false, false, false},
+        {"isCommandLineTask", false, false, false, true, false, false, false},
+        {"flagAutoCompareWizard", false, false, false, false, true, false, false},
+        {"no same-size pairs", false, false, false, false, false, true, false},
+    };
+    const int candidates = session.Comparison().SameSizeUpdatedCount;
+    for (const Row& row : rows) {
+        wizards.flagWizardClosing = row.wizardClosing;
+        wizards.flagSkipCompareWizard = row.skipCompareWizard;
+        wizards.flagAutoCompareWizard = row.autoCompareWizard;
+        skipBox->setChecked(row.skipBox);
+        session.isCommandLineTask = row.commandLineTask;
+        session.Comparison().SameSizeUpdatedCount = row.noCandidates ? 0 : candidates;
+        wizards.AutoOpenCompareWizard();
+        EXPECT_EQ(wizards.Window().isVisible(), row.opens) << row.name;
+        EXPECT_EQ(wizards.flagAutoCompareWizard, row.autoCompareWizard) << row.name;
+        wizards.Window().reject();
+    }
+    ExpectNoBoxes();
+}
+
 INSTANTIATE_TEST_SUITE_P(Agents, WizardEndToEndTest,
                          ::testing::Values(AgentKind::Current, AgentKind::WithoutHashMode),
                          [](const ::testing::TestParamInfo<AgentKind>& row) {
