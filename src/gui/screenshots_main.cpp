@@ -1,14 +1,20 @@
 // pellwick-screenshots: opens the demo project in the main window and saves pictures of the project
-// manager page, each settings page, the options panel, the comparison page and its report panels into the
-// folder given, for the documentation.
+// manager page, each settings page, the options panel, the comparison page, its report panels and both
+// wizard pages into the folder given, for the documentation.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,13 +22,19 @@
 #include "common/context.h"
 #include "common/folders.h"
 #include "common/ui.h"
+#include "gui/compare_wizard.h"
 #include "gui/comparison_page.h"
 #include "gui/file_commands.h"
+#include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
 #include "gui/qt_ui.h"
+#include "gui/refresh_command.h"
 #include "gui/session_binding.h"
 #include "gui/settings_dialog.h"
+#include "gui/synch_wizard.h"
+#include "gui/wizard_commands.h"
+#include "gui/wizard_window.h"
 
 namespace {
 
@@ -42,6 +54,66 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+// The demo's copy of the site, saved again: four files with a new time (one of them with other bytes of the
+// same size), so that both wizards have rows to show. Returns the failures.
+int WizardPictures(pellwick::gui::MainWindow& window, const QString& folder) {
+    using namespace pellwick::gui;
+    const std::string root = window.Binding()->Session().Context().localRootDir;
+    for (const char* name : {"about.html", "contact.php", "js/menu.js", "includes/config.php"}) {
+        const std::filesystem::path path = root + name;
+        if (std::string(name) == "includes/config.php") {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(6);
+            file.put('\n');
+        }
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+    }
+    WizardCommands& wizards = window.Binding()->Wizards();
+    WizardWindow& wizard = wizards.Window();
+    // The comparison wizard opens by itself after the Refresh; the synchronization picture comes first.
+    window.Binding()->Refresh();
+    if (!WaitFor([&] { return wizard.isVisible() && !window.Binding()->RefreshRun().Running(); })) {
+        std::fprintf(stderr, "the comparison wizard did not open\n");
+        return 1;
+    }
+    wizard.reject();
+    window.ToolBar()->synchWizard->trigger();
+    wizards.Synch().SetStep(pellwick::SynchStep::SameSizeDifferentDate);
+    Settle();
+    int failures = Save(wizard, folder, "wizard-synchronization") ? 0 : 1;
+    wizard.reject();
+
+    window.ToolBar()->compareWizard->trigger();
+    if (!WaitFor([&] { return wizard.isVisible() && !window.Binding()->RefreshRun().Running(); })) {
+        return failures + 1;
+    }
+    wizards.Compare().CheckAll(true);
+    // The question before the run is answered by pressing its Yes.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answer.start(50);
+    wizard.bCompWizard_Compare->click();
+    WaitFor([&] { return !wizards.Compare().Running() && !window.Binding()->RefreshRun().Running(); });
+    answer.stop();
+    wizard.lvCompareFiles->setCurrentItem(wizard.lvCompareFiles->topLevelItem(0));
+    Settle();
+    failures += Save(wizard, folder, "wizard-comparison") ? 0 : 1;
+    wizard.reject();
+    return failures;
 }
 
 }  // namespace
@@ -85,6 +157,7 @@ int main(int argc, char** argv) {
         window.Binding()->Files().ShowFilesList();
         Settle();
         failures += Save(window, folder, "report-files-list") ? 0 : 1;
+        failures += WizardPictures(window, folder);
         QApplication::exit(failures == 0 ? 0 : 1);
     };
     // The comparison of the demo runs when the project opens; the pictures wait for its end (20 s at most).

@@ -69,6 +69,10 @@ QTreeWidget* FileList(const char* objectName, bool withResult, QWidget* parent) 
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAlternatingRowColors(true);
+    // The columns' widths are fixed in pixels: a compact font lets a date fit its 120.
+    QFont listFont = list->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 0.85);
+    list->setFont(listFont);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     QStringList captions = {"Filename", "Local size", "Local date", "Remote size", "Remote date"};
     const int widths[] = {350, 80, 120, 120, 120, 150};
