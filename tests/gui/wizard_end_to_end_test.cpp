@@ -409,6 +409,13 @@ TEST_F(SynchWizardEndToEndTest, NothingChosenAndNoSnapshot) {
     MainWindow window;
     ASSERT_NO_FATAL_FAILURE(Open(window, true));
     WizardWindow& wizard = window.Binding()->Wizards().Window();
+    // Loading a project forgets the chosen files.
+    SynchSelection& chosen = window.Binding()->Wizards().Synch().Selection();
+    chosen.Add(LowerCaseKey(local_.Path() + "same.txt"));
+    const int loaded = refreshes_;
+    window.Binding()->Session().SetProject(data_.Path() + project_ + ".synch");
+    EXPECT_TRUE(chosen.Empty());
+    ASSERT_TRUE(WaitForRefreshes(window, loaded + 1));
     window.Menu().synchWizard->trigger();
     ASSERT_TRUE(wizard.isVisible());
     QTest::mouseClick(wizard.bSynchWizard_SelectNone, Qt::LeftButton);  // answered Cancel: nothing unchecked
