@@ -9,7 +9,7 @@
 namespace pellwick::testing {
 namespace {
 
-void Add(FileTree& tree, const std::string& root, const TreeFile& file) {
+void Add(FileTree& tree, const std::string& root, const ViewFile& file) {
     const std::size_t slash = file.relative.rfind('/');
     const std::string folder = root + (slash == std::string::npos ? "" : file.relative.substr(0, slash + 1));
     const std::string name = slash == std::string::npos ? file.relative : file.relative.substr(slash + 1);
@@ -35,15 +35,15 @@ ViewState::ViewState() {
     remotes.SetProjectValues(state.LocalRootDir, state.RemoteRootDir, 0);
 }
 
-void ViewState::Build(const std::vector<TreeFile>& local, const std::vector<TreeFile>& remote) {
+void ViewState::Build(const std::vector<ViewFile>& local, const std::vector<ViewFile>& remote) {
     state.ClearTreesAndRows();
     // The scan and the snapshot always list the root.
     state.Local.AddDirectory(state.LocalRootDir, 0);
     state.Remote.AddDirectory(state.RemoteRootDir, 0);
-    for (const TreeFile& file : local) {
+    for (const ViewFile& file : local) {
         Add(state.Local, state.LocalRootDir, file);
     }
-    for (const TreeFile& file : remote) {
+    for (const ViewFile& file : remote) {
         Add(state.Remote, state.RemoteRootDir, file);
     }
     FolderOrder remoteFolders = OrderFolders(state.Remote, state.RemoteRootDir);

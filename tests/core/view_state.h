@@ -12,7 +12,8 @@
 
 namespace pellwick::testing {
 
-struct TreeFile {
+// Not "TreeFile": that name, in this namespace, is the support library's tree entry.
+struct ViewFile {
     std::string relative;  // "img/logo.png"
     std::int64_t size = 0;
     DateTime date = 0;
@@ -22,7 +23,7 @@ class ViewState {
   public:
     ViewState();
     // Replaces the trees and rows by the two lists, merged.
-    void Build(const std::vector<TreeFile>& local, const std::vector<TreeFile>& remote);
+    void Build(const std::vector<ViewFile>& local, const std::vector<ViewFile>& remote);
     // The merged row whose side has that relative path ("img/" for a directory row); -1 when none.
     std::int32_t Row(const std::string& relative) const;
 

@@ -16,7 +16,7 @@ namespace pellwick {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TreeFile;
+using testing::ViewFile;
 
 constexpr DateTime kBase = 46000.5;
 // Two hours: one hour apart counts as a daylight-saving shift, not a change.
@@ -33,8 +33,8 @@ class WizardListsTest : public ::testing::Test {
     }
     ~WizardListsTest() override { fs::remove_all(root_); }
 
-    void Build(const std::vector<TreeFile>& local, const std::vector<TreeFile>& remote) {
-        for (const TreeFile& file : local) {
+    void Build(const std::vector<ViewFile>& local, const std::vector<ViewFile>& remote) {
+        for (const ViewFile& file : local) {
             const std::string path = root_ + file.relative;
             fs::create_directories(fs::path(path).parent_path());
             std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(file.size), 'x');
@@ -56,11 +56,11 @@ class WizardListsTest : public ::testing::Test {
 
 // Local and server files for every step: local only, bigger and newer, same size and newer, server newer,
 // and the same on both sides.
-const std::vector<TreeFile> kLocal = {{"new.html", 10, kBase},       {"sub/grown.css", 20, kLater},
+const std::vector<ViewFile> kLocal = {{"new.html", 10, kBase},       {"sub/grown.css", 20, kLater},
                                       {"touched.php", 30, kLater},   {"older.js", 5, kBase},
                                       {"same.txt", 7, kBase},        {"images/logo.psd", 9, kBase},
                                       {"images/pic.php", 30, kLater}};
-const std::vector<TreeFile> kRemote = {{"sub/grown.css", 10, kBase},
+const std::vector<ViewFile> kRemote = {{"sub/grown.css", 10, kBase},
                                        {"touched.php", 30, kBase},
                                        {"older.js", 6, kLater},
                                        {"same.txt", 7, kBase},
