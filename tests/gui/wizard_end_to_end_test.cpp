@@ -203,8 +203,14 @@ TEST_P(WizardEndToEndTest, ComparisonWizardSettlesSameSizePairsByContent) {
     EXPECT_TRUE(wizard.bCompWizard_Compare->isEnabled());
     EXPECT_FALSE(wizard.CaptionPanel2x->isVisible());
     EXPECT_TRUE(wizard.StatusText().isEmpty());
-    // Same verdicts with or without the agent's hashes, and no word of the fallback.
+    // Same verdicts with or without the agent's hashes, and no word of the fallback; only the older agent's
+    // run downloaded the server copies, as the panel's download line shows.
     ExpectNoBoxes();
+    if (GetParam() == AgentKind::Current) {
+        EXPECT_TRUE(wizard.labelDownload->text().isEmpty()) << wizard.labelDownload->text().toStdString();
+    } else {
+        EXPECT_EQ(wizard.labelDownload->text(), "Downloaded 4b of 4b");
+    }
 
     // After the refresh: the verdicts in the view, the identical file out of the queue, the other still in.
     EXPECT_EQ(StatusOf(window, "same.txt"), "ID_10_identical_wizard");
