@@ -121,7 +121,22 @@ void CompareWizard::Compare() {
         QMetaObject::invokeMethod(
             this, [this, run, done] { ShowProgress(*run, done); }, Qt::QueuedConnection);
     };
-    options.downloadEvents.onProgress = [window = &window_](const remote::DownloadProgress& progress) {
+    options.downloadEvents = DownloadLine();
+    const remote::RemoteProject project = app::RemoteProjectFromSession(services_.session);
+    task_.Start(
+        [run, project, contents = std::move(contents), options, &ui](TWinHttpX& client,
+                                                                     const std::atomic<bool>& cancel) {
+            run->check = remote::CheckContents(client, project, contents, cancel, ui, options);
+        },
+        [this, run] {
+            RecordOutcomes(*run);
+            EndRun();
+        });
+}
+
+remote::DownloadEvents CompareWizard::DownloadLine() {
+    remote::DownloadEvents events;
+    events.onProgress = [window = &window_](const remote::DownloadProgress& progress) {
         QMetaObject::invokeMethod(
             window,
             [window, progress] {
@@ -139,16 +154,7 @@ void CompareWizard::Compare() {
             },
             Qt::QueuedConnection);
     };
-    const remote::RemoteProject project = app::RemoteProjectFromSession(services_.session);
-    task_.Start(
-        [run, project, contents = std::move(contents), options, &ui](TWinHttpX& client,
-                                                                     const std::atomic<bool>& cancel) {
-            run->check = remote::CheckContents(client, project, contents, cancel, ui, options);
-        },
-        [this, run] {
-            RecordOutcomes(*run);
-            EndRun();
-        });
+    return events;
 }
 
 void CompareWizard::ShowProgress(const Run& run, std::size_t done) {
@@ -243,8 +249,9 @@ void CompareWizard::WinMerge() {
     auto status = std::make_shared<Status>();
     Ui& ui = services_.TheUi();
     task_.Start(
-        [project, serverPath, target, status, &ui](TWinHttpX& client, const std::atomic<bool>&) {
-            *status = remote::HTTP_DownloadFile(client, project, serverPath, target, ui).status;
+        [project, serverPath, target, status, &ui, events = DownloadLine()](TWinHttpX& client,
+                                                                            const std::atomic<bool>&) {
+            *status = remote::HTTP_DownloadFile(client, project, serverPath, target, ui, events).status;
         },
         [this, status, localPath, target] {
             Ui& shown = services_.TheUi();

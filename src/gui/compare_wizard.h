@@ -9,6 +9,7 @@
 
 #include "gui/remote_task.h"
 #include "gui/wizard_services.h"
+#include "remote/file_download.h"
 #include "remote/wizard_comparison.h"
 
 class QTreeWidgetItem;
@@ -50,6 +51,8 @@ class CompareWizard : public QObject {
         std::int64_t totalBytes = 0;
         remote::ContentCheck check;
     };
+    // The progress of a download, shown in the progress panel's download line.
+    remote::DownloadEvents DownloadLine();
     void ShowProgress(const Run& run, std::size_t done);
     void RecordOutcomes(Run& run);
     void EndRun();

@@ -304,6 +304,7 @@ TEST_P(WizardEndToEndTest, WinMergeOpensTheLocalFileBesideItsServerCopy) {
     EXPECT_EQ(fs::path(opened[1]).filename(), "differs.txt");
     std::ifstream copy(opened[1], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "aaaa");
+    EXPECT_EQ(wizard.labelDownload->text(), "Downloaded 4b of 4b");
     ExpectNoBoxes();
 }
 
