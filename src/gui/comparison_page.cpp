@@ -67,6 +67,10 @@ ComparisonPage::ComparisonPage(QWidget* parent) : QWidget(parent) {
     ToggleDebugColumns();
 }
 
+ComparisonPage::~ComparisonPage() {
+    disconnect(qApp, &QApplication::focusChanged, this, &ComparisonPage::FocusChanged);
+}
+
 QWidget* ComparisonPage::BuildControlsRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);

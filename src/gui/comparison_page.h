@@ -48,6 +48,8 @@ class ComparisonPage : public QWidget {
     static constexpr int kNarrowestRow = 200;
 
     explicit ComparisonPage(QWidget* parent = nullptr);
+    // Closing the window in QWidget's destructor moves the focus; by then this page must hear nothing more.
+    ~ComparisonPage() override;
 
     // The comparison whose rows the list shows; the list is empty before.
     void Attach(const ComparisonState& state);
