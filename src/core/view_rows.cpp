@@ -8,8 +8,29 @@ namespace {
 
 constexpr std::string_view kServerFilesFolder = "server_files/";
 
+// Rows ahead of the one being tested whose names are asked to be loaded: the names lie scattered in the
+// trees' pools, and waiting for each one made up most of a keyword rebuild.
+constexpr std::int32_t kPrefetchRowsAhead = 16;
+
 const TFileRecord& FileOf(const FileTree& tree, std::int32_t index) {
     return tree.Files[static_cast<std::size_t>(index)];
+}
+
+void PrefetchForRead(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    static_cast<void>(address);
+#endif
+}
+
+bool IsPlainAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -22,6 +43,8 @@ void ViewRows::Reset() {
     factsReady_ = false;
     localFacts_ = {};
     remoteFacts_ = {};
+    unicodeNamesReady_ = false;
+    unicodeNames_ = {};
     sorter_.Reset();
 }
 
@@ -53,6 +76,45 @@ void ViewRows::EnsureFolderFacts() {
     factsReady_ = true;
 }
 
+void ViewRows::EnsureUnicodeNames() {
+    if (unicodeNamesReady_) {
+        return;
+    }
+    const std::vector<TMergedFileRecord>& rows = state_.MergedRows;
+    std::string lowered;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view name = rows[i].FileName;
+        if (IsPlainAscii(name)) {
+            continue;
+        }
+        lowered.clear();
+        AppendLowerCaseKey(lowered, name);
+        // A name already in lower case (most are) is read where it is: its entry holds no text.
+        if (lowered != name) {
+            unicodeNames_.lower += lowered;
+        }
+        unicodeNames_.rows.push_back(static_cast<std::int32_t>(i));
+        unicodeNames_.ends.push_back(static_cast<std::uint32_t>(unicodeNames_.lower.size()));
+    }
+    unicodeNames_.rows.shrink_to_fit();
+    unicodeNames_.ends.shrink_to_fit();
+    unicodeNames_.lower.shrink_to_fit();
+    unicodeNamesReady_ = true;
+}
+
+std::optional<std::string_view> ViewRows::LoweredUnicodeName(std::int32_t index, std::string_view name) {
+    const std::vector<std::int32_t>& listed = unicodeNames_.rows;
+    while (unicodeCursor_ < listed.size() && listed[unicodeCursor_] < index) {
+        ++unicodeCursor_;
+    }
+    if (unicodeCursor_ == listed.size() || listed[unicodeCursor_] != index) {
+        return std::nullopt;
+    }
+    const std::uint32_t begin = unicodeCursor_ == 0 ? 0 : unicodeNames_.ends[unicodeCursor_ - 1];
+    const std::uint32_t end = unicodeNames_.ends[unicodeCursor_];
+    return begin == end ? name : std::string_view(unicodeNames_.lower).substr(begin, end - begin);
+}
+
 std::string_view ViewRows::RelativeDirOf(const TMergedFileRecord& row) const {
     if (row.FileRemote >= 0) {
         return remoteFacts_
@@ -72,12 +134,14 @@ void ViewRows::MarkFolderWords(const KeywordMatcher& matcher) {
     }
 }
 
-bool ViewRows::KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher& matcher) {
+bool ViewRows::KeywordsMatch(std::int32_t index, const TMergedFileRecord& row,
+                             const KeywordMatcher& matcher) {
     // The row text: the server file's folder, a blank, the local file's folder, a blank, the name.
     const auto remoteOwner =
         row.FileRemote >= 0 ? static_cast<std::size_t>(FileOf(state_.Remote, row.FileRemote).OwnerIdx) : 0;
     const auto localOwner =
         row.FileLocal >= 0 ? static_cast<std::size_t>(FileOf(state_.Local, row.FileLocal).OwnerIdx) : 0;
+    const std::optional<std::string_view> loweredName = LoweredUnicodeName(index, row.FileName);
     scratch_.clear();
     if (matcher.PartsTestable()) {
         std::uint64_t found = 0;
@@ -87,7 +151,8 @@ bool ViewRows::KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher&
         if (row.FileLocal >= 0) {
             found |= localWords_[localOwner];
         }
-        return matcher.Decide(matcher.OccurrencesInName(row.FileName, found, scratch_));
+        return matcher.Decide(loweredName ? matcher.Occurrences(*loweredName, found)
+                                          : matcher.OccurrencesInName(row.FileName, found, scratch_));
     }
     if (row.FileRemote >= 0) {
         scratch_ += remoteFacts_.lower[remoteOwner];
@@ -97,7 +162,11 @@ bool ViewRows::KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher&
         scratch_ += localFacts_.lower[localOwner];
     }
     scratch_ += ' ';
-    AppendLowerCaseKey(scratch_, row.FileName);
+    if (loweredName) {
+        scratch_ += *loweredName;
+    } else {
+        AppendLowerCaseKey(scratch_, row.FileName);
+    }
     return matcher.Matches(scratch_);
 }
 
@@ -128,15 +197,22 @@ void ViewRows::Rebuild(const ViewFilter& filter) {
     }
     const KeywordMatcher matcher(filter.keywords);
     const bool anyKeywords = !matcher.Empty();
-    if (anyKeywords && matcher.PartsTestable()) {
-        MarkFolderWords(matcher);
+    if (anyKeywords) {
+        EnsureUnicodeNames();
+        ResetUnicodeCursor();
+        if (matcher.PartsTestable()) {
+            MarkFolderWords(matcher);
+        }
     }
     for (std::int32_t i = 0; i < count; ++i) {
         const TMergedFileRecord& row = rows[static_cast<std::size_t>(i)];
+        if (anyKeywords && i + kPrefetchRowsAhead < count) {
+            PrefetchForRead(rows[static_cast<std::size_t>(i + kPrefetchRowsAhead)].FileName.data());
+        }
         if (!StatusShown(filter, row.Status)) {
             continue;
         }
-        if (anyKeywords && !KeywordsMatch(row, matcher)) {
+        if (anyKeywords && !KeywordsMatch(i, row, matcher)) {
             continue;
         }
         if (row.FileLocal >= 0 &&
@@ -205,8 +281,10 @@ std::optional<std::size_t> ViewRows::FindSelection(std::string_view key) const {
 }
 
 std::size_t ViewRows::MemoryBytes() const {
-    std::size_t bytes =
-        items_.capacity() * sizeof(std::int32_t) + sorter_.MemoryBytes() + scratch_.capacity();
+    std::size_t bytes = items_.capacity() * sizeof(std::int32_t) + sorter_.MemoryBytes() +
+                        scratch_.capacity() + unicodeNames_.rows.capacity() * sizeof(std::int32_t) +
+                        unicodeNames_.ends.capacity() * sizeof(std::uint32_t) +
+                        unicodeNames_.lower.capacity();
     for (const FolderFacts* facts : {&localFacts_, &remoteFacts_}) {
         for (std::size_t i = 0; i < facts->relative.size(); ++i) {
             bytes += sizeof(std::string) * 2 + facts->relative[i].capacity() + facts->lower[i].capacity() + 1;

@@ -58,9 +58,21 @@ class ViewRows {
         std::vector<std::string> lower;     // the absolute path in lower case, for keywords
         std::vector<char> serverFiles;      // the path holds "server_files/"
     };
+    // The names that are not plain ASCII, lowered once per comparison: lowering them takes ICU, too slow
+    // for every row of every keyword rebuild. Few names need it, so only those rows are listed.
+    struct UnicodeNames {
+        std::vector<std::int32_t> rows;   // merged-row indices, ascending
+        std::vector<std::uint32_t> ends;  // where each row's lowered name ends in `lower`; none: the name
+        std::string lower;
+    };
     void EnsureFolderFacts();
     static FolderFacts MakeFolderFacts(const FileTree& tree, std::string_view root);
-    bool KeywordsMatch(const TMergedFileRecord& row, const KeywordMatcher& matcher);
+    void EnsureUnicodeNames();
+    // The lowered name of row `index` (whose name is `name`) when it is not plain ASCII, else nothing. The
+    // rows must be asked in ascending order within one rebuild (after ResetUnicodeCursor).
+    std::optional<std::string_view> LoweredUnicodeName(std::int32_t index, std::string_view name);
+    void ResetUnicodeCursor() { unicodeCursor_ = 0; }
+    bool KeywordsMatch(std::int32_t index, const TMergedFileRecord& row, const KeywordMatcher& matcher);
     // Which words each folder's text holds, for matchers whose words can be tested part by part.
     void MarkFolderWords(const KeywordMatcher& matcher);
     void Count(const TMergedFileRecord& row);
@@ -73,6 +85,9 @@ class ViewRows {
     bool factsReady_ = false;
     FolderFacts localFacts_;
     FolderFacts remoteFacts_;
+    bool unicodeNamesReady_ = false;
+    UnicodeNames unicodeNames_;
+    std::size_t unicodeCursor_ = 0;
     // The row text of the keyword test, reused from row to row.
     std::string scratch_;
     std::vector<std::uint64_t> localWords_;

@@ -194,6 +194,49 @@ TEST_F(ViewRowsTest, NamesSortByCollationIgnoringCase) {
     EXPECT_EQ(Shown(), (Names{"A.txt", "b.txt", "c.txt", "sub/a.txt"}));
 }
 
+TEST_F(ViewRowsTest, KeywordsFindNamesOfAnyCaseAndScript) {
+    site.Build({{"Résumé.PDF", 1, kDay},
+                {"plain.txt", 1, kDay},
+                {"ÉTÉ.txt", 2, kDay},
+                {"img/Été.png", 1, kDay},
+                {"img/Photo.JPG", 1, kDay}},
+               {{"ÉTÉ.txt", 1, kDay}, {"Zoë.html", 1, kDay}, {"img/Photo.JPG", 1, kDay}});
+    rows.Reset();
+    struct Case {
+        const char* name;
+        bool showIdentical;
+        std::string keywords;
+        Names shown;
+    };
+    const Case cases[] = {
+        {"accented word, capital name", true, "résumé", {"Résumé.PDF"}},
+        {"capital accents lowered", true, "été", {"ÉTÉ.txt", "img/Été.png"}},
+        {"rows skipped by status keep names apart", false, "été", {"ÉTÉ.txt", "img/Été.png"}},
+        {"server-only name", true, "zoë", {"Zoë.html"}},
+        {"ASCII capitals", true, "photo.jpg", {"img/Photo.JPG"}},
+        {"exclusion of an accented word", false, "-été", {"plain.txt", "Résumé.PDF", "Zoë.html"}},
+        // A word with a blank is looked for in the whole row text: folder, blank, name.
+        {"blank inside a quoted word", true, "\"img/ été\"", {"img/Été.png"}},
+    };
+    for (const Case& c : cases) {
+        ViewFilter filter{c.showIdentical, true, true, true, false, true, c.keywords, ""};
+        rows.Rebuild(filter);
+        Names files;
+        for (const std::string& key : Shown()) {
+            if (key.back() != '/') {
+                files.push_back(key);
+            }
+        }
+        EXPECT_EQ(files, c.shown) << c.name;
+    }
+
+    // Another comparison: the names of the new rows are the ones looked at.
+    site.Build({{"Ärger.txt", 1, kDay}, {"résumé.txt", 1, kDay}}, {});
+    rows.Reset();
+    rows.Rebuild(ViewFilter{true, true, true, true, false, true, "ärger", ""});
+    EXPECT_EQ(Shown(), (Names{"Ärger.txt"}));
+}
+
 TEST_F(ViewRowsTest, SelectionFoundAgainIgnoringCaseAfterARebuild) {
     ViewFilter filter;
     filter.flatView = true;
