@@ -219,11 +219,24 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const 
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
     WriteText(webRoot_ + scriptName_, std::string(scriptText));
-    // Runs before the agent: a request waits while the hold file exists, bounded at 600 x 50 ms.
+    // Runs before the agent: a request waits while the hold file exists, bounded at 600 x 50 ms. While the
+    // pass file counts requests down, they go through, and the last one sets the hold.
     const std::string server = folder_.Path() + "server/";
-    WriteText(server + "hold.php", "<?php\nif (file_exists('" + server + "hold')) {\n    touch('" + server +
-                                       "held');\n    for ($i = 0; $i < 600 && file_exists('" + server +
-                                       "hold'); $i++) {\n        usleep(50000);\n    }\n}\n");
+    WriteText(server + "hold.php", "<?php\n$dir = '" + server + "';\n" + R"(if (file_exists($dir . 'pass')) {
+    $left = (int) file_get_contents($dir . 'pass') - 1;
+    if ($left > 0) {
+        file_put_contents($dir . 'pass', (string) $left);
+    } else {
+        unlink($dir . 'pass');
+        touch($dir . 'hold');
+    }
+} elseif (file_exists($dir . 'hold')) {
+    touch($dir . 'held');
+    for ($i = 0; $i < 600 && file_exists($dir . 'hold'); $i++) {
+        usleep(50000);
+    }
+}
+)");
     host_.settings.emplace_back("auto_prepend_file", server + "hold.php");
     // Another program may take the free port before the server binds it; the server then ends at once.
     for (int attempt = 1;; ++attempt) {
@@ -255,12 +268,18 @@ void AgentServer::Start(int port) {
 
 void AgentServer::HoldReplies(bool hold) {
     const std::string server = folder_.Path() + "server/";
+    std::filesystem::remove(server + "pass");
     std::filesystem::remove(server + "held");
     if (hold) {
         WriteText(server + "hold", "");
     } else {
         std::filesystem::remove(server + "hold");
     }
+}
+
+void AgentServer::HoldRepliesAfter(int requests) {
+    HoldReplies(false);
+    WriteText(folder_.Path() + "server/pass", std::to_string(requests));
 }
 
 bool AgentServer::WaitUntilHeld(std::chrono::milliseconds limit) const {

@@ -75,7 +75,10 @@ class AgentServer {
 
     // While held, every request waits (up to 30 s) before the agent runs, until released.
     void HoldReplies(bool hold);
-    // True once a request has reached the hold since HoldReplies(true).
+    // The next `requests` requests (1 or more) are answered, and every one after them waits as with
+    // HoldReplies(true).
+    void HoldRepliesAfter(int requests);
+    // True once a request has reached the hold since HoldReplies(true) or HoldRepliesAfter.
     bool WaitUntilHeld(std::chrono::milliseconds limit) const;
 
   private:
