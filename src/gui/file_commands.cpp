@@ -232,7 +232,10 @@ void FileCommands::Download(PopupId variant) {
         [this, variant, result] {
             downloadPanel_->End();
             if (!result->Ok()) {
-                ShowError(TheUi(), result->status.error());
+                // The user's Cancel stopped the request: nothing to report.
+                if (!task_.Canceled()) {
+                    ShowError(TheUi(), result->status.error());
+                }
                 return;
             }
             if (variant == PopupId::ViewInEditor) {
@@ -275,10 +278,20 @@ void FileCommands::Compare(bool updateStats) {
     auto result = std::make_shared<remote::ContentComparison>();
     StartTask(
         [this, updateStats, project, row, result](TWinHttpX& client, const std::atomic<bool>&) {
-            *result = updateStats ? remote::CompareAndUpdateStats(
-                                        client, project, row, session_.RemoteFiles(), session_.Uploads(),
-                                        [](const std::string&) { return false; }, TheUi())
-                                  : remote::DownloadForComparison(client, project, row, TheUi());
+            if (!updateStats) {
+                *result = remote::DownloadForComparison(client, project, row, TheUi());
+                return;
+            }
+            *result = remote::CompareAndUpdateStats(
+                client, project, row, session_.RemoteFiles(), session_.Uploads(),
+                [](const std::string&) { return false; }, TheUi());
+            // The agent's hashes decide without a download, but the diff tool needs the server's copy.
+            if (result->status && !result->identical && result->copyFn.empty()) {
+                const remote::ContentComparison copy =
+                    remote::DownloadForComparison(client, project, row, TheUi());
+                result->status = copy.status;
+                result->copyFn = copy.copyFn;
+            }
         },
         [this, updateStats, result] {
             if (!result->status) {
