@@ -29,6 +29,8 @@ class RemoteTask : public QObject {
     // From the user-interface thread: the running request ends, and the work sees the flag.
     void Cancel();
     bool Running() const { return running_; }
+    // The last operation was cancelled; still true in its `then`.
+    bool Canceled() const { return cancel_.load(); }
 
   signals:
     void ended();

@@ -82,6 +82,11 @@ BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
             HTTP_DownloadFile(client, project, ServerPathOf(project, entry),
                               JoinPath(project.tempFolder, BareName(*target)), ui);
         if (!download.Ok()) {
+            // A cancel stops the running request too; that file was not refused, it was left.
+            if (cancel.load()) {
+                result.canceled = true;
+                break;
+            }
             result.errors.push_back(download.status.error());
             continue;
         }
@@ -114,6 +119,10 @@ BulkResult BulkDelete(TWinHttpX& client, const RemoteProject& project,
         }
         if (const Status deleted = RemoteDeleteFile(client, project, ServerPathOf(project, entries[i]));
             !deleted) {
+            if (cancel.load()) {
+                result.canceled = true;
+                break;
+            }
             result.errors.push_back(deleted.error());
         } else {
             ++result.done;
