@@ -1,0 +1,214 @@
+// The popup menu's row commands against the agent under php -S, driven through the window: the temporary
+// copy and the backup, the diff tool and "Compare and update stats", rename on either side, "View in
+// editor" on either side, and a real right-click on each half of a row.
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+
+#include "agent_window_fixture.h"
+#include "core/view_sort.h"
+
+namespace pellwick::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files in a folder whose names start with `prefix`.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileCommandsTest : public AgentWindowTest {
+  protected:
+    // Selects the row on that side and runs the popup item, as the menu would after a right-click there.
+    void Run(PopupId item, const std::string& key, bool localSide) {
+        Select(key, localSide);
+        Files().UpdateItems();
+        ASSERT_TRUE(Files().Item(item)->isVisible()) << key;
+        ASSERT_TRUE(Files().Item(item)->isEnabled()) << key;
+        Files().Item(item)->trigger();
+    }
+    void ExpectNoMessages() {
+        for (const std::string kind : {"error", "errormessage"}) {
+            EXPECT_TRUE(ui_.Texts(kind).empty()) << kind << ": " << ui_.Texts(kind).front();
+        }
+    }
+};
+
+TEST_F(FileCommandsTest, TempCopyAndBackupDownloadTheServerFile) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    const std::string copy = temp_ + "downloaded_files/changed.txt";
+
+    Run(PopupId::DownloadTemp, "changed.txt", false);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(ReadFile(copy), "the server's newer text");
+    EXPECT_EQ(ReadFile(local_.Path() + "changed.txt"), "local text");
+    ASSERT_TRUE(WaitForRecorded("file-manager", 1));
+    EXPECT_TRUE(Recorded("file-manager")[0].ends_with("|array:string:file://" + copy + "|string:"))
+        << Recorded("file-manager")[0];
+    EXPECT_EQ(refreshes_, 1) << "a temporary copy changes nothing the comparison shows";
+
+    // Again: the first copy is kept under its timestamped name.
+    Run(PopupId::DownloadTemp, "changed.txt", false);
+    ASSERT_TRUE(WaitUntilIdle());
+    const std::vector<std::string> copies = FilesStartingWith(temp_ + "downloaded_files/", "changed");
+    ASSERT_EQ(copies.size(), 2U);
+    EXPECT_EQ(copies[0], "changed.txt");
+    EXPECT_TRUE(copies[1].starts_with("changed_") && copies[1].ends_with(".txt")) << copies[1];
+
+    Run(PopupId::DownloadBackup, "changed.txt", false);
+    ASSERT_TRUE(WaitForRefreshes(2));
+    const std::vector<std::string> backups = FilesStartingWith(local_.Path(), "changed.txt.servercopy_");
+    ASSERT_EQ(backups.size(), 1U);
+    const std::string backup = backups[0];
+    EXPECT_TRUE(backup.ends_with(".txt")) << backup;
+    EXPECT_EQ(ReadFile(local_.Path() + backup), "the server's newer text");
+    EXPECT_EQ(ReadFile(local_.Path() + "changed.txt"), "local text");
+    ASSERT_TRUE(WaitForRecorded("file-manager", 3));
+    EXPECT_TRUE(
+        Recorded("file-manager")[2].ends_with("|array:string:file://" + local_.Path() + backup + "|string:"))
+        << Recorded("file-manager")[2];
+    EXPECT_GE(ListRow(backup), 0) << "the refreshed list shows the backup";
+    EXPECT_GT(Window().Binding()->Session().Uploads().GetLocalFileDtDuringUpload(local_.Path() + backup), 0)
+        << "the backup counts as uploaded";
+    ExpectNoMessages();
+}
+
+TEST_F(FileCommandsTest, DiffToolAndCompareAndUpdateStats) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    app::Session& session = Window().Binding()->Session();
+    session.AppSettings().diffToolPath = RecordingTool("diff");
+    const std::string local = local_.Path() + "changed.txt";
+    const std::string copy = temp_ + "changed.txt";
+
+    Run(PopupId::CompareWithDiffTool, "changed.txt", false);
+    ASSERT_TRUE(WaitForRecorded("diff", 1));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Recorded("diff")[0], local + "|" + copy);
+    EXPECT_EQ(ReadFile(copy), "the server's newer text");
+    fs::remove(copy);
+
+    // Identical files: said so, recorded, and no diff tool.
+    Run(PopupId::CompareAndUpdateStats, "same.txt", true);
+    ASSERT_TRUE(WaitForRefreshes(2));
+    EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{"Files are identical"});
+    EXPECT_GT(session.RemoteFiles().GetIdenticalWithLocalDt("same.txt"), 0);
+    EXPECT_EQ(session.RemoteFiles().GetDifferentThanLocalDt("same.txt"), 0);
+
+    // Different files: recorded, and the diff tool compares the local file with the server's copy.
+    Run(PopupId::CompareAndUpdateStats, "changed.txt", true);
+    ASSERT_TRUE(WaitForRefreshes(3));
+    ASSERT_TRUE(WaitForRecorded("diff", 2));
+    EXPECT_EQ(Recorded("diff")[1], local + "|" + copy);
+    EXPECT_EQ(ReadFile(copy), "the server's newer text");
+    EXPECT_GT(session.RemoteFiles().GetDifferentThanLocalDt("changed.txt"), 0);
+    EXPECT_EQ(session.RemoteFiles().GetIdenticalWithLocalDt("changed.txt"), 0);
+    EXPECT_EQ(ui_.Texts("information").size(), 1U);
+    ExpectNoMessages();
+}
+
+TEST_F(FileCommandsTest, RenameOnEitherSideSelectsTheNewName) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    Page().cbShowServer->click();
+
+    ui_.ScriptInput("renamed_here.txt");
+    Run(PopupId::RenameFile, "local_only.txt", true);
+    ASSERT_TRUE(WaitForRefreshes(2));
+    EXPECT_EQ(ui_.Texts("input"), std::vector<std::string>{"Rename:"});
+    EXPECT_FALSE(fs::exists(local_.Path() + "local_only.txt"));
+    EXPECT_EQ(ReadFile(local_.Path() + "renamed_here.txt"), "only here");
+    EXPECT_EQ(Page().RememberSelection(), "renamed_here.txt");
+
+    // The server side: renamed by the agent, then a new snapshot and the row of the new name selected.
+    ui_.ScriptInput("renamed_there.txt");
+    Run(PopupId::RenameFile, "server_only.txt", false);
+    ASSERT_TRUE(WaitForRefreshes(3)) << server_.Logs();
+    EXPECT_FALSE(fs::exists(site_ + "server_only.txt"));
+    EXPECT_EQ(ReadFile(site_ + "renamed_there.txt"), "only there");
+    EXPECT_EQ(ListRow("server_only.txt"), -1);
+    EXPECT_EQ(Page().RememberSelection(), "renamed_there.txt");
+    EXPECT_EQ(ListedKeys(),
+              (std::vector<std::string>{"changed.txt", "renamed_here.txt", "renamed_there.txt", "same.txt"}));
+
+    // A cancelled input renames nothing.
+    Run(PopupId::RenameFile, "same.txt", true);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(fs::exists(local_.Path() + "same.txt"));
+    EXPECT_EQ(refreshes_, 3);
+    ExpectNoMessages();
+}
+
+TEST_F(FileCommandsTest, ViewInEditorOpensTheServerCopyOnTheServerSide) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    Window().Binding()->Session().AppSettings().editorPath = RecordingTool("editor");
+
+    Run(PopupId::ViewInEditor, "changed.txt", false);
+    ASSERT_TRUE(WaitForRecorded("editor", 1));
+    ASSERT_TRUE(WaitUntilIdle());
+    const std::string copy = temp_ + "downloaded_files/changed.txt";
+    EXPECT_EQ(Recorded("editor")[0], copy);
+    EXPECT_EQ(ReadFile(copy), "the server's newer text");
+
+    Run(PopupId::ViewInEditor, "changed.txt", true);
+    ASSERT_TRUE(WaitForRecorded("editor", 2));
+    EXPECT_EQ(Recorded("editor")[1], local_.Path() + "changed.txt");
+    EXPECT_TRUE(Recorded("file-manager").empty()) << "the editor's copy is not shown in the file manager";
+    ExpectNoMessages();
+}
+
+TEST_F(FileCommandsTest, RightClickSetsTheSideAndOpensThePopupWithItsItems) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    Page().cbShowServer->click();
+    QTableView& list = *Page().List();
+    const int row = ListRow("server_only.txt");
+    ASSERT_GE(row, 0);
+    QMenu& menu = *Files().Menu();
+    const auto rightClick = [&](int column) {
+        const QRect cell = list.visualRect(Page().Model().index(row, column));
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cell.center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 5000));
+        EXPECT_EQ(Page().RememberSelection(), "server_only.txt");
+    };
+    const auto state = [&](PopupId id) {
+        return std::pair(Files().Item(id)->isVisible(), Files().Item(id)->isEnabled());
+    };
+    using State = std::pair<bool, bool>;
+
+    // The server half of a server-only row.
+    rightClick(kColRemoteFile);
+    EXPECT_FALSE(Page().LocalSideActive());
+    EXPECT_EQ(state(PopupId::DownloadOverwrite), State(true, true));
+    EXPECT_EQ(state(PopupId::DownloadTemp), State(true, true));
+    EXPECT_EQ(state(PopupId::DeleteFile), State(true, true));
+    EXPECT_EQ(state(PopupId::ViewInEditor), State(true, true));
+    EXPECT_EQ(state(PopupId::CompareWithDiffTool), State(true, false));
+    EXPECT_EQ(state(PopupId::DownloadAll), State(true, true));
+    EXPECT_FALSE(Files().Item(PopupId::ShellOpen)->isVisible());
+    menu.close();
+
+    // The local half of the same row: no local file to open, delete or view.
+    rightClick(kColLocalFile);
+    EXPECT_TRUE(Page().LocalSideActive());
+    EXPECT_EQ(state(PopupId::ShellOpen), State(true, true));
+    EXPECT_EQ(state(PopupId::DeleteFile), State(true, false));
+    EXPECT_EQ(state(PopupId::ViewInEditor), State(true, false));
+    EXPECT_FALSE(Files().Item(PopupId::DownloadOverwrite)->isVisible());
+    EXPECT_FALSE(Files().Item(PopupId::DownloadAll)->isVisible());
+    EXPECT_EQ(state(PopupId::FilesList), State(true, true));
+    menu.close();
+}
+
+}  // namespace
+}  // namespace pellwick::gui
