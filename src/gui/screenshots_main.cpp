@@ -30,6 +30,7 @@
 #include "gui/options_panel.h"
 #include "gui/qt_ui.h"
 #include "gui/refresh_command.h"
+#include "gui/report_panels.h"
 #include "gui/session_binding.h"
 #include "gui/settings_dialog.h"
 #include "gui/synch_wizard.h"
@@ -157,6 +158,11 @@ int main(int argc, char** argv) {
         window.Binding()->Files().ShowFilesList();
         Settle();
         failures += Save(window, folder, "report-files-list") ? 0 : 1;
+        window.Binding()->Files().FilesList()->hide();
+        window.Binding()->Files().OpenBulkReport(true);
+        Settle();
+        failures += Save(window, folder, "report-bulk-download") ? 0 : 1;
+        window.Binding()->Files().BulkReport()->hide();
         failures += WizardPictures(window, folder);
         QApplication::exit(failures == 0 ? 0 : 1);
     };
