@@ -203,6 +203,9 @@ void SessionBinding::ApplyDialogSettings() {
 }
 
 void SessionBinding::WireSettingsDialog() {
+    // The reload empties the list; the row selected now is selected again after the next comparison.
+    connect(settingsDialog_, &SettingsDialog::okConfirmed, this,
+            [this] { refresh_->nextSelection = window_.Comparison()->RememberSelection(); });
     connect(settingsDialog_, &SettingsDialog::applied, this, &SessionBinding::ApplyDialogSettings);
     connect(settingsDialog_, &SettingsDialog::errorPanelWanted, this, &SessionBinding::ShowErrorPanel);
     connect(settingsDialog_, &QDialog::finished, this, [this] {

@@ -398,6 +398,7 @@ void SettingsDialog::ApplyClicked() {
 
 void SettingsDialog::OkClicked() {
     if (ValidateProjectSettings(true)) {
+        emit okConfirmed();
         emit applied();
         accept();
     }

@@ -79,6 +79,9 @@ class SettingsDialog : public QDialog {
     void CopyScriptToClipboard();
 
   signals:
+    // OK with valid settings, just before `applied`: the window remembers the selected comparison row for
+    // the comparison after the project's reload.
+    void okConfirmed();
     // The user confirmed valid settings: the window copies them into the project and saves it.
     void applied();
     // The error panel of the window: shown while the settings fail the silent checks.
