@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "common/shell.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
@@ -184,6 +186,19 @@ void ComparisonPage::BuildList() {
     connect(pathFields_, &PathFieldsBar::remoteEntered, this, [this] { SetLocalSideActive(false); });
     lvLocalRemoteFiles_->installEventFilter(this);
     lvLocalRemoteFiles_->viewport()->installEventFilter(this);
+    lvLocalRemoteFiles_->viewport()->setMouseTracking(true);
+    const int files[] = {kColLocalFile, kColRemoteFile};
+    for (int group = 0; group < 2; ++group) {
+        listDividers_[group] = new SplitterHandle(lvLocalRemoteFiles_->viewport());
+        listDividers_[group]->setObjectName(group == 0 ? "listDivider1" : "listDivider2");
+        listDividers_[group]->hide();
+        listDividers_[group]->installEventFilter(this);
+        connect(listDividers_[group], &SplitterHandle::dragged, this,
+                [this, group, file = files[group]](int distance) {
+                    listDividers_[group]->hide();
+                    WidenFileColumn(file, distance);
+                });
+    }
 }
 
 void ComparisonPage::Attach(const ComparisonState& state) {
@@ -346,6 +361,23 @@ int ComparisonPage::LocalHalfWidth() const {
     return header->sectionViewportPosition(kColLocalDate) + header->sectionSize(kColLocalDate);
 }
 
+void ComparisonPage::ShowListDividerNear(int viewportX) {
+    const QHeaderView* header = lvLocalRemoteFiles_->horizontalHeader();
+    const int dates[] = {kColLocalDate, kColRemoteDate};
+    for (int group = 0; group < 2; ++group) {
+        const int edge = header->sectionViewportPosition(dates[group]) + header->sectionSize(dates[group]);
+        SplitterHandle* divider = listDividers_[group];
+        if (std::abs(viewportX - edge) <= kDividerReach) {
+            divider->setGeometry(edge - PathFieldsBar::kHandleWidth / 2, 0, PathFieldsBar::kHandleWidth,
+                                 lvLocalRemoteFiles_->viewport()->height());
+            divider->show();
+            divider->raise();
+        } else {
+            divider->hide();
+        }
+    }
+}
+
 void ComparisonPage::ListPressed(const QPoint& viewportPosition) {
     SetLocalSideActive(viewportPosition.x() < LocalHalfWidth());
 }
@@ -363,6 +395,12 @@ bool ComparisonPage::eventFilter(QObject* watched, QEvent* event) {
             emit popupRequested(mouse->globalPosition().toPoint());
             return true;
         }
+    } else if (watched == lvLocalRemoteFiles_->viewport() && event->type() == QEvent::MouseMove &&
+               static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+        ShowListDividerNear(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    } else if ((watched == listDividers_[0] || watched == listDividers_[1]) &&
+               event->type() == QEvent::Leave) {
+        static_cast<QWidget*>(watched)->hide();
     } else if (watched == lvLocalRemoteFiles_ && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(kGroupCheckDelayMs, this, &ComparisonPage::NormalizeColumnGroups);
     }

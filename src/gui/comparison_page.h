@@ -25,6 +25,7 @@ namespace pellwick::gui {
 
 class KeywordFilterEdit;
 class PathFieldsBar;
+class SplitterHandle;
 
 // The selected row as the popup menu's commands read it.
 struct RowSelection {
@@ -46,6 +47,7 @@ class ComparisonPage : public QWidget {
     static constexpr int kTabDelayMs = 20;
     static constexpr int kGroupCheckDelayMs = 10;
     static constexpr int kNarrowestRow = 200;
+    static constexpr int kDividerReach = 2;
 
     explicit ComparisonPage(QWidget* parent = nullptr);
     // Closing the window in QWidget's destructor moves the focus; by then this page must hear nothing more.
@@ -94,6 +96,10 @@ class ComparisonPage : public QWidget {
     // A divider handle was dragged: the file column of its group is that much wider (or narrower).
     void WidenFileColumn(int column, int distance);
 
+    // The divider shown over the list's full height while the pointer is within 2 pixels of the right edge
+    // of "Local date" (0) or "Remote date" (1); dragging it widens that group's file column.
+    SplitterHandle* ListDivider(int group) const { return listDividers_[group]; }
+
     QTableView* List() const { return lvLocalRemoteFiles_; }
     PathFieldsBar* PathFields() const { return pathFields_; }
     FileIcons& Icons() { return icons_; }
@@ -134,12 +140,15 @@ class ComparisonPage : public QWidget {
     void ListPressed(const QPoint& viewportPosition);
     // The width of columns 0 to 3: presses left of it choose the local side.
     int LocalHalfWidth() const;
+    // Shows the divider of the group edge the pointer is near, hides the others.
+    void ShowListDividerNear(int viewportX);
 
     ComparisonModel model_;
     FileIcons icons_;
     ListPaintState paint_;
     QTableView* lvLocalRemoteFiles_ = nullptr;
     PathFieldsBar* pathFields_ = nullptr;
+    SplitterHandle* listDividers_[2] = {};
     // The widths of the collapsed debug columns, to give back.
     int debugWidths_[kViewColumnCount] = {};
 };

@@ -333,5 +333,48 @@ TEST_F(ComparisonPageTest, DraggingADividerWidensItsFileColumn) {
     EXPECT_EQ(page.PathFields()->edRemotePath->width() + PathFieldsBar::kHandleWidth, 240 + 80 + 120 - 6);
 }
 
+TEST_F(ComparisonPageTest, ADividerShowsNearAGroupEdgeAndDraggingItWidensTheFileColumn) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QWidget* viewport = page.List()->viewport();
+    QHeaderView* header = page.List()->horizontalHeader();
+    const int localEdge = header->sectionViewportPosition(kColLocalDate) + header->sectionSize(kColLocalDate);
+    const int remoteEdge =
+        header->sectionViewportPosition(kColRemoteDate) + header->sectionSize(kColRemoteDate);
+    const int y = viewport->height() / 2;
+    struct Case {
+        const char* name;
+        int x;
+        bool local;
+        bool remote;
+    };
+    const Case cases[] = {
+        {"far from both edges", localEdge - 40, false, false},
+        {"2 pixels left of the local edge", localEdge - 2, true, false},
+        {"2 pixels right of the local edge", localEdge + 2, true, false},
+        {"3 pixels right of the local edge", localEdge + 3, false, false},
+        {"on the remote edge", remoteEdge, false, true},
+        {"3 pixels left of the remote edge", remoteEdge - 3, false, false},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseMove(viewport, QPoint(c.x, y));
+        EXPECT_EQ(page.ListDivider(0)->isVisible(), c.local) << c.name;
+        EXPECT_EQ(page.ListDivider(1)->isVisible(), c.remote) << c.name;
+    }
+
+    QTest::mouseMove(viewport, QPoint(localEdge + 1, y));
+    SplitterHandle* divider = page.ListDivider(0);
+    ASSERT_TRUE(divider->isVisible());
+    EXPECT_EQ(divider->geometry(), QRect(localEdge - 2, 0, PathFieldsBar::kHandleWidth, viewport->height()));
+    const QPoint start = divider->rect().center();
+    QTest::mousePress(divider, Qt::LeftButton, {}, start);
+    QTest::mouseMove(divider, start + QPoint(30, 0));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, start);
+    EXPECT_EQ(header->sectionSize(kColLocalFile), 230);
+    EXPECT_EQ(header->sectionSize(kColRemoteFile), 200);
+    EXPECT_FALSE(divider->isVisible());
+    EXPECT_EQ(page.PathFields()->edLocalPath->width() + PathFieldsBar::kHandleWidth, 230 + 80 + 120);
+}
+
 }  // namespace
 }  // namespace pellwick::gui
