@@ -356,15 +356,22 @@ TEST_F(ComparisonPageTest, ADividerShowsNearAGroupEdgeAndDraggingItWidensTheFile
         {"on the remote edge", remoteEdge, false, true},
         {"3 pixels left of the remote edge", remoteEdge - 3, false, false},
     };
+    // On a window system the pointer's move reaches the list a moment later.
+    const auto shownAfterMove = [&](int x, bool local, bool remote) {
+        QTest::mouseMove(viewport, QPoint(x, y));
+        return QTest::qWaitFor(
+            [&] {
+                return page.ListDivider(0)->isVisible() == local &&
+                       page.ListDivider(1)->isVisible() == remote;
+            },
+            2000);
+    };
     for (const Case& c : cases) {
-        QTest::mouseMove(viewport, QPoint(c.x, y));
-        EXPECT_EQ(page.ListDivider(0)->isVisible(), c.local) << c.name;
-        EXPECT_EQ(page.ListDivider(1)->isVisible(), c.remote) << c.name;
+        EXPECT_TRUE(shownAfterMove(c.x, c.local, c.remote)) << c.name;
     }
 
-    QTest::mouseMove(viewport, QPoint(localEdge + 1, y));
+    ASSERT_TRUE(shownAfterMove(localEdge + 1, true, false));
     SplitterHandle* divider = page.ListDivider(0);
-    ASSERT_TRUE(divider->isVisible());
     EXPECT_EQ(divider->geometry(), QRect(localEdge - 2, 0, PathFieldsBar::kHandleWidth, viewport->height()));
     const QPoint start = divider->rect().center();
     QTest::mousePress(divider, Qt::LeftButton, {}, start);
