@@ -26,6 +26,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1"
 if [ "$sanitize" = thread ]; then
   known_targets=$(ninja -C "$build_dir" -t targets all)
