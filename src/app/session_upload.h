@@ -30,6 +30,8 @@ class SessionUploadReporter final : public upload::UploadReporter {
     void SetStatusPane(int pane, const std::string& text) override;
     void SaveNow();
     std::string LastReply() const;
+    // The list that shows the log lines besides the log file (the window's log list); null: the file only.
+    void SetLogList(LogListSink* list) { log_.lb = list; }
 
   private:
     Session& session_;

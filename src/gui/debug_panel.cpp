@@ -54,7 +54,7 @@ DebugPanel::DebugPanel(QWidget* parent) : QDockWidget(tr("debug"), parent) {
 
     auto* queuePage = new QWidget(tabs);
     auto* queueLayout = new QVBoxLayout(queuePage);
-    NotAvailable(AddButton(queueLayout, queuePage, tr("Add all to queue"), "bAddAllToQueue"));
+    addAllToQueue = AddButton(queueLayout, queuePage, tr("Add all to queue"), "bAddAllToQueue");
     queueLayout->addStretch(1);
     tabs->addTab(queuePage, tr("debug queue"));
 

@@ -23,6 +23,8 @@ class DebugPanel : public QDockWidget {
     QLineEdit* edSnapshotAge = nullptr;
     QPushButton* getHttpList = nullptr;
     QPushButton* openLocalRoot = nullptr;
+    // The "debug queue" page.
+    QPushButton* addAllToQueue = nullptr;
     // The "server reply" page: the upload worker's last reply.
     QPlainTextEdit* serverReply = nullptr;
 };

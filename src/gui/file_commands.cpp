@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/remote_project_fill.h"
@@ -16,7 +17,8 @@
 #include "gui/comparison_page.h"
 #include "gui/download_panel.h"
 #include "gui/main_window.h"
-#include "gui/project_commands.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_page.h"
 #include "gui/refresh_command.h"
 #include "gui/report_panels.h"
 #include "gui/snapshot_controller.h"
@@ -96,13 +98,13 @@ void FileCommands::BuildMenu() {
         connect(Item(id), &QAction::triggered, this, handler);
     };
     on(PopupId::ShellOpen, [this] {
-        if (const RowSelection s = page_.Selection(); s.mergedRow >= 0) {
-            static_cast<void>(OpenWithShell(s.localPath, "", ""));
+        if (const std::string file = SelectedLocalFile(); !file.empty()) {
+            static_cast<void>(OpenWithShell(file, "", ""));
         }
     });
     on(PopupId::LocateInExplorer, [this] {
-        if (const RowSelection s = page_.Selection(); s.mergedRow >= 0) {
-            LocateInExplorer(s.localPath);
+        if (const std::string file = SelectedLocalFile(); !file.empty()) {
+            LocateInExplorer(file);
         }
     });
     on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
@@ -116,11 +118,49 @@ void FileCommands::BuildMenu() {
     on(PopupId::FilesList, [this] { ShowFilesList(); });
     on(PopupId::DownloadAll, [this] { OpenBulkReport(true); });
     on(PopupId::DeleteRemoteFiles, [this] { OpenBulkReport(false); });
-    // The upload queue is not part of this version.
-    for (PopupId id :
-         {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
-        Item(id)->setToolTip(tr(kNotAvailableYet));
+}
+
+void FileCommands::AttachQueue(QueueController& queue) {
+    queue_ = &queue;
+    connect(window_.Queue(), &QueuePage::popupRequested, this, &FileCommands::ShowPopup);
+    const auto on = [this](PopupId id, auto handler) {
+        connect(Item(id), &QAction::triggered, this, handler);
+    };
+    on(PopupId::AddToQueue, [this] { queue_->AddToQueue(SelectedLocalFile()); });
+    on(PopupId::AddAllToQueue, [this] { EnqueueAllShown(); });
+    on(PopupId::RemoveFromQueue, [this] { queue_->RemoveSelected(); });
+    on(PopupId::ClearQueue, [this] { queue_->ClearQueue(); });
+}
+
+bool FileCommands::QueuePageShown() const {
+    return window_.CurrentPage() == MainWindow::Page::UploadQueue;
+}
+
+std::string FileCommands::SelectedLocalFile() const {
+    if (QueuePageShown()) {
+        return queue_ != nullptr ? queue_->selectedQueueFn() : std::string();
     }
+    if (window_.CurrentPage() != MainWindow::Page::LocalRemoteFiles) {
+        return {};
+    }
+    const RowSelection selection = page_.Selection();
+    return selection.mergedRow >= 0 && selection.hasLocal ? selection.localPath : std::string();
+}
+
+void FileCommands::EnqueueAllShown() {
+    const ViewRows* rows = page_.Model().Rows();
+    if (rows == nullptr || queue_ == nullptr) {
+        return;
+    }
+    const ComparisonState& state = session_.Comparison();
+    std::vector<std::string> paths;
+    for (std::int32_t index : rows->Items()) {
+        const TMergedFileRecord& row = state.MergedRows[static_cast<std::size_t>(index)];
+        if (row.FileLocal >= 0) {
+            paths.push_back(LocalDirOfRow(state, row) + std::string(row.FileName));
+        }
+    }
+    queue_->EnqueueAllShown(paths);
 }
 
 void FileCommands::BuildPanels() {
@@ -155,9 +195,11 @@ void FileCommands::UpdateItems() {
         items_[i]->setVisible(item.visible);
         items_[i]->setEnabled(item.enabled);
     }
-    for (PopupId id :
-         {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
-        Item(id)->setEnabled(false);
+    if (queue_ == nullptr) {
+        for (PopupId id :
+             {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
+            Item(id)->setEnabled(false);
+        }
     }
     for (QAction* action : popupMain_->actions()) {
         if (action->objectName() == "separatorBulk") {
@@ -172,6 +214,14 @@ void FileCommands::ShowPopup(const QPoint& globalPosition) {
 }
 
 bool FileCommands::SelectedRow(remote::RowFiles& row) const {
+    if (QueuePageShown()) {
+        // A queued file's server copy sits at its path below the remote root.
+        row = {};
+        row.localPath = SelectedLocalFile();
+        row.fileName = BareName(row.localPath);
+        row.hasRemote = true;
+        return !row.localPath.empty();
+    }
     const RowSelection selection = page_.Selection();
     if (selection.mergedRow < 0) {
         return false;
@@ -211,7 +261,10 @@ remote::DownloadEvents FileCommands::PanelEvents() {
 
 void FileCommands::Download(PopupId variant) {
     remote::RowFiles row;
-    if (!SelectedRow(row) || !row.hasRemote) {
+    // Overwrite and backup write beside the comparison row's local file: they need that row.
+    const bool needsComparisonRow =
+        variant == PopupId::DownloadOverwrite || variant == PopupId::DownloadBackup;
+    if ((needsComparisonRow && QueuePageShown()) || !SelectedRow(row) || !row.hasRemote) {
         return;
     }
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
@@ -257,6 +310,12 @@ void FileCommands::OpenInEditor(const std::string& path) {
 }
 
 void FileCommands::ViewInEditor() {
+    if (QueuePageShown()) {
+        if (const std::string file = SelectedLocalFile(); !file.empty()) {
+            OpenInEditor(file);
+        }
+        return;
+    }
     const RowSelection selection = page_.Selection();
     if (selection.mergedRow < 0) {
         return;
@@ -276,15 +335,21 @@ void FileCommands::Compare(bool updateStats) {
     }
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     auto result = std::make_shared<remote::ContentComparison>();
+    // The queue as it stands now: the comparison runs on a worker while the queue may be rebuilt.
+    std::function<bool(const std::string&)> isQueued;
+    if (queue_ != nullptr) {
+        isQueued = [files = queue_->Queue().Files()](const std::string& path) {
+            return std::find(files.begin(), files.end(), path) != files.end();
+        };
+    }
     StartTask(
-        [this, updateStats, project, row, result](TWinHttpX& client, const std::atomic<bool>&) {
+        [this, updateStats, project, row, result, isQueued](TWinHttpX& client, const std::atomic<bool>&) {
             if (!updateStats) {
                 *result = remote::DownloadForComparison(client, project, row, TheUi());
                 return;
             }
-            *result = remote::CompareAndUpdateStats(
-                client, project, row, session_.RemoteFiles(), session_.Uploads(),
-                [](const std::string&) { return false; }, TheUi());
+            *result = remote::CompareAndUpdateStats(client, project, row, session_.RemoteFiles(),
+                                                    session_.Uploads(), isQueued, TheUi());
             // The agent's hashes decide without a download, but the diff tool needs the server's copy.
             if (result->status && !result->identical && result->copyFn.empty()) {
                 const remote::ContentComparison copy =
@@ -299,6 +364,9 @@ void FileCommands::Compare(bool updateStats) {
                 return;
             }
             if (updateStats) {
+                if (queue_ != nullptr) {
+                    queue_->LookForModifiedFiles();
+                }
                 refresh_.Run();
                 if (result->identical) {
                     TheUi().Information("Files are identical");
@@ -316,7 +384,7 @@ void FileCommands::Compare(bool updateStats) {
 void FileCommands::DeleteFile() {
     remote::RowFiles row;
     const RowSelection selection = page_.Selection();
-    if (!SelectedRow(row)) {
+    if (QueuePageShown() || !SelectedRow(row)) {
         return;
     }
     if (page_.LocalSideActive()) {
@@ -357,7 +425,7 @@ void FileCommands::DeleteFile() {
 void FileCommands::RenameFile() {
     remote::RowFiles row;
     const RowSelection selection = page_.Selection();
-    if (!SelectedRow(row)) {
+    if (QueuePageShown() || !SelectedRow(row)) {
         return;
     }
     const std::string oldName = row.fileName;

@@ -25,6 +25,7 @@ class ComparisonPage;
 class DownloadPanel;
 class FilesListPanel;
 class MainWindow;
+class QueueController;
 class RefreshCommand;
 class SnapshotController;
 
@@ -36,6 +37,11 @@ class FileCommands : public QObject {
     FileCommands(app::Session& session, MainWindow& window, SnapshotController& snapshots,
                  RefreshCommand& refresh);
     ~FileCommands() override;
+
+    // The queue page's list opens the same menu, and the queue items act on the queue.
+    void AttachQueue(QueueController& queue);
+    // A bulk download writes into the local tree: the queue is not scanned meanwhile.
+    bool DontLookForModifiedFiles() const { return flagDontLookForModifiedFiles_.load(); }
 
     // Sets the items by the page, the side and the selected row, and opens the menu there.
     void ShowPopup(const QPoint& globalPosition);
@@ -74,8 +80,14 @@ class FileCommands : public QObject {
   private:
     void BuildMenu();
     void BuildPanels();
-    // The selected row's files for the download services; false without a selected row.
+    // The selected row's files for the download services (on the queue page: the selected queue file);
+    // false without one.
     bool SelectedRow(remote::RowFiles& row) const;
+    bool QueuePageShown() const;
+    // The file the shell, locate and add-to-queue items work on: the selected queue file on the queue page,
+    // the selected row's local file on the comparison page.
+    std::string SelectedLocalFile() const;
+    void EnqueueAllShown();
     // Refresh is held back while server work runs, so the comparison never reads records being written.
     bool StartTask(RemoteTask::Work work, std::function<void()> then);
     remote::DownloadEvents PanelEvents();
@@ -87,6 +99,7 @@ class FileCommands : public QObject {
     ComparisonPage& page_;
     SnapshotController& snapshots_;
     RefreshCommand& refresh_;
+    QueueController* queue_ = nullptr;
     RemoteTask task_;
     QMenu* popupMain_ = nullptr;
     std::array<QAction*, static_cast<std::size_t>(PopupId::Count)> items_{};

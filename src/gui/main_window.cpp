@@ -3,14 +3,12 @@
 #include "gui/main_window.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 #include "common/version.h"
 #include "gui/about_box.h"
@@ -21,26 +19,10 @@
 #include "gui/options_panel.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
+#include "gui/queue_page.h"
+#include "gui/upload_options_page.h"
 
 namespace pellwick::gui {
-namespace {
-
-QWidget* MakePlaceholderPage(const QString& caption, const QString& objectName,
-                             QVBoxLayout** layoutOut = nullptr) {
-    auto* page = new QWidget;
-    page->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(caption, page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label, 1);
-    if (layoutOut) {
-        *layoutOut = layout;
-    }
-    return page;
-}
-
-}  // namespace
-
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     // Wide enough for the whole toolbar, the error panel included.
@@ -79,9 +61,6 @@ void MainWindow::BuildActions() {
                                         QKeySequence(Qt::Key_F6)});
     actionDebug = add("ActionDebug", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
     actionHideColumns = add("ActionHideColumns", {QKeySequence(Qt::CTRL | Qt::Key_H)});
-    // The upload is not part of this version.
-    actionUpload->setEnabled(false);
-    actionUpload->setToolTip(tr(kNotAvailableYet));
     connect(actionHideColumns, &QAction::triggered, comparison_, &ComparisonPage::ToggleDebugColumns);
     connect(actionDebug, &QAction::triggered, this, &MainWindow::ShowDebug);
     connect(menu_.options, &QAction::triggered, options_, &OptionsPanel::Popup);
@@ -106,21 +85,15 @@ void MainWindow::BuildPages() {
     comparison_ = new ComparisonPage;
     pcMain_->addWidget(comparison_);
 
-    QVBoxLayout* queueLayout = nullptr;
-    pcMain_->addWidget(MakePlaceholderPage(tr("Upload Queue"), "tsUploadQueue", &queueLayout));
-    logList_ = new QListWidget;
-    logList_->setObjectName("lbLog");
-    logList_->setMaximumHeight(160);
-    queueLayout->addWidget(logList_);
+    queue_ = new QueuePage;
+    pcMain_->addWidget(queue_);
+    logList_ = queue_->lbLog;
     logView_ = std::make_unique<LogListView>(logList_);
 
     projectManager_ = new ProjectManagerPage;
     pcMain_->addWidget(projectManager_);
-    QVBoxLayout* settingsLayout = nullptr;
-    pcMain_->addWidget(MakePlaceholderPage(tr("Settings"), "tsSettings", &settingsLayout));
-    auto* skipCompareSimilar = new QCheckBox(tr("Skip the Compare Similar Files Wizard after an upload"));
-    skipCompareSimilar->setObjectName("cbSkipCompareSimilarAfterUpload");
-    settingsLayout->addWidget(skipCompareSimilar);
+    uploadOptions_ = new UploadOptionsPage;
+    pcMain_->addWidget(uploadOptions_);
     setCentralWidget(pcMain_);
 }
 
@@ -162,6 +135,10 @@ MainWindow::Page MainWindow::CurrentPage() const {
 
 void MainWindow::SetStatusText(const QString& text) {
     statusPanel2_->setText(text);
+}
+
+void MainWindow::SetStatusText1(const QString& text) {
+    statusPanel1_->setText(text);
 }
 
 QString MainWindow::StatusText() const {

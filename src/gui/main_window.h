@@ -26,6 +26,8 @@ class DebugPanel;
 class MessagesPanel;
 class OptionsPanel;
 class ProjectManagerPage;
+class QueuePage;
+class UploadOptionsPage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,6 +48,8 @@ class MainWindow : public QMainWindow {
     Page CurrentPage() const;
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    // The status bar's first pane ("uploading", "Ready").
+    void SetStatusText1(const QString& text);
     // An empty text hides the progress bar; a percent below 0 shows it busy.
     void SetProgress(const QString& text, int percent);
 
@@ -53,6 +57,8 @@ class MainWindow : public QMainWindow {
     const MainMenu& Menu() const { return menu_; }
     ProjectManagerPage* ProjectManager() const { return projectManager_; }
     ComparisonPage* Comparison() const { return comparison_; }
+    QueuePage* Queue() const { return queue_; }
+    UploadOptionsPage* UploadOptions() const { return uploadOptions_; }
     MessagesPanel* Messages() const { return messages_; }
     OptionsPanel* Options() const { return options_; }
     DebugPanel* Debug() const { return debug_; }
@@ -80,6 +86,8 @@ class MainWindow : public QMainWindow {
     MainToolBar* toolBar_ = nullptr;
     ProjectManagerPage* projectManager_ = nullptr;
     ComparisonPage* comparison_ = nullptr;
+    QueuePage* queue_ = nullptr;
+    UploadOptionsPage* uploadOptions_ = nullptr;
     QStackedWidget* pcMain_ = nullptr;
     QListWidget* logList_ = nullptr;
     std::unique_ptr<LogListView> logView_;

@@ -27,8 +27,8 @@ void SetProjectCommandsEnabled(MainWindow& window, bool enabled) {
     // The upload and the change monitor are not part of this version: disabled, saying so.
     bar.autoUpload->setEnabled(false);
     bar.autoUpload->setToolTip(QObject::tr(kNotAvailableYet));
+    // The queue's scan enables the upload once it has found files.
     bar.upload->setEnabled(false);
-    bar.upload->setToolTip(QObject::tr(kNotAvailableYet));
     bar.upload->setText(QObject::tr(" Upload"));
 }
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 #include "app/application_settings.h"
@@ -34,7 +35,10 @@
 #include "gui/options_panel.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/upload_runner.h"
 #include "gui/window_placement.h"
 #include "gui/wizard_commands.h"
 
@@ -56,7 +60,10 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     WireProjectCommands();
     WireSettingsDialog();
     WireWindowCommands();
+    // Before the pages that reach the queue.
+    queue_ = new QueueController(*session_, window_);
     WireComparisonPage();
+    WireUploadQueue();
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -64,8 +71,10 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
 
 SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
-    // They reach the session, which goes with this binding.
+    // They reach the session, which goes with this binding; the uploads first, as they reach the others.
     delete wizards_;
+    delete uploads_;
+    delete queue_;
     delete files_;
     delete refresh_;
     delete snapshots_;
@@ -105,7 +114,7 @@ void SessionBinding::WireComparisonPage() {
 }
 
 void SessionBinding::WireWizards() {
-    wizards_ = new WizardCommands(*session_, window_, *refresh_, *snapshots_, uploadQueue_);
+    wizards_ = new WizardCommands(*session_, window_, *refresh_, *snapshots_, queue_->Queue());
     wizards_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
     wizards_->settingsValidQuietly = [this] { return settingsDialog_->ValidateProjectSettings(false); };
     wizards_->skipCompareSimilar = [this] {
@@ -114,6 +123,41 @@ void SessionBinding::WireWizards() {
     };
     refresh_->afterRefresh = [this] { wizards_->AutoOpenCompareWizard(); };
     snapshots_->cleanUp = [this] { wizards_->ForgetChosenFiles(); };
+    wizards_->lookForModifiedFiles = [this] { queue_->LookForModifiedFiles(); };
+}
+
+void SessionBinding::WireUploadQueue() {
+    queue_->settingsValid = [this] { return settingsDialog_->ValidateProjectSettings(false); };
+    queue_->dontLookForModifiedFiles = [this] { return files_->DontLookForModifiedFiles(); };
+    queue_->uploading = [this] { return uploads_ != nullptr && uploads_->Uploading(); };
+    queue_->autoUpload = [this] { return window_.ToolBar()->autoUpload->isChecked(); };
+    files_->AttachQueue(*queue_);
+    uploads_ = new UploadRunner(*session_, window_, *queue_, *snapshots_);
+    const auto upload = [this] { uploads_->UploadQueue(); };
+    connect(window_.actionUpload, &QAction::triggered, this, upload);
+    connect(window_.ToolBar()->upload, &QAction::triggered, this, upload);
+    connect(window_.Queue()->bUploadQueue1, &QPushButton::clicked, this, upload);
+    connect(window_.Queue()->bGetFiles, &QPushButton::clicked, this,
+            [this] { queue_->LookForModifiedFiles(); });
+    connect(window_.Queue()->bEditFilters, &QPushButton::clicked, this,
+            [this] { OpenSettingsDialog(SettingsDialog::kMonitorPathsPage, false); });
+    connect(window_.Debug()->addAllToQueue, &QPushButton::clicked, this, [this] {
+        if (session_->HasProject()) {
+            queue_->AddAllToQueue();
+        }
+    });
+}
+
+void SessionBinding::StartChangeMonitor() {
+    std::error_code error;
+    if (!session_->isCommandLineTask &&
+        std::filesystem::is_directory(session_->Context().localRootDir, error)) {
+        queue_->LookForModifiedFiles();
+    }
+}
+
+upload::UploadQueue& SessionBinding::UploadQueue() {
+    return queue_->Queue();
 }
 
 void SessionBinding::Refresh() {
@@ -124,6 +168,7 @@ void SessionBinding::Refresh() {
 
 void SessionBinding::ClearLists() {
     window_.Comparison()->ComparisonEnded(false);
+    queue_->ClearList();
 }
 
 void SessionBinding::BeforeStateLoad() {
@@ -146,6 +191,9 @@ void SessionBinding::ShowErrorPanel(bool visible) {
 
 void SessionBinding::EnableProjectCommands(bool enabled) {
     SetProjectCommandsEnabled(window_, enabled);
+    if (!enabled) {
+        queue_->ClearList();
+    }
     ShowOpenProject(enabled);
     window_.ProjectManager()->ShowProjects();
 }
@@ -276,7 +324,7 @@ void SessionBinding::RefreshPage() {
     if (window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles) {
         refresh_->Run();
     } else if (window_.CurrentPage() == MainWindow::Page::UploadQueue) {
-        window_.SetStatusText(tr("Get Files: ") + tr(kNotAvailableYet));
+        queue_->LookForModifiedFiles();
     }
 }
 
@@ -330,6 +378,7 @@ bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
                 event->ignore();
                 return true;
             }
+            uploads_->Shutdown();
         }
     }
     return QObject::eventFilter(watched, event);

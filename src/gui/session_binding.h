@@ -21,8 +21,10 @@
 namespace pellwick::gui {
 
 class MainWindow;
+class QueueController;
 class SettingsDialog;
 class WizardCommands;
+class UploadRunner;
 
 // Owned by the window and destroyed before it; lives on the user-interface thread.
 class SessionBinding : public QObject, public app::SessionHooks {
@@ -68,11 +70,13 @@ class SessionBinding : public QObject, public app::SessionHooks {
     SnapshotController& Snapshots() { return *snapshots_; }
     FileCommands& Files() { return *files_; }
     WizardCommands& Wizards() { return *wizards_; }
-    upload::UploadQueue& UploadQueue() { return uploadQueue_; }
+    upload::UploadQueue& UploadQueue();
+    QueueController& Queue() { return *queue_; }
+    UploadRunner& Uploads() { return *uploads_; }
 
-    // The queue list, the change monitor and the save dialog are not built yet: their steps do nothing and
-    // the save dialog counts as cancelled.
-    void StartChangeMonitor() override {}
+    // Until the change monitor watches the local root, starting it only scans the queue. The save dialog
+    // is not built yet: it counts as cancelled.
+    void StartChangeMonitor() override;
     void StopChangeMonitor() override {}
     std::optional<std::string> AskSaveAsPath(const std::string&, const std::string&,
                                              const std::string&) override {
@@ -88,6 +92,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void WireWindowCommands();
     void WireComparisonPage();
     void WireWizards();
+    void WireUploadQueue();
     void ShowApplicationSettings();
     // F5: the comparison on the Local/Remote files page.
     void RefreshPage();
@@ -119,7 +124,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     RefreshCommand* refresh_ = nullptr;
     FileCommands* files_ = nullptr;
     WizardCommands* wizards_ = nullptr;
-    upload::UploadQueue uploadQueue_;
+    QueueController* queue_ = nullptr;
+    UploadRunner* uploads_ = nullptr;
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;

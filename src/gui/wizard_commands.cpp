@@ -49,6 +49,10 @@ WizardCommands::~WizardCommands() {
 }
 
 void WizardCommands::LookForModifiedFiles() {
+    if (lookForModifiedFiles) {
+        lookForModifiedFiles();
+        return;
+    }
     if (!session_.HasProject()) {
         return;
     }

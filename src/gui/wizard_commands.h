@@ -55,6 +55,8 @@ class WizardCommands : public QObject {
     std::function<bool()> settingsValidQuietly;
     // The hidden option "skip comparing similar files after an upload".
     std::function<bool()> skipCompareSimilar;
+    // The window's scan for modified files, which also shows the queue; without it the queue is scanned here.
+    std::function<void()> lookForModifiedFiles;
 
     bool flagWizardClosing = false;
     bool flagSkipCompareWizard = false;

@@ -35,6 +35,8 @@ struct UploadFlags {
     std::atomic<bool> cancel{false};
     std::atomic<bool> pause{false};
     std::atomic<bool> closing{false};
+    // "Force Upload" ticked while a batch runs: the files after the running one go up without the check.
+    std::atomic<bool> forceUpload{false};
 
     bool Cancelled() const { return cancel.load(std::memory_order_acquire) || Closing(); }
     bool Paused() const { return pause.load(std::memory_order_acquire); }

@@ -77,14 +77,19 @@ bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags
     if (flags.Closing()) {
         return false;
     }
-    if (!endOptions.skipSnapshotAfterUpload && endOptions.httpMode && snapshot != nullptr) {
-        if (endOptions.uploadTimerActive && endOptions.uploadTimerActive()) {
-            ui.Notify("skipping snapshot, TimerNotifyUploadTimer is active");
-        } else {
-            snapshot->RequestSnapshot();
-        }
-    }
+    FollowUpSnapshotStep(endOptions, snapshot, ui);
     return true;
+}
+
+void FollowUpSnapshotStep(const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui) {
+    if (endOptions.skipSnapshotAfterUpload || !endOptions.httpMode || snapshot == nullptr) {
+        return;
+    }
+    if (endOptions.uploadTimerActive && endOptions.uploadTimerActive()) {
+        ui.Notify("skipping snapshot, TimerNotifyUploadTimer is active");
+    } else {
+        snapshot->RequestSnapshot();
+    }
 }
 
 }  // namespace pellwick::upload

@@ -38,6 +38,10 @@ struct BatchEndOptions {
     std::function<bool()> uploadTimerActive;
 };
 
+// The step after a batch that ran to its end: a fresh server snapshot, unless it is switched off, the project
+// does not use HTTP, or a local change is pending (then the notice says why).
+void FollowUpSnapshotStep(const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui);
+
 // Hands the job to the worker and polls it every 100 ms (poll runs each time) until it emptied its list;
 // then runs the follow-up snapshot step. False when the worker refused the batch or the program is closing.
 bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,

@@ -87,7 +87,9 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
     const DateTime uploadStart = Now();
     const DateTime fileTime = FileAgeOrZero(localPath);
-    const TUploadResult result = UploadFileInChunks(localPath, serverDir, settings_.force_upload);
+    const TUploadResult result = UploadFileInChunks(
+        localPath, serverDir,
+        settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire));
     if (context_.flags.Cancelled() || result != TUploadResult::UPLOAD_RESULT_OK) {
         return result;
     }

@@ -85,6 +85,10 @@ void TThreadUpload::Execute() {
                 changed_.wait_for(lock, kIdlePoll);
             }
             if (context_.flags.Closing()) {
+                // A batch handed over just before the close never runs: it counts as ended.
+                job_.files.clear();
+                flagWait_ = true;
+                changed_.notify_all();
                 return;
             }
             job = job_;

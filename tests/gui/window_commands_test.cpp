@@ -71,8 +71,8 @@ TEST_F(WindowCommandsTest, KeyboardActionsHaveTheirKeys) {
         EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->objectName().toStdString();
         EXPECT_TRUE(window_.actions().contains(c.action));
     }
-    EXPECT_FALSE(window_.actionUpload->isEnabled());
-    EXPECT_EQ(window_.actionUpload->toolTip(), "Not available in this version");
+    // The action is always there; it does nothing while the Upload button is disabled.
+    EXPECT_TRUE(window_.actionUpload->isEnabled());
     EXPECT_EQ(window_.Menu().closeProject->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
 }
 

@@ -1,0 +1,208 @@
+// Starting, polling and ending the window's upload batches.
+#include "gui/upload_runner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+
+#include "gui/debug_panel.h"
+#include "gui/main_toolbar.h"
+#include "gui/main_window.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_page.h"
+#include "gui/snapshot_controller.h"
+#include "gui/upload_options_page.h"
+#include "gui/upload_status_window.h"
+
+namespace pellwick::gui {
+
+// The follow-up snapshot runs as the window's own Generate command, so the window stays responsive.
+class UploadRunner::SnapshotAfterBatch final : public upload::FollowUpSnapshot {
+  public:
+    explicit SnapshotAfterBatch(SnapshotController& snapshots) : snapshots_(snapshots) {}
+    void RequestSnapshot() override { snapshots_.Generate(); }
+
+  private:
+    SnapshotController& snapshots_;
+};
+
+UploadRunner::UploadRunner(app::Session& session, MainWindow& window, QueueController& queue,
+                           SnapshotController& snapshots)
+    : QObject(&window),
+      session_(session),
+      window_(window),
+      queue_(queue),
+      snapshots_(snapshots),
+      bridge_(*this, flags_),
+      workerUi_(bridge_, session.ProcessContext().ui),
+      workerContext_{session.ProcessContext().dataFolder, session.ProcessContext().tempFolder, workerUi_},
+      sessionReporter_(session),
+      reporter_(bridge_, sessionReporter_) {
+    shiftHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    sessionReporter_.SetLogList(&window.LogView());
+    reporter_.showServerReply = [this](const std::string& reply) {
+        window_.Debug()->serverReply->setPlainText(QString::fromStdString(reply));
+    };
+    reporter_.showStatusPane = [this](int pane, const std::string& text) {
+        if (pane == 1) {
+            window_.SetStatusText1(QString::fromStdString(text));
+        } else {
+            window_.SetStatusText(QString::fromStdString(text));
+        }
+    };
+    worker_ = std::make_unique<upload::TThreadUpload>(upload::TransferContext{
+        session.Uploads(), session.RemoteFiles(), reporter_, flags_, current_, workerContext_});
+    pollTimer_.setInterval(kPollMs);
+    connect(&pollTimer_, &QTimer::timeout, this, &UploadRunner::Poll);
+    QueuePage& page = *window.Queue();
+    connect(page.bCancel, &QPushButton::clicked, this, &UploadRunner::Cancel);
+    QCheckBox* force = window.UploadOptions()->cbForceUpload;
+    connect(force, &QCheckBox::toggled, this,
+            [this](bool ticked) { flags_.forceUpload.store(ticked, std::memory_order_release); });
+}
+
+UploadRunner::~UploadRunner() {
+    Shutdown();
+}
+
+Ui& UploadRunner::TheUi() const {
+    return session_.ProcessContext().ui;
+}
+
+bool UploadRunner::AutoUploadTicked() const {
+    return window_.ToolBar()->autoUpload->isChecked();
+}
+
+void UploadRunner::UploadQueue(std::function<void()> finished) {
+    QueuePage& page = *window_.Queue();
+    if (!page.bUploadQueue1->isEnabled() || flagUploadingFiles_ || !worker_) {
+        if (finished) {
+            finished();
+        }
+        return;
+    }
+    finished_ = std::move(finished);
+    hadFocus_ = page.bUploadQueue1->hasFocus();
+    flagUploadingFiles_ = true;
+    queue_.UpdateUploadButtons();
+    page.bUploadQueue1->hide();
+    page.bCancel->show();
+    flags_.cancel.store(false, std::memory_order_release);
+    flags_.pause.store(false, std::memory_order_release);
+    if (worker_->Busy()) {
+        TheUi().Information("threadUpload.flag_wait = false");
+        EndBatch(false);
+        return;
+    }
+    const bool shift = shiftHeld && shiftHeld();
+    if (session_.Settings().connectMethod < 0) {
+        TheUi().Information("Please specify a transfer method: HTTP/FTP");
+        EndBatch(false);
+        return;
+    }
+    upload::BatchStartOptions options;
+    options.autoUpload = AutoUploadTicked();
+    if (shift) {
+        std::vector<bool> selected(queue_.Queue().Rows().size(), false);
+        for (int row : page.SelectedRows()) {
+            selected[static_cast<std::size_t>(row)] = true;
+        }
+        options.selectedRowsOnly = std::move(selected);
+    }
+    std::optional<upload::UploadBatchJob> job = upload::CollectUploadBatch(queue_.Queue(), options, TheUi());
+    if (!job) {
+        EndBatch(false);
+        return;
+    }
+    window_.repaint();
+    job->settings = app::CaptureUploadSettings(session_, window_.UploadOptions()->cbForceUpload->isChecked());
+    if (!StartRun(std::move(*job))) {
+        EndBatch(false);
+    }
+}
+
+bool UploadRunner::StartRun(upload::UploadBatchJob job) {
+    statusWindow_ = std::make_unique<UploadStatusWindow>(flags_);
+    statusWindow_->PlaceAtBottomRight();
+    statusWindow_->show();
+    statusWindow_->repaint();
+    std::string refusal;
+    if (!worker_->StartBatch(std::move(job), &refusal)) {
+        statusWindow_.reset();
+        TheUi().Information(refusal);
+        return false;
+    }
+    pollTimer_.start();
+    return true;
+}
+
+void UploadRunner::Poll() {
+    if (!worker_->Busy()) {
+        EndRun(true);
+        return;
+    }
+    if (flags_.Closing()) {
+        EndRun(false);
+        return;
+    }
+    statusWindow_->ShowProgress(*worker_, current_);
+}
+
+void UploadRunner::EndRun(bool ran) {
+    pollTimer_.stop();
+    statusWindow_.reset();
+    if (ran) {
+        upload::BatchEndOptions end;
+        end.skipSnapshotAfterUpload = window_.UploadOptions()->cbSkipSnapShotAfterUpload->isChecked();
+        end.httpMode = session_.IsHttpMode();
+        end.uploadTimerActive = uploadTimerActive;
+        SnapshotAfterBatch snapshot(snapshots_);
+        upload::FollowUpSnapshotStep(end, &snapshot, TheUi());
+    }
+    EndBatch(ran);
+}
+
+void UploadRunner::EndBatch(bool batchRan) {
+    window_.SetStatusText1(tr("Ready"));
+    window_.SetStatusText(QString());
+    QueuePage& page = *window_.Queue();
+    page.bCancel->hide();
+    page.bUploadQueue1->show();
+    flagUploadingFiles_ = false;
+    queue_.UpdateUploadButtons();
+    if (hadFocus_) {
+        page.bUploadQueue1->setFocus();
+    }
+    if (batchRan && !flags_.Closing()) {
+        sessionReporter_.SaveNow();
+        static_cast<void>(session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn));
+        queue_.LookForModifiedFiles();
+    }
+    if (std::function<void()> finished = std::move(finished_)) {
+        finished_ = nullptr;
+        finished();
+    }
+}
+
+void UploadRunner::Shutdown() {
+    if (!worker_) {
+        return;
+    }
+    flags_.closing.store(true, std::memory_order_release);
+    if (pollTimer_.isActive()) {
+        EndRun(false);
+    }
+    // The worker may be waiting for this thread: its calls are delivered (and dropped) until it is idle.
+    while (worker_->Busy()) {
+        bridge_.DeliverWaitingCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker_.reset();
+}
+
+}  // namespace pellwick::gui

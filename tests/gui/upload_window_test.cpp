@@ -1,0 +1,404 @@
+// The upload queue page and the upload status window against the agent under php -S, driven through the
+// window: Get Files, Upload, Shift for the selected rows, pause / resume / cancel, the conflict question, the
+// queue items of the popup menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "gui/debug_panel.h"
+#include "gui/file_commands.h"
+#include "gui/main_toolbar.h"
+#include "gui/main_window.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_model.h"
+#include "gui/queue_page.h"
+#include "gui/snapshot_controller.h"
+#include "gui/upload_options_page.h"
+#include "gui/upload_runner.h"
+#include "gui/upload_status_window.h"
+#include "serverlink/agent_script.h"
+#include "support/agent_server.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+#include "support/test_context.h"
+
+namespace pellwick::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using pellwick::testing::RecordingUi;
+using pellwick::testing::TempFolder;
+
+constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
+constexpr int kChunkSize = 65536;
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Varied(std::size_t count) {
+    std::string bytes(count, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245U + 12345U;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// The recording Ui, with a hook that runs when a question is asked (on the thread that asks it).
+class HookedUi final : public Ui {
+  public:
+    void Information(const std::string& text) override { recording.Information(text); }
+    void Error(const std::string& text) override { recording.Error(text); }
+    Answer AskYesNoCancel(const std::string& text) override {
+        if (beforeAnswer) {
+            beforeAnswer(text);
+        }
+        return recording.AskYesNoCancel(text);
+    }
+    bool AskOkCancel(const std::string& text) override { return recording.AskOkCancel(text); }
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initialText) override {
+        return recording.InputBox(caption, prompt, initialText);
+    }
+    void Notify(const std::string& text) override { recording.Notify(text); }
+    void AddErrorMessage(const std::string& text) override { recording.AddErrorMessage(text); }
+    void SetStatusText(const std::string& text) override { recording.SetStatusText(text); }
+    void LogLine(const std::string& line) override { recording.LogLine(line); }
+    void SetProgress(const std::string& text, int percent) override { recording.SetProgress(text, percent); }
+
+    RecordingUi recording;
+    std::function<void(const std::string& question)> beforeAnswer;
+};
+
+class UploadWindowTest : public ::testing::Test {
+  protected:
+    UploadWindowTest()
+        : server_(testing::WebServerKind::PhpBuiltIn,
+                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
+          site_(server_.BaseFolder() + "site/") {
+        fs::create_directories(site_);
+        data_.WriteFile(project_ + ".synch",
+                        "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
+                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ +
+                            "\r\n[edApplicationURL.Text]\r\n>" + server_.Url() +
+                            "\r\n[edApplicationSecurityCode.Text]\r\n>482915736"
+                            "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
+                            "\r\n[edFilterExclude.Text]\r\n>*.psd; drafts"
+                            "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n[edUploadChunkSize.Value]\r\n" +
+                            std::to_string(kChunkSize) + ".00000\r\n");
+    }
+
+    std::string Local(const std::string& relative, const std::string& bytes) const {
+        Write(local_.Path() + relative, bytes);
+        return local_.Path() + relative;
+    }
+    // Opens the project on the queue page; no snapshot is taken after a batch unless asked for.
+    void Open(bool snapshotAfterUpload = false) {
+        window_.AttachSession(context_, {project_});
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_.Binding()->StartTimerDone(); }, 10000));
+        window_.UploadOptions()->cbSkipSnapShotAfterUpload->setChecked(!snapshotAfterUpload);
+        window_.ToolBar()->viewQueue->trigger();
+        ASSERT_EQ(window_.CurrentPage(), MainWindow::Page::UploadQueue);
+    }
+    QueuePage& Page() { return *window_.Queue(); }
+    QueueController& Queue() { return window_.Binding()->Queue(); }
+    UploadRunner& Runner() { return window_.Binding()->Uploads(); }
+    QStringList Rows() {
+        QStringList rows;
+        const QueueModel& model = Queue().Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rows << model.data(model.index(row, QueueModel::kFilename), Qt::DisplayRole).toString();
+        }
+        return rows;
+    }
+    bool WaitForBatchEnd() {
+        return QTest::qWaitFor(
+            [&] { return !Runner().Uploading() && !window_.Binding()->Snapshots().Running(); }, 60000);
+    }
+    bool Held() const { return fs::exists(server_.BaseFolder() + "server/held"); }
+    // Holds the agent's replies, starts the upload and waits until the first request is held.
+    void StartHeldUpload() {
+        server_.HoldReplies(true);
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        window_.actionUpload->trigger();
+        ASSERT_TRUE(Runner().Uploading());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Held(); }, 15000));
+    }
+
+    const std::string project_ =
+        std::string("upw_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    testing::AgentServer server_;
+    std::string site_;
+    TempFolder data_;
+    TempFolder local_;
+    HookedUi ui_;
+    Context context_ = testing::MakeTestContext(data_, ui_);
+    MainWindow window_;
+};
+
+TEST_F(UploadWindowTest, GetFilesThenUploadSendsTheQueueAndEmptiesIt) {
+    const std::string index = Local("index.html", "<p>home</p>");
+    const std::string style = Local("css/site.css", "body { margin: 0 }");
+    const std::string big = Local("media/big.bin", Varied(3 * kChunkSize + 100));
+    Local("notes.bak", "never queued");
+    Local("drafts/next.html", "excluded by the project's pattern");
+    Open(true);
+    EXPECT_EQ(Rows(), QStringList({"index.html", "css/ site.css", "media/ big.bin"})) << "scanned at load";
+    fs::remove(index);
+    window_.actionRefresh->trigger();  // F5 on this page: Get Files
+    EXPECT_EQ(Rows(), QStringList({"css/ site.css", "media/ big.bin"}));
+    Local("index.html", "<p>home</p>");
+    Page().bGetFiles->click();
+    ASSERT_EQ(Rows(), QStringList({"index.html", "css/ site.css", "media/ big.bin"}));
+    EXPECT_EQ(Page().labelQueueTotals->text().toStdString(), "Total files (Local): 3, total size: 192.13KB");
+    EXPECT_EQ(Page().edFilterInclude->text(), "*.*");
+    EXPECT_EQ(Page().edFilterExclude->text(), "*.psd; drafts");
+    EXPECT_EQ(window_.ToolBar()->upload->text(), " Upload (3)");
+    EXPECT_TRUE(window_.ToolBar()->upload->isEnabled());
+    EXPECT_TRUE(Page().bUploadQueue1->isEnabled());
+
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    QTest::keyClick(&window_, Qt::Key_F9);
+    ASSERT_TRUE(Runner().Uploading());
+    EXPECT_TRUE(Page().bCancel->isVisible());
+    EXPECT_FALSE(Page().bUploadQueue1->isVisible());
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), "Upload 3 files?\rTotal size: 192.13KB");
+    const std::size_t questions = ui_.recording.Texts("yesnocancel").size();
+    EXPECT_EQ(Bytes(site_ + "index.html"), "<p>home</p>");
+    EXPECT_EQ(Bytes(site_ + "css/site.css"), "body { margin: 0 }");
+    EXPECT_TRUE(Bytes(site_ + "media/big.bin") == Bytes(big));
+    EXPECT_EQ(Rows(), QStringList());
+    EXPECT_FALSE(Page().labelQueueTotals->text().isEmpty());
+    EXPECT_EQ(window_.ToolBar()->upload->text(), " Upload");
+    EXPECT_FALSE(window_.ToolBar()->upload->isEnabled());
+    EXPECT_FALSE(Page().bCancel->isVisible());
+    EXPECT_TRUE(Page().bUploadQueue1->isVisible());
+    EXPECT_EQ(Runner().StatusWindow(), nullptr);
+    // The follow-up snapshot was taken, and the log list shows the batch.
+    EXPECT_TRUE(fs::exists(data_.Path() + project_ + ".snapshot"));
+    EXPECT_GT(window_.LogList()->count(), 0);
+    EXPECT_TRUE(window_.LogList()
+                    ->findItems("uploading file: " + QString::fromStdString(style), Qt::MatchEndsWith)
+                    .size() == 1);
+    // The records reached the project's state file: a new window finds nothing to upload.
+    EXPECT_NE(data_.ReadFile(project_ + ".uploaded_files").find("site.css"), std::string::npos);
+    // Ctrl+U with an empty queue does nothing.
+    QTest::keyClick(&window_, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_FALSE(Runner().Uploading());
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").size(), questions);
+}
+
+TEST_F(UploadWindowTest, ShiftUploadsOnlyTheSelectedRows) {
+    Local("a.txt", "a");
+    Local("b.txt", "b");
+    Local("c.txt", "c");
+    Open();
+    ASSERT_EQ(Rows(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    Page().SelectRow(1);
+    Runner().shiftHeld = [] { return true; };
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), "Upload 1 files?\rTotal size: 1b");
+    EXPECT_TRUE(fs::exists(site_ + "b.txt"));
+    EXPECT_FALSE(fs::exists(site_ + "a.txt"));
+    EXPECT_EQ(Rows(), QStringList({"a.txt", "c.txt"}));
+}
+
+TEST_F(UploadWindowTest, StatusWindowPausesResumesAndShowsTheChunks) {
+    const std::string bytes = Varied(5 * kChunkSize - 10);
+    Local("big.bin", bytes);
+    Open();
+    StartHeldUpload();
+    UploadStatusWindow* status = Runner().StatusWindow();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->windowTitle(), "Uploading...");
+    EXPECT_TRUE(status->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(status->parentWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->Panel2->isVisible(); }, 5000));
+    EXPECT_EQ(status->Label1->text(), "big.bin");
+    EXPECT_EQ(status->Label2->text().toStdString(), "chunk 1 of 5, bytes: 65,536 of 327,670");
+    EXPECT_EQ(status->Label4->text(), "file 1 of 1");
+    EXPECT_EQ(status->Panel1->y(), UploadStatusWindow::kPanelTop + UploadStatusWindow::kPanelHeight);
+
+    // Pause lets the running request end, then the next chunk waits: the chunk bar shows chunk 2 of 5
+    // while the chunk line and the byte count still tell what was sent.
+    status->bPause->click();
+    EXPECT_EQ(status->bPause->text(), "Resume");
+    server_.HoldReplies(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->ProgressBar2->value() == 40; }, 10000));
+    QTest::qWait(800);
+    EXPECT_EQ(status->ProgressBar2->value(), 40);
+    EXPECT_TRUE(status->Label2->text().startsWith("chunk 1 of 5")) << status->Label2->text().toStdString();
+    EXPECT_EQ(status->Label3->text().toStdString(), "Uploaded 64.00KB of 319.99KB");
+    EXPECT_EQ(status->Label5->text(), "20%");
+    EXPECT_EQ(status->pbTotalFiles->value(), 200);
+    EXPECT_FALSE(fs::exists(site_ + "big.bin"));
+    EXPECT_TRUE(Runner().Uploading());
+
+    status->bPause->click();
+    EXPECT_EQ(status->bPause->text(), "Pause");
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_TRUE(Bytes(site_ + "big.bin") == bytes);
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UploadWindowTest, CancelEndsTheBatchAfterTheRunningRequest) {
+    Local("a.bin", Varied(3 * kChunkSize));
+    Local("b.txt", "second");
+    Open();
+    StartHeldUpload();
+    UploadStatusWindow* status = Runner().StatusWindow();
+    ASSERT_NE(status, nullptr);
+    status->bCancel->click();
+    server_.HoldReplies(false);
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_FALSE(fs::exists(site_ + "a.bin"));
+    EXPECT_FALSE(fs::exists(site_ + "b.txt"));
+    EXPECT_EQ(Rows(), QStringList({"a.bin", "b.txt"})) << "both stay queued";
+    // The worker serves the next batch.
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_TRUE(fs::exists(site_ + "b.txt"));
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UploadWindowTest, ClosingTheStatusWindowIsRefusedWhileTheBatchRuns) {
+    Local("a.bin", Varied(2 * kChunkSize));
+    Open();
+    StartHeldUpload();
+    UploadStatusWindow* status = Runner().StatusWindow();
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->close());
+    EXPECT_TRUE(status->isVisible());
+    server_.HoldReplies(false);
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_TRUE(fs::exists(site_ + "a.bin"));
+}
+
+struct ConflictCase {
+    const char* name;
+    Answer answer;
+    const char* serverAfter;
+};
+
+TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
+    const ConflictCase cases[] = {
+        {"no_keeps_the_server_copy", Answer::No, "changed on the server"},
+        {"yes_overwrites_it", Answer::Yes, "second version"},
+    };
+    Open();
+    for (const ConflictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".html";
+        const std::string local = Local(name, "first version");
+        Page().bGetFiles->click();
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        Page().bUploadQueue1->click();
+        ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+        ASSERT_EQ(Bytes(site_ + name), "first version");
+        // The server's copy changes behind our back, then the local file.
+        Write(site_ + name, "changed on the server");
+        fs::last_write_time(site_ + name, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+        Write(local, "second version");
+        fs::last_write_time(local, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+        Page().bGetFiles->click();
+        ASSERT_EQ(Rows(), QStringList({QString::fromStdString(name)}));
+
+        // While the question is open, as in a message box's own loop, the status window goes on polling
+        // and its buttons answer.
+        int pollsDuringQuestion = 0;
+        QString pauseCaption;
+        ui_.beforeAnswer = [&](const std::string& question) {
+            if (!question.ends_with(kConflictQuestion)) {
+                return;
+            }
+            UploadStatusWindow* status = Runner().StatusWindow();
+            ASSERT_NE(status, nullptr);
+            const int before = status->Polls();
+            QTest::qWait(400);
+            pollsDuringQuestion = status->Polls() - before;
+            status->bPause->click();
+            pauseCaption = status->bPause->text();
+            status->bPause->click();
+        };
+        ui_.recording.Clear();
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        ui_.recording.ScriptYesNoCancel(c.answer);
+        Page().bUploadQueue1->click();
+        ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+        ui_.beforeAnswer = nullptr;
+        const std::vector<std::string> questions = ui_.recording.Texts("yesnocancel");
+        ASSERT_EQ(questions.size(), 2u);
+        EXPECT_NE(questions[1].find("Conflict Detected"), std::string::npos) << questions[1];
+        EXPECT_TRUE(questions[1].ends_with(kConflictQuestion));
+        EXPECT_GE(pollsDuringQuestion, 2);
+        EXPECT_EQ(pauseCaption, "Resume");
+        EXPECT_EQ(Bytes(site_ + name), c.serverAfter);
+        EXPECT_EQ(Rows(), QStringList()) << "either answer takes the file out of the queue";
+    }
+}
+
+TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
+    Local("a.txt", "a");
+    Local("b.txt", "b");
+    Local("c.txt", "c");
+    Open();
+    ASSERT_EQ(Rows(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    FileCommands& files = window_.Binding()->Files();
+    files.UpdateItems();
+    for (PopupId id : {PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
+        EXPECT_TRUE(files.Item(id)->isVisible());
+        EXPECT_TRUE(files.Item(id)->isEnabled());
+    }
+    EXPECT_FALSE(files.Item(PopupId::AddToQueue)->isVisible());
+
+    Page().SelectRow(0);
+    EXPECT_EQ(Queue().selectedQueueFn(), local_.Path() + "a.txt");
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    files.Item(PopupId::RemoveFromQueue)->trigger();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(),
+              "Are you sure you want to remove 1 file(s) from the upload queue?\rThe file will be "
+              "automatically queued again when it is modified.");
+    EXPECT_EQ(Rows(), QStringList({"b.txt", "c.txt"}));
+    EXPECT_EQ(Page().SelectedRows(), std::vector<int>{0}) << "the row at the removed one's place";
+
+    ui_.recording.ScriptYesNoCancel(Answer::No);
+    files.Item(PopupId::ClearQueue)->trigger();
+    EXPECT_EQ(Rows(), QStringList({"b.txt", "c.txt"}));
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    files.Item(PopupId::ClearQueue)->trigger();
+    EXPECT_EQ(Rows(), QStringList());
+
+    // The debug page's "Add all to queue" forgets every upload record.
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    window_.Debug()->findChild<QPushButton*>("bAddAllToQueue")->click();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), "Are you sure you want to clear upload status?");
+    EXPECT_EQ(Rows(), QStringList({"a.txt", "b.txt", "c.txt"}));
+}
+
+}  // namespace
+}  // namespace pellwick::gui
