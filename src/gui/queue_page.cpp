@@ -91,8 +91,14 @@ QueuePage::QueuePage(QWidget* parent) : QWidget(parent) {
 
 void QueuePage::SetModel(QueueModel* model) {
     lvQueue->setModel(model);
+    // The given widths, widened where this font needs more room for a full date or a large size.
+    const QFontMetrics metrics = lvQueue->fontMetrics();
+    const int padding = 2 * lvQueue->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const QString widest[QueueModel::kColumnCount] = {QString(), "99,999.9 kb", "0000-00-00 00:00:00",
+                                                      "(*) 0000-00-00 00:00:00", "0000-00-00 00:00:00"};
     for (int column = 0; column < QueueModel::kColumnCount; ++column) {
-        lvQueue->setColumnWidth(column, QueueModel::kColumnWidths[column]);
+        lvQueue->setColumnWidth(column, std::max(QueueModel::kColumnWidths[column],
+                                                 metrics.horizontalAdvance(widest[column]) + padding));
     }
     connect(lvQueue->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<int> rows = SelectedRows();

@@ -1,10 +1,12 @@
 // pellwick-screenshots: opens the demo project in the main window and saves pictures of the project
-// manager page, each settings page, the options panel, the comparison page, its report panels and both
-// wizard pages into the folder given, for the documentation.
+// manager page, each settings page, the options panel, the comparison page, its report panels, both wizard
+// pages, the upload queue and the upload status window into the folder given, for the documentation.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -29,11 +31,15 @@
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
 #include "gui/qt_ui.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_page.h"
 #include "gui/refresh_command.h"
 #include "gui/report_panels.h"
 #include "gui/session_binding.h"
 #include "gui/settings_dialog.h"
 #include "gui/synch_wizard.h"
+#include "gui/upload_runner.h"
+#include "gui/upload_status_window.h"
 #include "gui/wizard_commands.h"
 #include "gui/wizard_window.h"
 
@@ -117,6 +123,30 @@ int WizardPictures(pellwick::gui::MainWindow& window, const QString& folder) {
     return failures;
 }
 
+// A file of several chunks, so that the status window shows its chunk line.
+void WriteBigFile(const std::string& path, std::size_t size) {
+    QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+    std::ofstream out(path, std::ios::binary);
+    std::uint32_t state = 2463534242U;
+    for (std::size_t i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        out.put(static_cast<char>(state));
+    }
+}
+
+// Says Yes to the question boxes that the upload asks while the pictures are taken.
+void AnswerYesToBoxes(QObject* owner) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    timer->start(50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +171,35 @@ int main(int argc, char** argv) {
     window.resize(1100, 640);
 
     int failures = 0;
+    // The queue page, then the status window while the big file goes up in chunks; the upload is cancelled.
+    std::function<void(int)> whenChunked = [&](int triesLeft) {
+        pellwick::gui::UploadStatusWindow* status = window.Binding()->Uploads().StatusWindow();
+        const bool chunked = status != nullptr && status->Panel2->isVisible() &&
+                             !status->Label2->text().startsWith("chunk 1 ");
+        if (!chunked && triesLeft > 0) {
+            QTimer::singleShot(20, &window, [&, triesLeft] { whenChunked(triesLeft - 1); });
+            return;
+        }
+        failures += status != nullptr && Save(*status, folder, "upload-status") ? 0 : 1;
+        window.Binding()->Uploads().Cancel();
+        QApplication::exit(failures == 0 ? 0 : 1);
+    };
+    const auto queuePictures = [&] {
+        pellwick::gui::SessionBinding& binding = *window.Binding();
+        binding.Files().FilesList()->hide();
+        WriteBigFile(binding.Session().Context().localRootDir + "downloads/brochure.pdf", 24 * 1024 * 1024);
+        window.ShowPage(pellwick::gui::MainWindow::Page::UploadQueue);
+        binding.Queue().LookForModifiedFiles();
+        pellwick::gui::QueuePage& page = *window.Queue();
+        const int row = binding.Queue().Queue().GetFileQueueIdx("downloads/brochure.pdf");
+        page.SelectRow(row);
+        Settle();
+        failures += Save(window, folder, "upload-queue") ? 0 : 1;
+        binding.Uploads().shiftHeld = [] { return true; };
+        AnswerYesToBoxes(&window);
+        page.bUploadQueue1->click();
+        whenChunked(1000);
+    };
     const auto comparisonPictures = [&] {
         using pellwick::gui::ComparisonPage;
         ComparisonPage& page = *window.Comparison();
@@ -164,7 +223,7 @@ int main(int argc, char** argv) {
         failures += Save(window, folder, "report-bulk-download") ? 0 : 1;
         window.Binding()->Files().BulkReport()->hide();
         failures += WizardPictures(window, folder);
-        QApplication::exit(failures == 0 ? 0 : 1);
+        queuePictures();
     };
     // The comparison of the demo runs when the project opens; the pictures wait for its end (20 s at most).
     std::function<void(int)> whenCompared = [&](int triesLeft) {
