@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "gui/debug_panel.h"
 #include "gui/file_commands.h"
@@ -144,6 +145,25 @@ class UploadWindowTest : public ::testing::Test {
         window_.actionUpload->trigger();
         ASSERT_TRUE(Runner().Uploading());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Held(); }, 15000));
+    }
+
+    // A file uploaded through the window, then changed on the server behind our back, then changed locally
+    // and found again by Get Files.
+    std::string PrepareConflict(const std::string& name) {
+        const std::string local = Local(name, "first version");
+        Page().bGetFiles->click();
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        Page().bUploadQueue1->click();
+        EXPECT_TRUE(WaitForBatchEnd()) << server_.Logs();
+        EXPECT_EQ(Bytes(site_ + name), "first version");
+        Write(site_ + name, "changed on the server");
+        fs::last_write_time(site_ + name, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+        Write(local, "second version");
+        fs::last_write_time(local, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+        Page().bGetFiles->click();
+        EXPECT_EQ(Rows(), QStringList({QString::fromStdString(name)}));
+        ui_.recording.Clear();
+        return local;
     }
 
     const std::string project_ =
@@ -314,19 +334,7 @@ TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
     for (const ConflictCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string(c.name) + ".html";
-        const std::string local = Local(name, "first version");
-        Page().bGetFiles->click();
-        ui_.recording.ScriptYesNoCancel(Answer::Yes);
-        Page().bUploadQueue1->click();
-        ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
-        ASSERT_EQ(Bytes(site_ + name), "first version");
-        // The server's copy changes behind our back, then the local file.
-        Write(site_ + name, "changed on the server");
-        fs::last_write_time(site_ + name, fs::file_time_type::clock::now() + std::chrono::minutes(1));
-        Write(local, "second version");
-        fs::last_write_time(local, fs::file_time_type::clock::now() + std::chrono::seconds(5));
-        Page().bGetFiles->click();
-        ASSERT_EQ(Rows(), QStringList({QString::fromStdString(name)}));
+        PrepareConflict(name);
 
         // While the question is open, as in a message box's own loop, the status window goes on polling
         // and its buttons answer.
@@ -345,7 +353,6 @@ TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
             pauseCaption = status->bPause->text();
             status->bPause->click();
         };
-        ui_.recording.Clear();
         ui_.recording.ScriptYesNoCancel(Answer::Yes);
         ui_.recording.ScriptYesNoCancel(c.answer);
         Page().bUploadQueue1->click();
@@ -360,6 +367,41 @@ TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
         EXPECT_EQ(Bytes(site_ + name), c.serverAfter);
         EXPECT_EQ(Rows(), QStringList()) << "either answer takes the file out of the queue";
     }
+}
+
+TEST_F(UploadWindowTest, ForceUploadOverwritesWithoutTheConflictQuestion) {
+    Open();
+    PrepareConflict("forced.html");
+    window_.UploadOptions()->cbForceUpload->setChecked(true);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel"),
+              std::vector<std::string>{"Upload 1 files?\rTotal size: 14b"});
+    EXPECT_EQ(Bytes(site_ + "forced.html"), "second version");
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UploadWindowTest, ClosingTheProgramAbandonsTheBatchWithoutSavingItsEnd) {
+    Local("a.bin", Varied(3 * kChunkSize));
+    Open();
+    StartHeldUpload();
+    ASSERT_NE(Runner().StatusWindow(), nullptr);
+    // The held request ends a moment after the close began; the close waits for it.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server_.HoldReplies(false);
+    });
+    const bool closed = window_.close();
+    release.join();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(Runner().Flags().Closing());
+    EXPECT_FALSE(Runner().Uploading());
+    EXPECT_EQ(Runner().StatusWindow(), nullptr);
+    EXPECT_TRUE(Page().bUploadQueue1->isVisibleTo(&window_));
+    EXPECT_FALSE(Page().bCancel->isVisibleTo(&window_));
+    EXPECT_EQ(Rows(), QStringList({"a.bin"})) << "the abandoned file stays queued";
+    EXPECT_FALSE(fs::exists(site_ + "a.bin"));
 }
 
 TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
