@@ -24,9 +24,8 @@ void SetProjectCommandsEnabled(MainWindow& window, bool enabled) {
     }
     bar.connectionSettings->setEnabled(enabled);
     bar.connectionSettings->setToolTip(enabled ? QObject::tr("Connection settings") : reason);
-    // The upload and the change monitor are not part of this version: disabled, saying so.
-    bar.autoUpload->setEnabled(false);
-    bar.autoUpload->setToolTip(QObject::tr(kNotAvailableYet));
+    bar.autoUpload->setEnabled(enabled);
+    bar.autoUpload->setToolTip(enabled ? QObject::tr("Upload saved files at once") : reason);
     // The queue's scan enables the upload once it has found files.
     bar.upload->setEnabled(false);
     bar.upload->setText(QObject::tr(" Upload"));

@@ -15,7 +15,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 
 #include "app/application_settings.h"
@@ -25,6 +24,7 @@
 #include "common/files.h"
 #include "common/shell.h"
 #include "common/text.h"
+#include "gui/change_monitor_binding.h"
 #include "gui/command_line_bulk_tasks.h"
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
@@ -38,6 +38,7 @@
 #include "gui/queue_controller.h"
 #include "gui/queue_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/upload_options_page.h"
 #include "gui/upload_runner.h"
 #include "gui/window_placement.h"
 #include "gui/wizard_commands.h"
@@ -73,6 +74,7 @@ SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
     // They reach the session, which goes with this binding; the uploads first, as they reach the others.
     delete wizards_;
+    delete monitor_;
     delete uploads_;
     delete queue_;
     delete files_;
@@ -146,14 +148,23 @@ void SessionBinding::WireUploadQueue() {
             queue_->AddAllToQueue();
         }
     });
+    monitor_ = new ChangeMonitorBinding(
+        *queue_, *uploads_, [this] { return settingsDialog_->isVisible(); },
+        [this](const std::string& text) { session_->ProcessContext().ui.Information(text); }, &window_);
+    queue_->startUploadTimer = [this] { monitor_->EnableTimer(); };
+    uploads_->uploadTimerActive = [this] { return monitor_->TimerActive(); };
+    QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
+    connect(autoUpload, &QCheckBox::toggled, this, [this](bool ticked) { monitor_->SetAutoUpload(ticked); });
+    connect(window_.UploadOptions()->cbSkipSnapShotAfterUpload, &QCheckBox::toggled, this,
+            [this, autoUpload] { monitor_->SetAutoUpload(autoUpload->isChecked()); });
 }
 
 void SessionBinding::StartChangeMonitor() {
-    std::error_code error;
-    if (!session_->isCommandLineTask &&
-        std::filesystem::is_directory(session_->Context().localRootDir, error)) {
-        queue_->LookForModifiedFiles();
-    }
+    monitor_->Start(session_->Context().localRootDir, session_->isCommandLineTask);
+}
+
+void SessionBinding::StopChangeMonitor() {
+    monitor_->Stop();
 }
 
 upload::UploadQueue& SessionBinding::UploadQueue() {
@@ -174,6 +185,7 @@ void SessionBinding::ClearLists() {
 void SessionBinding::BeforeStateLoad() {
     wizards_->ForgetChosenFiles();
     window_.Comparison()->labelSnapshotAge->setText("--");
+    monitor_->StopTimer();
 }
 
 void SessionBinding::ShowProjectPaths() {
@@ -209,6 +221,8 @@ void SessionBinding::ShowRecentProjectsMenu(const std::optional<std::vector<std:
         // A literal "&" is doubled so the menu shows it; choosing the item takes the marks off again.
         QAction* item = menu->addAction(QString::fromStdString(caption).replace("&", "&&"));
         connect(item, &QAction::triggered, this, [this, item] {
+            // Automatic uploading never carries over to another project.
+            window_.ToolBar()->autoUpload->setChecked(false);
             if (session_->OpenRecentProject(item->text().toStdString())) {
                 window_.ProjectManager()->ShowProjects();
             }

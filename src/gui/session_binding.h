@@ -20,6 +20,7 @@
 
 namespace pellwick::gui {
 
+class ChangeMonitorBinding;
 class MainWindow;
 class QueueController;
 class SettingsDialog;
@@ -74,10 +75,10 @@ class SessionBinding : public QObject, public app::SessionHooks {
     QueueController& Queue() { return *queue_; }
     UploadRunner& Uploads() { return *uploads_; }
 
-    // Until the change monitor watches the local root, starting it only scans the queue. The save dialog
-    // is not built yet: it counts as cancelled.
+    // The save dialog is not built yet: it counts as cancelled.
     void StartChangeMonitor() override;
-    void StopChangeMonitor() override {}
+    void StopChangeMonitor() override;
+    ChangeMonitorBinding& Monitor() { return *monitor_; }
     std::optional<std::string> AskSaveAsPath(const std::string&, const std::string&,
                                              const std::string&) override {
         return std::nullopt;
@@ -126,6 +127,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     WizardCommands* wizards_ = nullptr;
     QueueController* queue_ = nullptr;
     UploadRunner* uploads_ = nullptr;
+    ChangeMonitorBinding* monitor_ = nullptr;
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;

@@ -13,11 +13,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "gui/change_monitor_binding.h"
 #include "gui/debug_panel.h"
 #include "gui/file_commands.h"
 #include "gui/main_toolbar.h"
@@ -25,6 +28,7 @@
 #include "gui/queue_controller.h"
 #include "gui/queue_model.h"
 #include "gui/queue_page.h"
+#include "gui/settings_dialog.h"
 #include "gui/snapshot_controller.h"
 #include "gui/upload_options_page.h"
 #include "gui/upload_runner.h"
@@ -121,6 +125,14 @@ class UploadWindowTest : public ::testing::Test {
         window_.UploadOptions()->cbSkipSnapShotAfterUpload->setChecked(!snapshotAfterUpload);
         window_.ToolBar()->viewQueue->trigger();
         ASSERT_EQ(window_.CurrentPage(), MainWindow::Page::UploadQueue);
+        // The comparison at load asked about a snapshot; the tests look at what comes after.
+        ui_.recording.Clear();
+    }
+    // The watch's reports of the test's own file changes (they come from its thread within moments) have had
+    // their tick.
+    bool MonitorIdle() {
+        QTest::qWait(300);
+        return QTest::qWaitFor([&] { return !window_.Binding()->Monitor().TimerActive(); }, 5000);
     }
     QueuePage& Page() { return *window_.Queue(); }
     QueueController& Queue() { return window_.Binding()->Queue(); }
@@ -198,6 +210,8 @@ TEST_F(UploadWindowTest, GetFilesThenUploadSendsTheQueueAndEmptiesIt) {
     EXPECT_TRUE(window_.ToolBar()->upload->isEnabled());
     EXPECT_TRUE(Page().bUploadQueue1->isEnabled());
 
+    // A change pending at the batch's end would postpone the follow-up snapshot.
+    ASSERT_TRUE(MonitorIdle());
     ui_.recording.ScriptYesNoCancel(Answer::Yes);
     QTest::keyClick(&window_, Qt::Key_F9);
     ASSERT_TRUE(Runner().Uploading());
@@ -217,7 +231,13 @@ TEST_F(UploadWindowTest, GetFilesThenUploadSendsTheQueueAndEmptiesIt) {
     EXPECT_TRUE(Page().bUploadQueue1->isVisible());
     EXPECT_EQ(Runner().StatusWindow(), nullptr);
     // The follow-up snapshot was taken, and the log list shows the batch.
-    EXPECT_TRUE(fs::exists(data_.Path() + project_ + ".snapshot"));
+    EXPECT_TRUE(fs::exists(data_.Path() + project_ + ".snapshot")) << [&] {
+        std::string texts;
+        for (const auto& event : ui_.recording.Events()) {
+            texts += event.kind + ": " + event.text + "\n";
+        }
+        return texts;
+    }();
     EXPECT_GT(window_.LogList()->count(), 0);
     EXPECT_TRUE(window_.LogList()
                     ->findItems("uploading file: " + QString::fromStdString(style), Qt::MatchEndsWith)
@@ -402,6 +422,55 @@ TEST_F(UploadWindowTest, ClosingTheProgramAbandonsTheBatchWithoutSavingItsEnd) {
     EXPECT_FALSE(Page().bCancel->isVisibleTo(&window_));
     EXPECT_EQ(Rows(), QStringList({"a.bin"})) << "the abandoned file stays queued";
     EXPECT_FALSE(fs::exists(site_ + "a.bin"));
+}
+
+TEST_F(UploadWindowTest, SavingOneFileWithAutoUploadOnUploadsItAndEmptiesTheQueue) {
+    Open();
+    ASSERT_TRUE(window_.Binding()->Monitor().Monitor().Watching());
+    QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
+    ASSERT_TRUE(autoUpload->isEnabled());
+    autoUpload->click();
+    // Ticking it runs one tick: nothing is queued yet, so nothing is sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_.Binding()->Monitor().TimerActive(); }, 5000));
+    ASSERT_EQ(Rows(), QStringList());
+
+    const auto saved = std::chrono::steady_clock::now();
+    Local("saved.html", "<p>saved in the editor</p>");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Bytes(site_ + "saved.html") == "<p>saved in the editor</p>" && !Runner().Uploading() &&
+                   Rows().isEmpty();
+        },
+        15000))
+        << server_.Logs();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saved);
+    RecordProperty("saved_to_uploaded_ms", static_cast<int>(elapsed.count()));
+    std::printf("auto upload: the saved file was on the server and the queue empty after %lld ms\n",
+                static_cast<long long>(elapsed.count()));
+    EXPECT_TRUE(ui_.recording.Texts("yesnocancel").empty()) << "no question about the number of files";
+    // A late report of the same save may arm one more tick; it finds nothing to send.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window_.Binding()->Monitor().TimerActive() && !Runner().Uploading(); }, 5000));
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UploadWindowTest, AFileSavedWhileTheSettingsDialogIsOpenWaitsUntilItCloses) {
+    Open();
+    window_.ToolBar()->autoUpload->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_.Binding()->Monitor().TimerActive(); }, 5000));
+    window_.Binding()->OpenSettingsDialog(0, false);
+    ASSERT_TRUE(window_.Binding()->Dialog().isVisible());
+    Local("while_open.html", "waits");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_.Binding()->Monitor().TimerActive(); }, 5000));
+    QTest::qWait(1500);
+    EXPECT_FALSE(fs::exists(site_ + "while_open.html"));
+    EXPECT_EQ(Rows(), QStringList()) << "not even scanned while the dialog is open";
+    EXPECT_TRUE(window_.Binding()->Monitor().TimerActive());
+    window_.Binding()->Dialog().reject();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fs::exists(site_ + "while_open.html") && Rows().isEmpty(); }, 15000))
+        << server_.Logs();
 }
 
 TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
