@@ -74,6 +74,8 @@ SessionBinding::~SessionBinding() {
     window_.removeEventFilter(this);
     // They reach the session, which goes with this binding; the uploads first, as they reach the others.
     delete wizards_;
+    // A batch still running ends before the monitor that waits for it goes.
+    uploads_->Shutdown();
     delete monitor_;
     delete uploads_;
     delete queue_;

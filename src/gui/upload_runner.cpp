@@ -183,8 +183,10 @@ void UploadRunner::EndBatch(bool batchRan) {
         static_cast<void>(session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn));
         queue_.LookForModifiedFiles();
     }
-    if (std::function<void()> finished = std::move(finished_)) {
-        finished_ = nullptr;
+    // A program that is closing starts nothing after the batch.
+    std::function<void()> finished = std::move(finished_);
+    finished_ = nullptr;
+    if (finished && !flags_.Closing()) {
         finished();
     }
 }

@@ -35,7 +35,8 @@ class UploadRunner : public QObject {
     ~UploadRunner() override;
 
     // bUploadQueue1Click: one batch of the queue. Returns at once; `finished` runs on this thread once the
-    // batch has ended, whatever its outcome (before returning when no batch starts).
+    // batch has ended, whatever its outcome (before returning when no batch starts), unless the program is
+    // closing.
     void UploadQueue(std::function<void()> finished = {});
     // flagUploadingFiles.
     bool Uploading() const { return flagUploadingFiles_; }
