@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "serverlink/agent_script.h"
+#include "support/agent_project_file.h"
 
 namespace pellwick::gui {
 
@@ -28,13 +29,7 @@ AgentWindowTest::AgentWindowTest()
     WriteFile(local_.Path() + "changed.txt", "local text", earlier - std::chrono::hours(1));
     WriteFile(site_ + "server_only.txt", "only there", earlier);
     WriteFile(local_.Path() + "local_only.txt", "only here", earlier);
-    data_.WriteFile(project_ + ".synch",
-                    "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
-                        "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ + "\r\n[edApplicationURL.Text]\r\n>" +
-                        server_.Url() +
-                        "\r\n[edApplicationSecurityCode.Text]\r\n>482915736"
-                        "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                        "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+    data_.WriteFile(project_ + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     // Opening a folder and showing a file in the file manager are recorded, not done.
     SetShellTools({RecordingTool("opener"), RecordingTool("file-manager")});
 }

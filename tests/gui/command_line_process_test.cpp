@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "serverlink/agent_script.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/started_program.h"
 #include "support/temp_folder.h"
@@ -186,12 +187,7 @@ TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitSaveAProjectThatDiff
     // Written by hand with only the settings the run needs: the program would write every setting.
     const std::string name = project_ + "_by_hand";
     const std::string projectFn = data_.Path() + name + ".synch";
-    data_.WriteFile(name + ".synch",
-                    "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
-                        "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ + "\r\n[edApplicationURL.Text]\r\n>" +
-                        server_.Url() +
-                        "\r\n[edApplicationSecurityCode.Text]\r\n>482915736\r\n[edFtpUsername.Text]\r\n>owner"
-                        "\r\n[edFtpPassword.Text]\r\n>ENC-secret\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+    data_.WriteFile(name + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     const std::string written = ReadAll(projectFn);
     ASSERT_EQ(Run(PELLWICK_PATH, {name, "snapshot", "filter=abc", "cb_i=0", "exit"}, "window.log"), 0)
         << Logs();

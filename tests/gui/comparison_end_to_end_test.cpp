@@ -17,6 +17,7 @@
 #include "gui/file_commands.h"
 #include "gui/main_window.h"
 #include "serverlink/agent_script.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -48,13 +49,7 @@ class ComparisonEndToEndTest : public ::testing::Test {
         Write(local_.Path() + "changed.txt", "local text", earlier - std::chrono::hours(1));
         Write(site_ + "server_only.txt", "only there", earlier);
         Write(local_.Path() + "local_only.txt", "only here", earlier);
-        data_.WriteFile(project_ + ".synch",
-                        "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
-                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ +
-                            "\r\n[edApplicationURL.Text]\r\n>" + server_.Url() +
-                            "\r\n[edApplicationSecurityCode.Text]\r\n>482915736"
-                            "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                            "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+        data_.WriteFile(project_ + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     }
 
     bool Idle(MainWindow& window) const {

@@ -32,6 +32,7 @@
 #include "records/record_keys.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/script_version.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -92,13 +93,9 @@ class WizardFixture : public ::testing::Test {
         Write(local_.Path() + "new.html", "<p>new</p>", edited);
         Write(local_.Path() + "logo.psd", "layers", edited);
         data_.WriteFile(project_ + ".synch",
-                        "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
-                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ +
-                            "\r\n[edApplicationURL.Text]\r\n>" + server_.Url() +
-                            "\r\n[edApplicationSecurityCode.Text]\r\n>482915736"
-                            "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                            "\r\n[edFilterInclude.Text]\r\n>*.*\r\n[edFilterExclude.Text]\r\n>*.bak; *.psd"
-                            "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+                        testing::AgentProjectFile(
+                            local_.Path(), site_, server_.Url(),
+                            "[edFilterInclude.Text]\r\n>*.*\r\n[edFilterExclude.Text]\r\n>*.bak; *.psd\r\n"));
     }
 
     // Opens the project (the missing snapshot generated) and waits for the first comparison.
