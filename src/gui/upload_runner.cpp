@@ -137,6 +137,7 @@ bool UploadRunner::StartRun(upload::UploadBatchJob job) {
         TheUi().Information(refusal);
         return false;
     }
+    ++batchesStarted_;
     pollTimer_.start();
     return true;
 }

@@ -40,6 +40,8 @@ class UploadRunner : public QObject {
     void UploadQueue(std::function<void()> finished = {});
     // flagUploadingFiles.
     bool Uploading() const { return flagUploadingFiles_; }
+    // Batches handed to the worker since the window was made.
+    int BatchesStarted() const { return batchesStarted_; }
     // The window's Cancel button.
     void Cancel() { flags_.cancel.store(true, std::memory_order_release); }
     // The program closes: the batch is abandoned (no save, no rescan) and the worker stopped.
@@ -80,6 +82,7 @@ class UploadRunner : public QObject {
     std::unique_ptr<UploadStatusWindow> statusWindow_;
     QTimer pollTimer_;
     bool flagUploadingFiles_ = false;
+    int batchesStarted_ = 0;
     bool hadFocus_ = false;
     std::function<void()> finished_;
 };

@@ -107,6 +107,7 @@ void ChangeMonitor::Tick() {
         return;
     }
     due_.reset();
+    ++scansRun_;
     if (!hooks_.lookForModifiedFiles()) {
         return;
     }

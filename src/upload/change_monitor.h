@@ -72,6 +72,8 @@ class ChangeMonitor {
     void Poll();
     // TimerNotifyUploadTimer.
     void Tick();
+    // Ticks that got as far as scanning for modified files, for tests.
+    int ScansRun() const { return scansRun_; }
 
   private:
     void AfterBatch();
@@ -82,6 +84,7 @@ class ChangeMonitor {
     std::unique_ptr<platform::DirectoryWatch> watch_;
     std::optional<TimePoint> due_;
     bool autoUpload_ = false;
+    int scansRun_ = 0;
     // Changes of a watch that was stopped meanwhile still wait in the owner's queue; they are dropped.
     std::shared_ptr<int> generation_;
 };

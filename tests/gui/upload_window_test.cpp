@@ -1,6 +1,6 @@
 // The upload queue page and the upload status window against the agent under php -S, driven through the
 // window: Get Files, Upload, Shift for the selected rows, pause / resume / cancel, the conflict question, the
-// queue items of the popup menu.
+// queue items of the popup menu, and automatic upload of local changes.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -133,6 +133,19 @@ class UploadWindowTest : public ::testing::Test {
     bool MonitorIdle() {
         QTest::qWait(300);
         return QTest::qWaitFor([&] { return !window_.Binding()->Monitor().TimerActive(); }, 5000);
+    }
+    // Opens the project and ticks "Auto Upload"; the tick that ticking runs has found nothing to send.
+    void OpenWithAutoUpload() {
+        Open();
+        window_.ToolBar()->autoUpload->click();
+        ASSERT_TRUE(window_.ToolBar()->autoUpload->isChecked());
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(Rows(), QStringList());
+    }
+    const upload::ChangeMonitor& Watcher() { return window_.Binding()->Monitor().Monitor(); }
+    // No tick pending and no batch running.
+    bool Settled() {
+        return QTest::qWaitFor([&] { return !Watcher().TimerActive() && !Runner().Uploading(); }, 20000);
     }
     QueuePage& Page() { return *window_.Queue(); }
     QueueController& Queue() { return window_.Binding()->Queue(); }
@@ -471,6 +484,87 @@ TEST_F(UploadWindowTest, AFileSavedWhileTheSettingsDialogIsOpenWaitsUntilItClose
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return fs::exists(site_ + "while_open.html") && Rows().isEmpty(); }, 15000))
         << server_.Logs();
+}
+
+TEST_F(UploadWindowTest, TenFilesSavedInABurstGiveOneScanAndOneBatch) {
+    OpenWithAutoUpload();
+    const int scans = Watcher().ScansRun();
+    const int batches = Runner().BatchesStarted();
+    QStringList names;
+    // The batch is held at its first request, so what its tick found can be looked at.
+    server_.HoldReplies(true);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "burst_" + std::to_string(i) + ".html";
+        Local(name, "file " + std::to_string(i));
+        names << QString::fromStdString(name);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Runner().Uploading() && Held(); }, 20000)) << server_.Logs();
+    EXPECT_EQ(Watcher().ScansRun(), scans + 1) << "the burst's reports did not restart the timer";
+    QStringList rows = Rows();
+    rows.sort();
+    EXPECT_EQ(rows, names) << "one scan found all ten";
+    server_.HoldReplies(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Runner().Uploading() && Rows().isEmpty(); }, 20000))
+        << server_.Logs();
+    EXPECT_EQ(Runner().BatchesStarted(), batches + 1);
+    EXPECT_EQ(Runner().Worker().LastTotals().uploaded, 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Bytes(site_ + "burst_" + std::to_string(i) + ".html"), "file " + std::to_string(i));
+    }
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Runner().BatchesStarted(), batches + 1);
+}
+
+TEST_F(UploadWindowTest, AFileSavedDuringABatchIsUploadedAfterIt) {
+    OpenWithAutoUpload();
+    server_.HoldReplies(true);
+    Local("first.html", "sent by the first batch");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Runner().Uploading() && Held(); }, 20000)) << server_.Logs();
+    const int batches = Runner().BatchesStarted();
+    Local("during.html", "saved during the first batch");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Watcher().TimerActive(); }, 20000));
+    // Ticks while the batch runs only look again later.
+    QTest::qWait(1200);
+    EXPECT_TRUE(Runner().Uploading());
+    EXPECT_TRUE(Watcher().TimerActive());
+    EXPECT_EQ(Runner().BatchesStarted(), batches);
+    EXPECT_EQ(Rows(), QStringList({"first.html"})) << "no scan while the batch runs";
+    EXPECT_FALSE(fs::exists(site_ + "during.html"));
+
+    server_.HoldReplies(false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Bytes(site_ + "during.html") == "saved during the first batch" && Rows().isEmpty() &&
+                   !Runner().Uploading();
+        },
+        20000))
+        << server_.Logs();
+    EXPECT_EQ(Bytes(site_ + "first.html"), "sent by the first batch");
+    EXPECT_EQ(Runner().BatchesStarted(), batches + 1);
+    EXPECT_EQ(Runner().Worker().LastTotals().uploaded, 1) << "the second batch sent only the later file";
+    EXPECT_TRUE(Settled());
+}
+
+TEST_F(UploadWindowTest, AFileSavedInAFolderMadeAfterTheMonitorStartedIsUploaded) {
+    OpenWithAutoUpload();
+    const int scans = Watcher().ScansRun();
+    // Both levels at once: the inner folder may exist before the outer one is watched.
+    fs::create_directories(local_.Path() + "added/inner");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Watcher().ScansRun() > scans; }, 20000));
+    // The folders' own reports have had their tick, so only watches on the new folders see the files below.
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(Rows(), QStringList());
+    // One level at a time, so each file is reported by the watch on its own folder.
+    for (const std::string name : {"added/inner/page.html", "added/page.html"}) {
+        Local(name, "saved as " + name);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Bytes(site_ + name) == "saved as " + name && Rows().isEmpty() && !Runner().Uploading();
+            },
+            20000))
+            << name << "\n"
+            << server_.Logs();
+    }
 }
 
 TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
