@@ -34,6 +34,7 @@
 #include "gui/upload_runner.h"
 #include "gui/upload_status_window.h"
 #include "serverlink/agent_script.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -103,14 +104,10 @@ class UploadWindowTest : public ::testing::Test {
           site_(server_.BaseFolder() + "site/") {
         fs::create_directories(site_);
         data_.WriteFile(project_ + ".synch",
-                        "[edLocalRootDirectory.Text]\r\n>" + local_.Path() +
-                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site_ +
-                            "\r\n[edApplicationURL.Text]\r\n>" + server_.Url() +
-                            "\r\n[edApplicationSecurityCode.Text]\r\n>482915736"
-                            "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                            "\r\n[edFilterExclude.Text]\r\n>*.psd; drafts"
-                            "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n[edUploadChunkSize.Value]\r\n" +
-                            std::to_string(kChunkSize) + ".00000\r\n");
+                        testing::AgentProjectFile(local_.Path(), site_, server_.Url(),
+                                                  "[edFilterExclude.Text]\r\n>*.psd; drafts\r\n"
+                                                  "[edUploadChunkSize.Value]\r\n" +
+                                                      std::to_string(kChunkSize) + ".00000\r\n"));
     }
 
     std::string Local(const std::string& relative, const std::string& bytes) const {
