@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -157,8 +158,18 @@ void SessionBinding::WireUploadQueue() {
     uploads_->uploadTimerActive = [this] { return monitor_->TimerActive(); };
     QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
     connect(autoUpload, &QCheckBox::toggled, this, [this](bool ticked) { monitor_->SetAutoUpload(ticked); });
-    connect(window_.UploadOptions()->cbSkipSnapShotAfterUpload, &QCheckBox::toggled, this,
-            [this, autoUpload] { monitor_->SetAutoUpload(autoUpload->isChecked()); });
+    // The hidden upload options count as clicks on "Auto Upload": a ticked one re-arms the timer.
+    for (QCheckBox* option : {window_.UploadOptions()->cbSkipSnapShotAfterUpload,
+                              window_.UploadOptions()->cbSkipCompareSimilarAfterUpload}) {
+        connect(option, &QCheckBox::toggled, this,
+                [this, autoUpload] { monitor_->SetAutoUpload(autoUpload->isChecked()); });
+    }
+    uploads_->showConnectMethod = [this] {
+        OpenSettingsDialog(SettingsDialog::kConnectionPage, false);
+        if (auto* method = settingsDialog_->findChild<QRadioButton*>("rbConnectMethod")) {
+            method->setFocus();
+        }
+    };
 }
 
 void SessionBinding::StartChangeMonitor() {

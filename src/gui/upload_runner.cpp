@@ -102,6 +102,9 @@ void UploadRunner::UploadQueue(std::function<void()> finished) {
     const bool shift = shiftHeld && shiftHeld();
     if (session_.Settings().connectMethod < 0) {
         TheUi().Information("Please specify a transfer method: HTTP/FTP");
+        if (showConnectMethod) {
+            showConnectMethod();
+        }
         EndBatch(false);
         return;
     }

@@ -56,6 +56,8 @@ class UploadRunner : public QObject {
     std::function<bool()> shiftHeld;
     // The upload notification timer runs (a local change is pending): the follow-up snapshot waits.
     std::function<bool()> uploadTimerActive;
+    // No transfer method is chosen: shows and focuses the method choice.
+    std::function<void()> showConnectMethod;
 
   private:
     class SnapshotAfterBatch;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -463,6 +464,44 @@ TEST_F(UploadWindowTest, SavingOneFileWithAutoUploadOnUploadsItAndEmptiesTheQueu
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !window_.Binding()->Monitor().TimerActive() && !Runner().Uploading(); }, 5000));
     EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UploadWindowTest, WithoutATransferMethodUploadPointsAtTheMethodChoice) {
+    Local("index.html", "<p>home</p>");
+    Open();
+    window_.Binding()->Session().Settings().connectMethod = -1;
+    window_.actionUpload->trigger();
+    EXPECT_EQ(ui_.recording.Texts("information"),
+              std::vector<std::string>{"Please specify a transfer method: HTTP/FTP"});
+    EXPECT_FALSE(Runner().Uploading());
+    SettingsDialog& dialog = window_.Binding()->Dialog();
+    ASSERT_TRUE(dialog.isVisible());
+    const auto* method = dialog.findChild<QRadioButton*>("rbConnectMethod");
+    ASSERT_NE(method, nullptr);
+    EXPECT_TRUE(method->isVisible());
+    EXPECT_EQ(dialog.focusWidget(), method);
+    dialog.reject();
+    EXPECT_EQ(Bytes(site_ + "index.html"), "");
+}
+
+// The two hidden upload options count as clicks on "Auto Upload": ticked, they re-arm its timer.
+TEST_F(UploadWindowTest, TheHiddenUploadOptionsReArmTheAutoUploadTimerOnlyWhileAutoUploadIsTicked) {
+    OpenWithAutoUpload();
+    const std::vector<QCheckBox*> options = {window_.UploadOptions()->cbSkipSnapShotAfterUpload,
+                                             window_.UploadOptions()->cbSkipCompareSimilarAfterUpload};
+    for (QCheckBox* option : options) {
+        SCOPED_TRACE(option->objectName().toStdString());
+        ASSERT_TRUE(Settled());
+        option->click();
+        EXPECT_TRUE(Watcher().TimerActive());
+    }
+    window_.ToolBar()->autoUpload->click();
+    for (QCheckBox* option : options) {
+        SCOPED_TRACE(option->objectName().toStdString() + " with Auto Upload off");
+        ASSERT_TRUE(Settled());
+        option->click();
+        EXPECT_FALSE(Watcher().TimerActive());
+    }
 }
 
 TEST_F(UploadWindowTest, AFileSavedWhileTheSettingsDialogIsOpenWaitsUntilItCloses) {
