@@ -522,6 +522,31 @@ TEST_F(UploadWindowTest, AFileSavedWhileTheSettingsDialogIsOpenWaitsUntilItClose
         << server_.Logs();
 }
 
+TEST_F(UploadWindowTest, WithAutoUploadOffAnEditedFileJoinsTheQueueAndStaysThere) {
+    Open();
+    ASSERT_TRUE(MonitorIdle());
+    ASSERT_EQ(Rows(), QStringList());
+    Local("edited.html", "<p>edited</p>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == QStringList({"edited.html"}); }, 20000));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Runner().BatchesStarted(), 0);
+    EXPECT_FALSE(fs::exists(site_ + "edited.html"));
+}
+
+TEST_F(UploadWindowTest, TickingAutoUploadSendsTheFilesAlreadyQueued) {
+    Local("waiting.html", "<p>queued before</p>");
+    Open();
+    ASSERT_TRUE(MonitorIdle());
+    ASSERT_EQ(Rows(), QStringList({"waiting.html"}));
+    ASSERT_EQ(Runner().BatchesStarted(), 0);
+    window_.ToolBar()->autoUpload->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Bytes(site_ + "waiting.html") == "<p>queued before</p>" && Rows().isEmpty(); }, 20000))
+        << server_.Logs();
+    EXPECT_TRUE(Settled());
+    EXPECT_EQ(Runner().BatchesStarted(), 1);
+}
+
 TEST_F(UploadWindowTest, TenFilesSavedInABurstGiveOneScanAndOneBatch) {
     OpenWithAutoUpload();
     const int scans = Watcher().ScansRun();
