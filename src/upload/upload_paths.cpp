@@ -7,6 +7,7 @@
 
 #include "common/number_format.h"
 #include "common/text.h"
+#include "records/record_keys.h"
 
 namespace pellwick::upload {
 namespace {
@@ -43,11 +44,13 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
 
 std::string ServerDirectoryOf(std::string_view localPath, std::string_view localRootDir,
                               std::string_view remoteRootUrlPath) {
-    std::string lower = LowerCase(localPath);
-    const std::size_t slash = lower.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : lower.substr(0, slash + 1);
-    folder = ReplaceAll(folder, LowerCase(localRootDir), "");
-    return CollapseDoubleSlashes(std::string(remoteRootUrlPath) + folder);
+    const std::size_t slash = localPath.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : localPath.substr(0, slash + 1);
+    // Most servers tell "Images/" from "images/", so the folder keeps its case; only the local root, which
+    // the settings may spell in another case, is taken off its front.
+    const std::string relative = TextAfterRootIgnoreCase(folder, localRootDir).value_or(std::string(folder));
+    return CollapseDoubleSlashes(std::string(remoteRootUrlPath) + relative);
 }
 
 std::string UploadFieldFileName(std::string_view bareName) {

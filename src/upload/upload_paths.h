@@ -7,8 +7,8 @@
 
 namespace pellwick::upload {
 
-// "savepath": the local file's folder in lower case, the local root removed, the remote root put in front,
-// "/" separated without doubled separators. Both roots end in "/".
+// "savepath": the local file's folder as it is spelled, its local root (any letter case) taken off the
+// front, the remote root put in front, "/" separated without doubled separators. Both roots end in "/".
 std::string ServerDirectoryOf(std::string_view localPath, std::string_view localRootDir,
                               std::string_view remoteRootUrlPath);
 // "filename": the bare name with characters the system code page cannot hold (and "?") turned into "_",

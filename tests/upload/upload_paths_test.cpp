@@ -6,12 +6,23 @@
 namespace pellwick::upload {
 namespace {
 
-TEST(ServerDirectoryOf, LowerCasesTheFolderAndPutsTheRemoteRootInFront) {
-    EXPECT_EQ(ServerDirectoryOf("/Site/Sub/Index.PHP", "/Site/", "/home/site/public_html/"),
-              "/home/site/public_html/sub/");
-    EXPECT_EQ(ServerDirectoryOf("/Site/Images/Logo.PNG", "/Site/", "/home/site/public_html/"),
-              "/home/site/public_html/images/");
-    EXPECT_EQ(ServerDirectoryOf("/Site/top.html", "/Site/", "/www/"), "/www/");
+TEST(ServerDirectoryOf, KeepsTheFoldersCaseAndPutsTheRemoteRootInFront) {
+    const struct {
+        const char* localPath;
+        const char* localRoot;
+        const char* remoteRoot;
+        const char* serverDirectory;
+    } rows[] = {
+        {"/Site/Sub/Index.PHP", "/Site/", "/home/site/public_html/", "/home/site/public_html/Sub/"},
+        {"/Site/Images/Logo.PNG", "/site/", "/home/site/public_html/", "/home/site/public_html/Images/"},
+        {"/Site/top.html", "/Site/", "/www/", "/www/"},
+        {"/a/b/a/c.txt", "/a/", "/www/", "/www/b/a/"},
+        {"/Site/Warning: new/error: a.txt", "/Site/", "/www//", "/www/Warning: new/"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ServerDirectoryOf(row.localPath, row.localRoot, row.remoteRoot), row.serverDirectory)
+            << row.localPath;
+    }
 }
 
 TEST(UploadFieldFileName, Rules) {

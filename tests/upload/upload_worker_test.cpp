@@ -225,7 +225,7 @@ TEST_P(UploadBatchTest, CheckToolThatCannotStartFailsTheFileAndTheWorkerGoesOn) 
 TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
     const std::string copy = Local("Images/report.pdf.servercopy.pdf", "pdf bytes");
     RunBatch({copy});
-    EXPECT_EQ(BytesOf(ServerPath("images/report.pdf")), "pdf bytes");
+    EXPECT_EQ(BytesOf(ServerPath("Images/report.pdf")), "pdf bytes");
 }
 
 class CountingSnapshot final : public upload::FollowUpSnapshot {
