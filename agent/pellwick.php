@@ -24,7 +24,7 @@
 //   "error: unknown mode get_file_hashes", and the program then downloads the files to compare them.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.28';
+$pellwick_version = '1.0.0.29';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -109,11 +109,13 @@ function pw_reason()
     return $error === null ? 'unknown reason' : $error['message'];
 }
 
-// Only file-system paths: a stream wrapper ("http://", "phar://", "data:") would make the agent fetch or
-// unpack things that are not the site's files. A single letter before ":" is a drive.
+// Only file-system paths: a stream wrapper would make the agent fetch or unpack things that are not the
+// site's files. PHP takes a path for one when it starts with a scheme of two or more characters and "://"
+// ("http://", "phar://", "compress.zlib://"), or with "data:"; any other "word:" is part of a name
+// ("error: notes.txt"), and a single letter before ":" is a drive.
 function pw_check_path($path)
 {
-    if (preg_match('/^[A-Za-z][A-Za-z0-9+.\-]+:/', $path)) {
+    if (preg_match('~^([A-Za-z0-9+.\-]{2,}://|data:)~i', $path)) {
         pw_fail('error: not a file path: ' . $path);
     }
     return $path;

@@ -368,9 +368,21 @@ TEST_P(AgentTest, DeleteAndRename) {
 }
 
 TEST_P(AgentTest, StreamWrappersAreNotFilePaths) {
-    for (const char* path : {"phar://x/y.phar", "http://127.0.0.1/", "data:text/plain,hello"}) {
+    for (const char* path : {"phar://x/y.phar", "http://127.0.0.1/", "compress.zlib://" __FILE__,
+                             "data:text/plain,hello", "DATA:text/plain,hello"}) {
         EXPECT_FALSE(Check(Send(DownloadRequest(path, kLogin, "", 0))));
-        EXPECT_EQ(LastServerError(), std::string("error: not a file path: ") + path);
+        EXPECT_EQ(LastServerError(), LowerCase(std::string("error: not a file path: ") + path));
+    }
+}
+
+// Only PHP's wrapper forms are refused: a colon after a word is part of a file name.
+TEST_P(AgentTest, NamesWithAWordAndAColonAreFilePaths) {
+    for (const char* name : {"error: notes.txt", "Re: hello.eml", "c:drive-like.txt"}) {
+        Write(name, name);
+        // Relative to the agent's folder, so the name itself starts the path.
+        const Reply reply = Send(DownloadRequest(name, kLogin, "", 0));
+        ASSERT_TRUE(Check(reply)) << LastServerError();
+        EXPECT_NE(reply.bytes.find(std::string("[file contents]\r\n") + name), std::string::npos) << name;
     }
 }
 
