@@ -1,11 +1,10 @@
 // The listing request and the remote-files file written from it.
 #include "remote/listing_rebuild.h"
 
-#include <algorithm>
-
 #include "common/text_files.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/name_lines.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 
@@ -24,8 +23,7 @@ Status RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& pro
     }
     // The native separator is the wire's "/", so the lines are kept as the agent sent them.
     const std::vector<std::string>& lines = client.ResultSl();
-    if (std::any_of(lines.begin(), lines.end(),
-                    [](const std::string& line) { return line.find("error:") != std::string::npos; })) {
+    if (HoldsOutsideFileNames(lines, "error:")) {
         return Error{client.ResponseText(), ErrorKind::AgentReport};
     }
     for (const std::string& message : UnlistedNameMessages(lines)) {

@@ -8,6 +8,7 @@
 #include "common/text_files.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/name_lines.h"
 #include "serverlink/server_reply.h"
 
 namespace pellwick::remote {
@@ -45,7 +46,7 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
         return {SnapshotAttemptResult::Failed, checked.error()};
     }
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
-    if (ReplyContains(lines, "error:")) {
+    if (HoldsOutsideFileNames(lines, "error:")) {
         return {SnapshotAttemptResult::Failed, Error{JoinLines(lines), ErrorKind::AgentReport}};
     }
     for (const std::string& message : UnlistedNameMessages(lines)) {

@@ -1,6 +1,7 @@
 // The reply check: custom errors, error and warning text, web-server error pages, the agent version.
 #include "serverlink/server_reply.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
+#include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
 
@@ -28,16 +30,71 @@ std::string CharactersFrom(const std::string& text, std::size_t from, std::size_
     return text.substr(from, end - from);
 }
 
-// Where the first marker of this kind stands. The agent's own progress lines "notice: creating <folder>"
-// are no PHP notice.
-std::size_t FindMarker(const std::string& text, std::string_view marker) {
-    constexpr std::string_view kFolderNotice = "notice: creating ";
-    std::size_t position = text.find(marker);
-    while (position != std::string::npos && marker == "notice:" &&
-           text.compare(position, kFolderNotice.size(), kFolderNotice) == 0) {
-        position = text.find(marker, position + 1);
+// The reply lower-cased and joined by CR LF, with where each line starts in it, so that a position found
+// in the text names its line. The markers are ASCII, so ASCII lower case keeps every position.
+class ReplyText {
+  public:
+    explicit ReplyText(const std::vector<std::string>& lines) : lines_(lines) {
+        for (const std::string& line : lines) {
+            if (!starts_.empty()) {
+                text_ += "\r\n";
+            }
+            starts_.push_back(text_.size());
+            text_ += AsciiLowerCase(line);
+        }
     }
-    return position;
+
+    const std::string& Text() const { return text_; }
+
+    // Where the first `marker` stands outside the lines that carry names; npos when nowhere.
+    std::size_t Find(std::string_view marker) const {
+        std::size_t position = text_.find(marker);
+        while (position != std::string::npos) {
+            const std::size_t line = LineAt(position);
+            if (!CarriesFileName(lines_, line)) {
+                return position;
+            }
+            if (line + 1 == starts_.size()) {
+                return std::string::npos;
+            }
+            position = text_.find(marker, starts_[line + 1]);
+        }
+        return position;
+    }
+
+    // Where the line "[file contents]" starts, after which the bytes are the file's; npos when absent.
+    std::size_t FileContentsStart() const {
+        constexpr std::string_view kHeader = "[file contents]";
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            std::string_view line = std::string_view(text_).substr(starts_[i], lines_[i].size());
+            while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') {
+                line.remove_suffix(1);
+            }
+            if (line == kHeader) {
+                return starts_[i];
+            }
+        }
+        return std::string::npos;
+    }
+
+  private:
+    std::size_t LineAt(std::size_t position) const {
+        return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
+                                        starts_.begin()) -
+               1;
+    }
+
+    const std::vector<std::string>& lines_;
+    std::string text_;
+    std::vector<std::size_t> starts_;
+};
+
+// The user reads the reason with every "<br>" as a line break.
+std::string ReasonFrom(const std::string& text, std::size_t position) {
+    constexpr std::size_t kLongestCharacter = 4;
+    return LowerCase(
+        CharactersFrom(ReplaceAll(text.substr(position, kReasonLength * kLongestCharacter), "<br>", "\r\n"),
+                       0, kReasonLength));
 }
 
 // A copy for the user to look at, written before every check: without the flush to disk of the project's
@@ -76,9 +133,10 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
         return Error{customError, ErrorKind::AgentReport};
     }
 
-    // The markers are ASCII, so ASCII lower case keeps every position; file contents may be any bytes.
-    const std::string text = ReplaceAll(AsciiLowerCase(JoinLines(lines)), "<br>", "\r\n");
-    const std::size_t contents = text.find("file contents");
+    const ReplyText reply(lines);
+    const std::string& text = reply.Text();
+    // A file named "[file contents]" is a line holding more than that, so it ends no check early.
+    const std::size_t contents = reply.FileContentsStart();
     const auto beforeContents = [&](std::size_t position) {
         return contents == std::string::npos || position < contents;
     };
@@ -87,21 +145,22 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
         "warning:",  "error:",  "<b>parse error</b>", "<b>warning", "<b>fatal error",
         "<b>notice", "notice:", "error saving file"};
     for (const std::string_view marker : kMarkers) {
-        const std::size_t position = FindMarker(text, marker);
+        const std::size_t position = reply.Find(marker);
         if (position == std::string::npos) {
             continue;
         }
         if (beforeContents(position)) {
-            return Error{LowerCase(CharactersFrom(text, position, kReasonLength)), ErrorKind::AgentReport};
+            return Error{ReasonFrom(text, position), ErrorKind::AgentReport};
         }
         break;
     }
 
-    const std::size_t title = text.find("<title>");
+    const std::size_t title = reply.Find("<title>");
     if (title != std::string::npos && beforeContents(title)) {
         const std::size_t start = title + std::string_view("<title>").size();
         const std::size_t end = text.find("</title>", start);
-        return Error{text.substr(start, end == std::string::npos ? std::string::npos : end - start)};
+        return Error{ReplaceAll(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start), "<br>", "\r\n")};
     }
 
     const std::optional<int> build = ScriptBuildNumber(ReadSectionText(lines, "script version"));

@@ -5,6 +5,7 @@
 
 #include "serverlink/file_stat.h"
 #include "serverlink/http_reply.h"
+#include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
 #include "support/recording_ui.h"
@@ -126,6 +127,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "[file contents]", "error: this line belongs to the file", "<title>also the file</title>"},
                   true,
                   ""},
+        ReplyCase{"MarkersInsideSnapshotNames",
+                  {"[script version]", "1.0.0.27", "[snapshot]", "|files.v2|", "|/s/",
+                   "Error: notes.txt|3|2024-01-02 03:04:05|2024-01-02 03:04:05|0",
+                   "<title>a</title>.html|1|2024-01-02 03:04:05|2024-01-02 03:04:05|0", "|/s/warning: old/",
+                   "notice: x|0|2024-01-02 03:04:05|2024-01-02 03:04:05|0"},
+                  true,
+                  ""},
+        ReplyCase{"MarkersInsideListingStatAndHashNames",
+                  {"[script version]", "1.0.0.27", "[directory listing]",
+                   "/s/error: a.txt|3|2024-01-02 03:04:05", "[file hashes]",
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855|warning: b.txt",
+                   "missing|error: c.txt", "[unlisted names]", "/s/error: d|e"},
+                  true,
+                  ""},
+        ReplyCase{
+            "MarkersInsideAnUploadsTargetName",
+            {"[script version]", "1.0.0.27", "[file upload stats]", "saving as: /s/error: a.txt",
+             "notice: creating /s/warning: new/ ", "***file_exists /s/error: a.txt", "filesize after: 3",
+             "web saved OK", "[file details]", "/s/error: a.txt|3|2024-01-02 03:04:05"},
+            true,
+            ""},
+        ReplyCase{"PhpFatalErrorAfterANameHoldingFileContents",
+                  {"[script version]", "1.0.0.27", "[snapshot]", "|files.v2|", "|/s/",
+                   "file contents.txt|3|2024-01-02 03:04:05|2024-01-02 03:04:05|0", "<br />",
+                   "<b>Fatal error</b>:  Allowed memory size exhausted"},
+                  false,
+                  "<b>fatal error</b>:  allowed memory size exhausted",
+                  ErrorKind::AgentReport},
+        ReplyCase{"PhpWarningThatLooksAlmostLikeAnEntry",
+                  {"[script version]", "1.0.0.27", "[snapshot]", "|files.v2|", "|/s/",
+                   "Warning: stat(): failed for /s/a|3|2024-01-02 03:04:05|2024-01-02 03:04:0|0"},
+                  false,
+                  "warning: stat(): failed for /s/a|3|2024-01-02 03:04:05|2024-01-02 03:04:0|0",
+                  ErrorKind::AgentReport},
         ReplyCase{"ErrorBeforeFileContents",
                   {"[script version]", "1.0.0.26", "error: no chunk_size", "[file contents]"},
                   false,
@@ -240,6 +275,23 @@ TEST(SectionReaderTest, AbsentOrDifferentlyCasedSectionIsEmpty) {
 TEST(SectionReaderTest, ARepeatedHeaderGoesOnCollecting) {
     const std::vector<std::string> lines = {"[a]", "1", "[a]", "2", "[b]", "3", "[a]", "4"};
     EXPECT_EQ(ReadSectionText(lines, "a"), "1\r\n2");
+}
+
+TEST(NameLinesTest, TextInsideNamesIsNotHeldOutsideThem) {
+    const std::vector<std::string> names = {"[snapshot]", "|files.v2|", "|/s/error: old/",
+                                            "error: a.txt|3|2024-01-02 03:04:05|2024-01-02 03:04:05|0"};
+    EXPECT_FALSE(HoldsOutsideFileNames(names, "error:"));
+    std::vector<std::string> withMessage = names;
+    withMessage.push_back("error: directory /s/ not found");
+    EXPECT_TRUE(HoldsOutsideFileNames(withMessage, "error:"));
+    EXPECT_FALSE(HoldsOutsideFileNames(withMessage, "Error:")) << "letter case counts";
+}
+
+TEST(NameLinesTest, OnlyTheLineRightAfterAPathHeaderIsAPath) {
+    const std::vector<std::string> lines = {"[remote_fn]", "/s/error: a.txt", "error: could not rename"};
+    EXPECT_TRUE(CarriesFileName(lines, 1));
+    EXPECT_FALSE(CarriesFileName(lines, 2));
+    EXPECT_FALSE(CarriesFileName(lines, 0));
 }
 
 TEST(ReplyHeadTest, EndsWithTheLineThatHoldsFileContents) {

@@ -61,6 +61,22 @@ TEST_P(UploadBySize, ServerCopyIsByteIdenticalForEverySize) {
                 !std::filesystem::exists(server_->BaseFolder() + ".pellwick-parts"));
 }
 
+// The agent's reports repeat the target's name, so a name holding "error:" or "Warning:" must not read as
+// a failure, whole or in chunks; the folder the upload creates keeps its capital letter.
+TEST_P(UploadBySize, NamesThatHoldMessageMarkersUploadAsAnyOther) {
+    for (const SizeCase& size : {kSizes[1], kSizes[5]}) {
+        SCOPED_TRACE(size.name);
+        const std::string relative = std::string("Warning: new/error: ") + size.name + ".txt";
+        const std::string bytes = TextLikeBytes(size.size);
+        const std::string local = Local(relative, bytes);
+        RunBatch({local});
+        EXPECT_EQ(worker_->uploadResult(), TUploadResult::UPLOAD_RESULT_OK)
+            << ::testing::PrintToString(reporter_.Messages());
+        EXPECT_TRUE(BytesOf(ServerPath(relative)) == bytes) << "server copy differs";
+        EXPECT_TRUE(Recorded(local));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, UploadBySize,
                          ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
                          [](const auto& row) { return WebServerName(row.param); });
