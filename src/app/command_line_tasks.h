@@ -25,6 +25,8 @@ struct CommandLineTasks {
 
     // The runs that wait for the download mutex and hold it.
     bool NeedsDownloadMutex() const { return snapshot || download; }
+    // Work that ends by closing the program: a scheduled job, with nobody at the window to answer it.
+    bool RunsUnattended() const { return exitWhenDone && (snapshot || download || deleteRemote); }
 };
 
 // Over the arguments without the program name.

@@ -44,18 +44,41 @@ void QtUi::AttachWindow(MainWindow* window) {
     window_ = window;
 }
 
+void QtUi::SetUnattended(bool unattended) {
+    unattended_ = unattended;
+}
+
+bool QtUi::ReportedUnattended(const std::string& text, void (StandardErrorUi::*print)(const std::string&)) {
+    if (!unattended_) {
+        return false;
+    }
+    (standardError_.*print)(text);
+    AddErrorMessage(text);
+    ++problemsReported_;
+    return true;
+}
+
 void QtUi::Information(const std::string& text) {
+    if (ReportedUnattended(text, &StandardErrorUi::Information)) {
+        return;
+    }
     CallOnUiThread(&uiThread_, [&] {
         RunBox(window_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
     });
 }
 
 void QtUi::Error(const std::string& text) {
+    if (ReportedUnattended(text, &StandardErrorUi::Error)) {
+        return;
+    }
     CallOnUiThread(&uiThread_,
                    [&] { RunBox(window_, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); });
 }
 
 Answer QtUi::AskYesNoCancel(const std::string& text) {
+    if (unattended_) {
+        return standardError_.AskYesNoCancel(text);
+    }
     return CallOnUiThread(&uiThread_, [&] {
         switch (RunBox(window_, QMessageBox::Question, text,
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
@@ -70,6 +93,9 @@ Answer QtUi::AskYesNoCancel(const std::string& text) {
 }
 
 bool QtUi::AskOkCancel(const std::string& text) {
+    if (unattended_) {
+        return standardError_.AskOkCancel(text);
+    }
     return CallOnUiThread(&uiThread_, [&] {
         return RunBox(window_, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
                       QMessageBox::Cancel) == QMessageBox::Ok;
@@ -78,6 +104,9 @@ bool QtUi::AskOkCancel(const std::string& text) {
 
 std::optional<std::string> QtUi::InputBox(const std::string& caption, const std::string& prompt,
                                           const std::string& initialText) {
+    if (unattended_) {
+        return standardError_.InputBox(caption, prompt, initialText);
+    }
     return CallOnUiThread(&uiThread_, [&]() -> std::optional<std::string> {
         bool ok = false;
         const QString answer = QInputDialog::getText(window_, ToQt(caption), BoxText(prompt),

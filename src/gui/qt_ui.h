@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class QtUi final : public Ui {
 
     // The window that owns the boxes and shows the panels, once it exists. On the user-interface thread.
     void AttachWindow(MainWindow* window);
+    // For a run that closes itself once its command-line tasks are done: nobody is there to answer, so a
+    // box goes to standard error and the Messages panel instead, and a question is cancelled.
+    void SetUnattended(bool unattended);
+    // The boxes an unattended run has turned into messages.
+    int ProblemsReported() const { return problemsReported_.load(); }
 
     void Information(const std::string& text) override;
     void Error(const std::string& text) override;
@@ -42,11 +48,17 @@ class QtUi final : public Ui {
     void SetProgress(const std::string& text, int percent) override;
 
   private:
+    // True when the text went to standard error and the panel instead of a box.
+    bool ReportedUnattended(const std::string& text, void (StandardErrorUi::*print)(const std::string&));
+
     QObject uiThread_;
     QPointer<MainWindow> window_;
     std::string pendingAlertsFn_;
     std::unique_ptr<platform::ForegroundWindowQuery> foreground_;
     NoticeTiming noticeTiming_;
+    std::atomic<bool> unattended_{false};
+    std::atomic<int> problemsReported_{0};
+    StandardErrorUi standardError_;
 };
 
 }  // namespace pellwick::gui

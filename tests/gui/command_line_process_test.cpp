@@ -295,6 +295,40 @@ TEST_F(CommandLineProcessTest, DeleteRemoteDeletesThePreparedListWithoutAQuestio
     EXPECT_EQ(FilesBelow(site_), left);
 }
 
+// A run that closes itself has nobody to answer a box: a box's text goes to standard error, a question is
+// cancelled, and the exit code says that something went wrong. Asked, a box would wait until the run is
+// killed.
+TEST_F(CommandLineProcessTest, AnUnattendedSnapshotOfAStoppedServerEndsWithItsErrors) {
+    server_.Stop();
+    EXPECT_EQ(Run(PELLWICK_PATH, {project_, "snapshot", "exit"}, "window.log"), 1) << Logs();
+    EXPECT_FALSE(fs::exists(SnapshotFn(project_)));
+    const std::string log = ReadAll(logs_.back());
+    EXPECT_NE(log.find("Couldn't connect to server - URL:" + server_.Url()), std::string::npos) << log;
+}
+
+TEST_F(CommandLineProcessTest, AnUnattendedDownloadWithoutASnapshotEndsWithoutAsking) {
+    EXPECT_EQ(Run(PELLWICK_PATH, {project_, "download", "download_path=" + downloads_.Path(), "exit"},
+                  "window.log"),
+              1)
+        << Logs();
+    const std::string log = ReadAll(logs_.back());
+    EXPECT_NE(log.find("question (cancelled): Do you want to generate a snapshot"), std::string::npos) << log;
+    EXPECT_NE(log.find("Snapshot not found: " + SnapshotFn(project_)), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_empty(downloads_.Path()));
+}
+
+TEST_F(CommandLineProcessTest, AnUnattendedDeleteGoesOnAfterAFailedFileAndSaysSo) {
+    TakeSnapshotWithCli();
+    // Listed in the snapshot, gone from the server: its delete fails.
+    fs::remove(site_ + "abc_changed.txt");
+    EXPECT_EQ(
+        Run(PELLWICK_PATH, {project_, "delete_remote", "flatview", "filter=changed", "exit"}, "window.log"),
+        1)
+        << Logs();
+    EXPECT_NE(ReadAll(logs_.back()).find("abc_changed.txt"), std::string::npos) << Logs();
+    EXPECT_FALSE(fs::exists(site_ + "changed.txt")) << "the file after the failed one was not deleted";
+}
+
 TEST_F(CommandLineProcessTest, ACliSnapshotWaitsWhileAWindowRunHoldsTheDownloadMutex) {
     const std::string cliProject = project_ + "_cli";
     MakeProject(cliProject);

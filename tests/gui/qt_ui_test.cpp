@@ -199,6 +199,25 @@ TEST(QtUi, ErrorMessagesGoOnTopOfTheMessagesPanelWithTheTime) {
     EXPECT_FALSE(window.Messages()->isVisible());
 }
 
+TEST(QtUi, AnUnattendedRunShowsNoBoxAndCancelsItsQuestions) {
+    MainWindow window;
+    QtUi ui(&window, "", nullptr);
+    ui.SetUnattended(true);
+    // A box would wait here for an answer that never comes.
+    ASSERT_TRUE(RunOnWorker([&] {
+        ui.Error("error: directory /s/ not found");
+        EXPECT_EQ(ui.AskYesNoCancel("Generate a snapshot?"), Answer::Cancel);
+    }));
+    ui.Information("Remote path not defined");
+    EXPECT_FALSE(ui.AskOkCancel("Restart?"));
+    EXPECT_EQ(ui.InputBox("Rename file", "Rename:", "a.txt"), std::nullopt);
+    EXPECT_EQ(ui.ProblemsReported(), 2);
+    const QStringList lines = window.Messages()->MemoText().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(": Remote path not defined")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(": error: directory /s/ not found")) << lines[1].toStdString();
+}
+
 TEST(QtUi, StatusLogAndProgressReachTheWindowFromAWorker) {
     MainWindow window;
     QtUi ui(&window, "", nullptr);
