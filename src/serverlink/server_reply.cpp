@@ -35,12 +35,20 @@ std::string CharactersFrom(const std::string& text, std::size_t from, std::size_
 class ReplyText {
   public:
     explicit ReplyText(const std::vector<std::string>& lines) : lines_(lines) {
+        std::size_t size = 0;
+        for (const std::string& line : lines) {
+            size += line.size() + 2;
+        }
+        text_.reserve(size);
+        starts_.reserve(lines.size());
         for (const std::string& line : lines) {
             if (!starts_.empty()) {
                 text_ += "\r\n";
             }
             starts_.push_back(text_.size());
-            text_ += AsciiLowerCase(line);
+            for (const char c : line) {
+                text_.push_back(AsciiLowerCase(c));
+            }
         }
     }
 
