@@ -29,14 +29,20 @@ $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
 
-@set_time_limit(0);
+// Many hosts disable set_time_limit, ini_set or chmod (disable_functions), and PHP 8 stops with a fatal
+// error at the call of a disabled function; the agent works without them.
+if (function_exists('set_time_limit')) {
+    @set_time_limit(0);
+}
 // The output buffers below this level belong to the server's own configuration.
 $pw_output_level = ob_get_level();
 ob_start();
 error_reporting(1023);
-ini_set('display_errors', '1');
-// The program reads the reply as plain text; PHP would otherwise append its own charset.
-ini_set('default_charset', '');
+if (function_exists('ini_set')) {
+    ini_set('display_errors', '1');
+    // The program reads the reply as plain text; PHP would otherwise append its own charset.
+    ini_set('default_charset', '');
+}
 
 function pw_strip_slashes_deep($value)
 {
@@ -533,7 +539,9 @@ function pw_put_in_place($source, $target)
     clearstatcache();
     if (file_exists($target)) {
         // Without them the new file would carry the default rights, e.g. a private config made readable.
-        @chmod($source, fileperms($target) & 0777);
+        if (function_exists('chmod')) {
+            @chmod($source, fileperms($target) & 0777);
+        }
     }
     pw_clear_reason();
     if (!@rename($source, $target)) {

@@ -29,6 +29,10 @@ Result<std::vector<std::string>> Ask(TWinHttpX& client, const Context& context,
     if (!checked) {
         return checked.error();
     }
+    if (const Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), target.url);
+        !status) {
+        return status.error();
+    }
     return lines;
 }
 

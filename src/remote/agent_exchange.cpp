@@ -24,6 +24,9 @@ AgentExchange ExchangeWithAgent(TWinHttpX& client, std::string_view url, const A
     if (exchange.Ok()) {
         exchange.status = CheckServerReply(client.ResultSl(), url, lastReplyFn);
     }
+    if (exchange.Ok()) {
+        exchange.status = CheckServerStatus(client.errorCode(), client.errorMessage(), url);
+    }
     return exchange;
 }
 

@@ -118,6 +118,10 @@ struct DownloadRun {
         if (Status checked = CheckServerReply(head, project.agentUrl, project.lastReplyFn); !checked) {
             return checked;
         }
+        if (Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), project.agentUrl);
+            !status) {
+            return status;
+        }
         const std::string stat = ReadSectionText(head, "file_stats");
         if (stat.empty()) {
             return Error{"no file stat received"};

@@ -45,6 +45,10 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     if (const Status checked = CheckServerReply(lines, project.agentUrl, project.lastReplyFn); !checked) {
         return {SnapshotAttemptResult::Failed, checked.error()};
     }
+    if (const Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), project.agentUrl);
+        !status) {
+        return {SnapshotAttemptResult::Failed, status.error()};
+    }
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
     if (HoldsOutsideFileNames(lines, "error:")) {
         return {SnapshotAttemptResult::Failed, Error{JoinLines(lines), ErrorKind::AgentReport}};

@@ -120,6 +120,15 @@ void KeepLastReply(const std::vector<std::string>& lines, const std::string& pat
 
 }  // namespace
 
+Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url) {
+    constexpr int kFirstServerError = 500;
+    if (httpStatus < kFirstServerError) {
+        return {};
+    }
+    return Error{"The server answered " + std::to_string(httpStatus) + " " + std::string(statusText) +
+                 "; the reply may be incomplete - URL:" + std::string(url)};
+}
+
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
     std::vector<std::string> messages;
     for (const std::string& path : ReadSection(lines, "unlisted names")) {

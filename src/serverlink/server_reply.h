@@ -21,6 +21,12 @@ std::string LastReplyFn(std::string_view dataFolder);
 Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
                         const std::string& lastReplyFn);
 
+// Run after a passing CheckServerReply: a status of 500 or more fails the reply, "The server answered
+// 500 Internal Server Error; the reply may be incomplete - URL:…". PHP answers 500 when a fatal error
+// (memory or time exhausted) stops the agent where display_errors is off; what the agent had written by
+// then looks like a whole reply.
+Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url);
+
 // For the Messages panel (AddErrorMessage), after a passing check of a listing or snapshot: one text per
 // name the agent left out because its listing format cannot carry it.
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines);

@@ -86,6 +86,25 @@ TEST_F(SnapshotService, FiveFailedAttemptsLeaveTheOldFile) {
     EXPECT_EQ(Read(project.snapshotFn), old);
 }
 
+// An agent that a fatal error stopped half-way through the walk, where display_errors is off: PHP answers
+// 500 with the lines written so far, which read as a whole snapshot.
+TEST_F(SnapshotService, ASnapshotCutShortByAFatalErrorIsNotStored) {
+    std::ofstream(server.WebRoot() + "stopped.php")
+        << "<?php ob_start(); ini_set('display_errors', '0');\n"
+           "header('Content-Type: text/plain; charset=utf-8');\n"
+           "echo \"[script version]\\r\\n1.0.0.29\\r\\n[snapshot]\\r\\n|files.v2|\\r\\n|/s/\\r\\n\";\n"
+           "trigger_error('stopped', E_USER_ERROR);\n";
+    project.agentUrl = server.Url().substr(0, server.Url().rfind('/') + 1) + "stopped.php";
+    std::atomic<bool> canceled{false};
+    const SnapshotOutcome outcome = RequestSnapshot(client, project, canceled, ui);
+    EXPECT_FALSE(outcome.stored);
+    ASSERT_EQ(outcome.errors.size(), 5u);
+    EXPECT_EQ(outcome.errors[0].text,
+              "The server answered 500 Internal Server Error; the reply may be incomplete - URL:" +
+                  project.agentUrl);
+    EXPECT_FALSE(Exists(project.snapshotFn));
+}
+
 TEST_F(SnapshotService, RefusalsComeBackAsTheirTexts) {
     std::atomic<bool> canceled{false};
     RemoteProject noRoot = project;

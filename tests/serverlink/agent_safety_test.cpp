@@ -464,6 +464,62 @@ TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
     }
 }
 
+// PHP stops the agent with a fatal error where a host's limits are tighter than its work. Where
+// display_errors is off and the agent cannot turn it on (php_admin_value, or ini_set disabled), PHP answers
+// 500 and sends what the agent had written, which reads as a whole reply: only the status tells.
+TEST_P(AgentSafetyTest, AReplyCutShortByAFatalErrorNeverSucceeds) {
+    // Stands for the agent stopped half-way through a snapshot, as at a host's hard time limit.
+    Write("stopped.php",
+          "<?php ob_start(); ini_set('display_errors', '0');\n"
+          "header('Content-Type: text/plain; charset=utf-8');\n"
+          "echo \"[script version]\\r\\n1.0.0.29\\r\\n[snapshot]\\r\\n|files.v2|\\r\\n|/s/\\r\\n\";\n"
+          "trigger_error('stopped', E_USER_ERROR);\n");
+    TWinHttpX client;
+    AddRequestFields(client, SnapshotRequest("/s/", 0, kLogin));
+    client.Post(UrlOf("stopped.php"));
+    EXPECT_TRUE(CheckLines(client.ResultSl(), UrlOf("stopped.php"))) << "the body alone must look whole";
+    const Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), UrlOf("stopped.php"));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().text,
+              "The server answered 500 Internal Server Error; the reply may be incomplete - URL:" +
+                  UrlOf("stopped.php"));
+}
+
+// Out of memory, PHP drops what the agent had written: no version, so the reply check refuses it.
+TEST_P(AgentSafetyTest, ASnapshotThatRunsOutOfMemoryIsRefused) {
+    const AgentServer small(GetParam(), ConfiguredAgent(),
+                            PhpHost{{{"display_errors", "0"}, {"memory_limit", "4M"}}, 0});
+    const std::string tree = small.WebRoot() + "tree/";
+    std::filesystem::create_directories(tree);
+    for (int i = 0; i < 20000; ++i) {
+        std::ofstream(tree + std::string(150, 'n') + std::to_string(i) + ".txt");
+    }
+    EXPECT_FALSE(CheckLines(SendTo(small, SnapshotRequest(tree, 0, kLogin)).lines, small.Url()));
+}
+
+// Hosts often disable these; under PHP 8 the agent's first call of one stopped every request.
+TEST_P(AgentSafetyTest, AHostThatDisablesSetTimeLimitIniSetAndChmodStillServesTheAgent) {
+    const AgentServer strict(GetParam(), ConfiguredAgent(),
+                             PhpHost{{{"disable_functions", "set_time_limit,ini_set,chmod"}}, 0});
+    const std::string root = strict.WebRoot();
+    std::ofstream(root + "page.html") << "old";
+    testing::SetModified(root + "page.html", testing::UtcEpoch(2020, 1, 1, 0, 0, 0));
+    const Reply uploaded = SendTo(strict, UploadRequest(Upload(root, "page.html", "new page")));
+    ASSERT_TRUE(CheckLines(uploaded.lines, strict.Url())) << LastServerError();
+    EXPECT_EQ(Read(root + "page.html"), "new page");
+    const Reply snapshot = SendTo(strict, SnapshotRequest(root, 0, kLogin));
+    ASSERT_TRUE(CheckLines(snapshot.lines, strict.Url())) << LastServerError();
+    EXPECT_NE(snapshot.bytes.find("page.html|8|"), std::string::npos) << snapshot.bytes;
+}
+
+TEST(CheckServerStatus, OnlyServerErrorsFailAReplyThatPassedTheCheck) {
+    const std::string url = "http://127.0.0.1/pellwick.php";
+    EXPECT_TRUE(CheckServerStatus(0, "", url));
+    EXPECT_TRUE(CheckServerStatus(404, "Not Found", url)) << "the reply check reads a 404 page's title";
+    EXPECT_EQ(CheckServerStatus(503, "Service Unavailable", url).error().text,
+              "The server answered 503 Service Unavailable; the reply may be incomplete - URL:" + url);
+}
+
 // The client's rules meet real servers: PHP scripts beside the agent stand for a hostile or misconfigured
 // server.
 TEST_P(AgentSafetyTest, OversizedRepliesAreRefused) {

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -90,7 +91,16 @@ std::string HttpGet(int port, std::string_view path) {
 std::vector<std::pair<std::string, std::string>> PhpSettings(const PhpHost& host) {
     std::vector<std::pair<std::string, std::string>> settings{{"date.timezone", "UTC"},
                                                               {"memory_limit", "256M"}};
-    settings.insert(settings.end(), host.settings.begin(), host.settings.end());
+    // A host's own value replaces the default: php-fpm keeps the first of two values of one setting.
+    for (const auto& [name, value] : host.settings) {
+        const auto same = std::find_if(settings.begin(), settings.end(),
+                                       [&name](const auto& setting) { return setting.first == name; });
+        if (same != settings.end()) {
+            same->second = value;
+        } else {
+            settings.emplace_back(name, value);
+        }
+    }
     return settings;
 }
 

@@ -228,6 +228,27 @@ TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
     EXPECT_EQ(BytesOf(ServerPath("Images/report.pdf")), "pdf bytes");
 }
 
+// An agent that a fatal error stopped after it had written its first lines, where display_errors is off:
+// PHP answers 500 with those lines, which read as a whole reply.
+TEST_P(UploadBatchTest, AReplyCutShortByAFatalErrorIsAFailedUpload) {
+    std::ofstream(server_->WebRoot() + "stopped.php")
+        << "<?php ob_start(); ini_set('display_errors', '0');\n"
+           "header('Content-Type: text/plain; charset=utf-8');\n"
+           "echo \"[script version]\\r\\n1.0.0.29\\r\\n[file upload stats]\\r\\nsaving as: x\\r\\n\";\n"
+           "trigger_error('stopped', E_USER_ERROR);\n";
+    upload::UploadSettings settings = Settings();
+    settings.url = settings.url.substr(0, settings.url.rfind('/') + 1) + "stopped.php";
+    const std::string page = Local("page.html", "page");
+    RunBatch({page}, settings);
+    EXPECT_EQ(worker_->uploadResult(), upload::TUploadResult::UPLOAD_RESULT_ERROR);
+    EXPECT_FALSE(Recorded(page));
+    EXPECT_TRUE(
+        Contains(reporter_.Messages(),
+                 "*** error: (CheckServerReply): The server answered 500 Internal Server Error; the reply "
+                 "may be incomplete - URL:" +
+                     settings.url));
+}
+
 class CountingSnapshot final : public upload::FollowUpSnapshot {
   public:
     void RequestSnapshot() override { ++requests; }
