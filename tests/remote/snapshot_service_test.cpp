@@ -12,6 +12,7 @@
 #include "remote/snapshot_job.h"
 #include "remote/snapshot_service.h"
 #include "remote_fixture.h"
+#include "support/stopped_agent.h"
 
 namespace pellwick::remote {
 namespace {
@@ -90,11 +91,8 @@ TEST_F(SnapshotService, FiveFailedAttemptsLeaveTheOldFile) {
 // 500 with the lines written so far, which read as a whole snapshot.
 TEST_F(SnapshotService, ASnapshotCutShortByAFatalErrorIsNotStored) {
     std::ofstream(server.WebRoot() + "stopped.php")
-        << "<?php ob_start(); ini_set('display_errors', '0');\n"
-           "header('Content-Type: text/plain; charset=utf-8');\n"
-           "echo \"[script version]\\r\\n1.0.0.29\\r\\n[snapshot]\\r\\n|files.v2|\\r\\n|/s/\\r\\n\";\n"
-           "trigger_error('stopped', E_USER_ERROR);\n";
-    project.agentUrl = server.Url().substr(0, server.Url().rfind('/') + 1) + "stopped.php";
+        << testing::AgentStoppedByAFatalError({"[snapshot]", "|files.v2|", "|/s/"});
+    project.agentUrl = testing::UrlBeside(server.Url(), "stopped.php");
     std::atomic<bool> canceled{false};
     const SnapshotOutcome outcome = RequestSnapshot(client, project, canceled, ui);
     EXPECT_FALSE(outcome.stored);

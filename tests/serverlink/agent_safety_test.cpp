@@ -21,6 +21,7 @@
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 #include "support/agent_server.h"
+#include "support/stopped_agent.h"
 
 namespace pellwick {
 namespace {
@@ -469,11 +470,7 @@ TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
 // 500 and sends what the agent had written, which reads as a whole reply: only the status tells.
 TEST_P(AgentSafetyTest, AReplyCutShortByAFatalErrorNeverSucceeds) {
     // Stands for the agent stopped half-way through a snapshot, as at a host's hard time limit.
-    Write("stopped.php",
-          "<?php ob_start(); ini_set('display_errors', '0');\n"
-          "header('Content-Type: text/plain; charset=utf-8');\n"
-          "echo \"[script version]\\r\\n1.0.0.29\\r\\n[snapshot]\\r\\n|files.v2|\\r\\n|/s/\\r\\n\";\n"
-          "trigger_error('stopped', E_USER_ERROR);\n");
+    Write("stopped.php", testing::AgentStoppedByAFatalError({"[snapshot]", "|files.v2|", "|/s/"}));
     TWinHttpX client;
     AddRequestFields(client, SnapshotRequest("/s/", 0, kLogin));
     client.Post(UrlOf("stopped.php"));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/stopped_agent.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_fixture.h"
 
@@ -232,12 +233,9 @@ TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
 // PHP answers 500 with those lines, which read as a whole reply.
 TEST_P(UploadBatchTest, AReplyCutShortByAFatalErrorIsAFailedUpload) {
     std::ofstream(server_->WebRoot() + "stopped.php")
-        << "<?php ob_start(); ini_set('display_errors', '0');\n"
-           "header('Content-Type: text/plain; charset=utf-8');\n"
-           "echo \"[script version]\\r\\n1.0.0.29\\r\\n[file upload stats]\\r\\nsaving as: x\\r\\n\";\n"
-           "trigger_error('stopped', E_USER_ERROR);\n";
+        << AgentStoppedByAFatalError({"[file upload stats]", "saving as: x"});
     upload::UploadSettings settings = Settings();
-    settings.url = settings.url.substr(0, settings.url.rfind('/') + 1) + "stopped.php";
+    settings.url = UrlBeside(settings.url, "stopped.php");
     const std::string page = Local("page.html", "page");
     RunBatch({page}, settings);
     EXPECT_EQ(worker_->uploadResult(), upload::TUploadResult::UPLOAD_RESULT_ERROR);
