@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "serverlink/script_version.h"
-
 namespace pellwick::testing {
 
-// lines: what the agent wrote after its version, each line ended by CR LF; no "$", "\" or '"' in them.
+// lines: what the agent wrote after its version (the oldest one the program accepts), each line ended by
+// CR LF; no "$", "\" or '"' in them.
 inline std::string AgentStoppedByAFatalError(const std::vector<std::string>& lines) {
-    std::string written = "[script version]\\r\\n" + std::string(kAgentScriptVersion) + "\\r\\n";
+    std::string written = "[script version]\\r\\n1.0.0.25\\r\\n";
     for (const std::string& line : lines) {
         written += line + "\\r\\n";
     }
