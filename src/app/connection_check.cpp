@@ -25,13 +25,9 @@ Result<std::vector<std::string>> Ask(TWinHttpX& client, const Context& context,
         return Error{e.what(), ErrorKind::Refusal};
     }
     const std::vector<std::string>& lines = client.ResultSl();
-    const Status checked = CheckServerReply(lines, target.url, LastReplyFn(context.dataFolder));
+    const Status checked = CheckAgentReply(client, lines, target.url, LastReplyFn(context.dataFolder));
     if (!checked) {
         return checked.error();
-    }
-    if (const Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), target.url);
-        !status) {
-        return status.error();
     }
     return lines;
 }

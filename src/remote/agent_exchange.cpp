@@ -22,10 +22,7 @@ AgentExchange ExchangeWithAgent(TWinHttpX& client, std::string_view url, const A
                                 const std::string& lastReplyFn) {
     AgentExchange exchange = SendToAgent(client, url, request);
     if (exchange.Ok()) {
-        exchange.status = CheckServerReply(client.ResultSl(), url, lastReplyFn);
-    }
-    if (exchange.Ok()) {
-        exchange.status = CheckServerStatus(client.errorCode(), client.errorMessage(), url);
+        exchange.status = CheckAgentReply(client, client.ResultSl(), url, lastReplyFn);
     }
     return exchange;
 }

@@ -176,11 +176,7 @@ ServerHashes RequestServerHashes(TWinHttpX& client, const RemoteProject& project
         return hashes;
     }
     const std::vector<std::string>& lines = client.ResultSl();
-    hashes.exchange.status = CheckServerReply(lines, project.agentUrl, project.lastReplyFn);
-    if (hashes.exchange.Ok()) {
-        hashes.exchange.status =
-            CheckServerStatus(client.errorCode(), client.errorMessage(), project.agentUrl);
-    }
+    hashes.exchange.status = CheckAgentReply(client, lines, project.agentUrl, project.lastReplyFn);
     // An older agent says it does not know the mode; the oldest ones answer with their version alone.
     if ((!hashes.exchange.Ok() && HasLine(lines, kUnknownHashMode)) ||
         (hashes.exchange.Ok() && !HasLine(lines, kHashesHeader))) {

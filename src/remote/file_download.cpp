@@ -115,12 +115,8 @@ struct DownloadRun {
         // must not decide the verdict, whatever they hold.
         const std::vector<std::string> head =
             DecodeReplyLines(ReplyHead(client.ResultMs()), client.aResponseContentHeader().ContentType());
-        if (Status checked = CheckServerReply(head, project.agentUrl, project.lastReplyFn); !checked) {
+        if (Status checked = CheckAgentReply(client, head, project.agentUrl, project.lastReplyFn); !checked) {
             return checked;
-        }
-        if (Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), project.agentUrl);
-            !status) {
-            return status;
         }
         const std::string stat = ReadSectionText(head, "file_stats");
         if (stat.empty()) {

@@ -42,12 +42,9 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     if (!lastAttempt && !ReplyContains(lines, "script version")) {
         return {SnapshotAttemptResult::Failed, {}};
     }
-    if (const Status checked = CheckServerReply(lines, project.agentUrl, project.lastReplyFn); !checked) {
+    if (const Status checked = CheckAgentReply(client, lines, project.agentUrl, project.lastReplyFn);
+        !checked) {
         return {SnapshotAttemptResult::Failed, checked.error()};
-    }
-    if (const Status status = CheckServerStatus(client.errorCode(), client.errorMessage(), project.agentUrl);
-        !status) {
-        return {SnapshotAttemptResult::Failed, status.error()};
     }
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
     if (HoldsOutsideFileNames(lines, "error:")) {

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
+#include "serverlink/http_client.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
@@ -127,6 +128,14 @@ Status CheckServerStatus(int httpStatus, std::string_view statusText, std::strin
     }
     return Error{"The server answered " + std::to_string(httpStatus) + " " + std::string(statusText) +
                  "; the reply may be incomplete - URL:" + std::string(url)};
+}
+
+Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+                       const std::string& lastReplyFn) {
+    if (Status checked = CheckServerReply(lines, url, lastReplyFn); !checked) {
+        return checked;
+    }
+    return CheckServerStatus(client.errorCode(), client.errorMessage(), url);
 }
 
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {

@@ -9,6 +9,8 @@
 
 namespace pellwick {
 
+class TWinHttpX;
+
 // The file in the data folder that always holds the last reply examined.
 inline constexpr std::string_view kLastReplyFileName = "LastReply.html";
 
@@ -26,6 +28,11 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
 // (memory or time exhausted) stops the agent where display_errors is off; what the agent had written by
 // then looks like a whole reply.
 Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url);
+
+// Both checks of an agent's reply: CheckServerReply on `lines` (the client's reply lines, or the head of a
+// download), then CheckServerStatus on the client's status.
+Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+                       const std::string& lastReplyFn);
 
 // For the Messages panel (AddErrorMessage), after a passing check of a listing or snapshot: one text per
 // name the agent left out because its listing format cannot carry it.

@@ -244,10 +244,8 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
             return TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE;
         }
     }
-    Status check = CheckServerReply(lines, settings_.url, LastReplyFn(context_.process.dataFolder));
-    if (check) {
-        check = CheckServerStatus(client_.errorCode(), client_.errorMessage(), settings_.url);
-    }
+    const Status check =
+        CheckAgentReply(client_, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
     if (!check) {
         context_.reporter.AddMessage("*** error: (CheckServerReply): " + check.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
