@@ -15,6 +15,10 @@ namespace {
 
 constexpr DateTime kTwoTenthsOfASecond = 2.3148148148148148e-06;
 constexpr DateTime kSameValueTolerance = 1e-5;
+// The second field was a placeholder that older versions write as "-" and never read, so they keep
+// reading files that carry the mark there.
+constexpr std::string_view kUnmarked = "-";
+constexpr std::string_view kServerCopyChanged = "server-changed";
 
 // Empty text reads as 0; anything else must parse.
 bool ReadDate(const std::string& text, DateTime& value) {
@@ -55,6 +59,17 @@ DateTime UploadRecords::GetLocalFileDtDuringUpload(std::string_view localPath) c
     return index < 0 ? 0 : records_[static_cast<std::size_t>(index)].LocalFileDtDuringUpload;
 }
 
+bool UploadRecords::GetServerCopyChanged(std::string_view localPath) const {
+    int index = FindUploadedFile(localPath);
+    return index >= 0 && records_[static_cast<std::size_t>(index)].ServerCopyChanged;
+}
+
+void UploadRecords::SetServerCopyChanged(std::string_view localPath, bool changed) {
+    if (!changed && FindUploadedFile(localPath) < 0)
+        return;
+    At(FindOrAdd(localPath)).ServerCopyChanged = changed;
+}
+
 void UploadRecords::Append(TUploadedFileRecord record) {
     index_.emplace(record.FileName, static_cast<int>(records_.size()));
     records_.push_back(std::move(record));
@@ -65,7 +80,7 @@ int UploadRecords::FindOrAdd(std::string_view localPath) {
     int index = FindByKey(key);
     if (index >= 0)
         return index;
-    Append(TUploadedFileRecord{std::move(key), 0, 0});
+    Append(TUploadedFileRecord{std::move(key), 0, 0, false});
     return static_cast<int>(records_.size() - 1);
 }
 
@@ -97,6 +112,7 @@ void UploadRecords::LoadUploadedFiles(const std::string& path) {
             continue;
         TUploadedFileRecord record;
         record.FileName = parts[0];
+        record.ServerCopyChanged = parts[1] == kServerCopyChanged;
         if (!ReadDate(parts[2], record.ACTUALUploadedDt) ||
             !ReadDate(parts[3], record.LocalFileDtDuringUpload))
             return;
@@ -110,7 +126,9 @@ bool UploadRecords::SaveUploadedFiles(const std::string& path) const {
     for (const TUploadedFileRecord& record : records_) {
         if (record.FileName.empty())
             continue;
-        lines.push_back(record.FileName + "|-|" + FormatDateTimeMs(record.ACTUALUploadedDt) + "|" +
+        lines.push_back(record.FileName + "|" +
+                        std::string(record.ServerCopyChanged ? kServerCopyChanged : kUnmarked) + "|" +
+                        FormatDateTimeMs(record.ACTUALUploadedDt) + "|" +
                         FormatDateTimeMs(record.LocalFileDtDuringUpload));
     }
     return SaveLinesUtf8WithRetry(lines, path);

@@ -15,6 +15,8 @@ struct TUploadedFileRecord {
     std::string FileName;  // full local path in lower case: the key
     DateTime ACTUALUploadedDt = 0;
     DateTime LocalFileDtDuringUpload = 0;
+    // A conflict was answered No: the server's copy changed since the last upload and was kept.
+    bool ServerCopyChanged = false;
 };
 
 // The upload records of the open project. Lookups lower-case their argument and compare it exactly with
@@ -35,6 +37,8 @@ class UploadRecords {
     void SetActualUploadedDt(std::string_view localPath, DateTime uploaded);
     // -1 takes the file's modification time now, 0 is stored as 0 (queued), other times get 0.2 s added.
     void SetLocalFileDtDuringUpload(std::string_view localPath, DateTime fileTime);
+    bool GetServerCopyChanged(std::string_view localPath) const;
+    void SetServerCopyChanged(std::string_view localPath, bool changed);
 
     // Missing file: empty list. A line whose dates do not parse stops the load; earlier records stay.
     void LoadUploadedFiles(const std::string& path);

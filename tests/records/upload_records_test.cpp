@@ -64,6 +64,31 @@ TEST(UploadRecordsTest, SavesAndLoadsTheStateFile) {
     EXPECT_EQ(loaded.GetLocalFileDtDuringUpload("/site/queued.txt"), 0);
 }
 
+TEST(UploadRecordsTest, TheServerCopyChangedMarkTravelsInTheSecondField) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path() + "p.uploaded_files";
+    UploadRecords records;
+    records.SetActualUploadedDt("/site/a.txt", EncodeDateTime(2024, 1, 2, 3, 4, 5));
+    records.SetServerCopyChanged("/site/a.txt", true);
+    records.SetServerCopyChanged("/site/unknown.txt", false);
+    EXPECT_EQ(records.FindUploadedFile("/site/unknown.txt"), -1) << "clearing adds no record";
+    records.SetServerCopyChanged("/site/new.txt", true);
+    EXPECT_EQ(records.GetLocalFileDtDuringUpload("/site/new.txt"), 0) << "a new record keeps the file queued";
+    ASSERT_TRUE(records.SaveUploadedFiles(path));
+    EXPECT_EQ(folder.ReadFile("p.uploaded_files"),
+              kBom +
+                  "/site/a.txt|server-changed|2024-01-02 03:04:05.000|1899-12-30 00:00:00.000\r\n"
+                  "/site/new.txt|server-changed|1899-12-30 00:00:00.000|1899-12-30 00:00:00.000\r\n");
+
+    UploadRecords loaded;
+    loaded.LoadUploadedFiles(path);
+    EXPECT_TRUE(loaded.GetServerCopyChanged("/SITE/A.txt"));
+    EXPECT_NEAR(loaded.GetActualUploadedDt("/site/a.txt"), EncodeDateTime(2024, 1, 2, 3, 4, 5), 1e-9);
+    loaded.SetServerCopyChanged("/site/a.txt", false);
+    EXPECT_FALSE(loaded.GetServerCopyChanged("/site/a.txt"));
+    EXPECT_FALSE(loaded.GetServerCopyChanged("/site/missing.txt"));
+}
+
 TEST(UploadRecordsTest, LoadsOlderFormsSkipsOddLinesAndStopsAtABadDate) {
     testing::TempFolder folder;
     folder.WriteFile("p.uploaded_files", kBom +
