@@ -126,6 +126,7 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
             item["date"] = row.date;
             item["remoteDate"] = row.remoteDate;
             item["lastUploaded"] = row.lastUploaded;
+            item["serverCopyChanged"] = row.serverCopyChanged;
             rows.push_back(std::move(item));
         }
         out << nlohmann::json{{"rows", rows}, {"totals", queue.TotalsText()}}.dump(
@@ -200,6 +201,12 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         ui.SetProgress("", -1);
         totals = worker.LastTotals();
     }
+    // Named on standard error also under --quiet: the file is still queued and the next upload asks again.
+    const std::string& root = session->Context().localRootDir;
+    for (const std::string& path : totals.keptServerCopy) {
+        const std::string relative = path.starts_with(root) ? path.substr(root.size()) : path;
+        ui.AddErrorMessage("warning: skipped, the server copy changed: " + EscapedName(relative));
+    }
     reporter.SaveNow();
     session->SaveProjectXX(true);
     ScanQueue(*session, queue);
@@ -225,7 +232,8 @@ void AddQueueCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command = app.add_subcommand("queue", "list the files waiting for upload");
     command->footer(
         "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
-        "(tab separated), then the totals.");
+        "(tab separated), then the totals. The remote date of a file whose conflict was skipped begins\n"
+        "with \"(server copy changed)\".");
     command->add_option("project", options->project, "the project's name")->required();
     command->add_flag("--json", options->json, "print the rows and totals as JSON");
     WhenChosen<QueueOptions>(*command, chosen, options, RunQueue);
@@ -236,7 +244,9 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command = app.add_subcommand("upload", "upload the queued files");
     command->footer(
         "Uploads the queued files (or only the given ones, as paths relative to the local root), then\n"
-        "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time.");
+        "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time. A file whose\n"
+        "server copy changed and was kept (--on-conflict skip, or No) counts as skipped, is named on\n"
+        "standard error and stays queued: the next upload asks again.");
     command->add_option("project", options->project, "the project's name")->required();
     command->add_option("files", options->files, "only these queued files, relative to the local root")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -38,6 +38,11 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const upload::QueueRow& row = queue_.Rows()[static_cast<std::size_t>(index.row())];
+    if (role == Qt::ToolTipRole && index.column() == kRemoteDate && row.serverCopyChanged) {
+        return tr(
+            "The server's copy changed since the last upload and was kept; the next upload asks "
+            "again whether to overwrite it.");
+    }
     switch (index.column()) {
         case kFilename:
             return QString::fromStdString(row.caption);

@@ -164,7 +164,12 @@ void UploadQueue::ShowUploadQueue(const UploadRecords& uploads, const RemoteFile
         const DateTime fileTime = FileAgeOrZero(path);
         row.date = FormatDateTimeSec(fileTime);
         const DateTime remote = remoteFiles.GetRemoteDtLocalTimezone(relative);
-        if (remote > 100.0) {
+        row.serverCopyChanged = uploads.GetServerCopyChanged(path);
+        if (row.serverCopyChanged) {
+            // The date is the one of the copy last seen; "(*)" would compare the local file with it.
+            row.remoteDate = std::string(kServerCopyChangedMark) +
+                             (remote > 100.0 ? " " + FormatDateTimeSec(remote) : std::string());
+        } else if (remote > 100.0) {
             row.remoteDate = (remote < fileTime ? "(*) " : "") + FormatDateTimeSec(remote);
         }
         const DateTime uploaded = uploads.GetActualUploadedDt(path);

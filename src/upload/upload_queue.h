@@ -28,7 +28,12 @@ struct QueueRow {
     std::string remoteDate;
     std::string lastUploaded;
     std::int64_t bytes = 0;
+    // The last upload kept the server's copy, which had changed: the remote date says so.
+    bool serverCopyChanged = false;
 };
+
+// The text that marks the remote date of a file whose server copy changed.
+inline constexpr std::string_view kServerCopyChangedMark = "(server copy changed)";
 
 // A filter text split at ";", each part trimmed and lower-cased; empty parts dropped.
 std::vector<std::string> SplitPatterns(std::string_view filter);

@@ -90,9 +90,18 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     const TUploadResult result = UploadFileInChunks(
         localPath, serverDir,
         settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire));
-    if (context_.flags.Cancelled() || result != TUploadResult::UPLOAD_RESULT_OK) {
+    if (context_.flags.Cancelled()) {
         return result;
     }
+    if (result == TUploadResult::UPLOAD_RESULT_SKIPPED) {
+        context_.uploads.SetServerCopyChanged(localPath, true);
+        context_.reporter.AddMessage("skipped, the server copy changed: " + localPath);
+        return result;
+    }
+    if (result != TUploadResult::UPLOAD_RESULT_OK) {
+        return result;
+    }
+    context_.uploads.SetServerCopyChanged(localPath, false);
     context_.uploads.SetActualUploadedDt(localPath, uploadStart);
     context_.uploads.SetLocalFileDtDuringUpload(localPath, fileTime);
     context_.reporter.UpdateUploadStats();
@@ -127,7 +136,7 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
             }
             const Answer answer = context_.process.ui.AskYesNoCancel(current.ConflictText());
             if (answer == Answer::No) {
-                result = TUploadResult::UPLOAD_RESULT_OK;
+                result = TUploadResult::UPLOAD_RESULT_SKIPPED;
                 break;
             }
             if (answer == Answer::Cancel) {

@@ -22,7 +22,10 @@ enum class TUploadResult {
     UPLOAD_RESULT_OK = 0,
     UPLOAD_RESULT_ERROR = 1,
     UPLOAD_RESULT_RETRY = 2,
-    UPLOAD_RESULT_CONFIRM_OVERWRITE = 3
+    UPLOAD_RESULT_CONFIRM_OVERWRITE = 3,
+    // The conflict question was answered No: the server's copy stays, nothing is recorded, the file stays
+    // queued with its mark and the batch goes on.
+    UPLOAD_RESULT_SKIPPED = 4
 };
 
 // What the transfer shares with the rest of the program.
@@ -44,7 +47,8 @@ class UploadTransfer {
     UploadTransfer(const UploadTransfer&) = delete;
     UploadTransfer& operator=(const UploadTransfer&) = delete;
 
-    // Maps the path, runs the script checks and the chunk loop, and records the upload.
+    // Maps the path, runs the script checks and the chunk loop, and records the upload (or, for a file the
+    // user chose not to overwrite, that its server copy changed).
     TUploadResult UploadFile(const std::string& localPath);
     // The file that follows the next UploadFile (empty: none), so its first request can be compressed
     // while the last one of the file before is in flight.

@@ -142,6 +142,11 @@ void TThreadUpload::RunBatch(const UploadBatchJob& job) {
         const std::int64_t size = FileSizeOrZero(path);
         completedBytes_.fetch_add(size);
         std::lock_guard lock(mutex_);
+        if (result == TUploadResult::UPLOAD_RESULT_SKIPPED) {
+            ++totals_.skipped;
+            totals_.keptServerCopy.push_back(path);
+            continue;
+        }
         ++totals_.uploaded;
         totals_.bytes += size;
     }

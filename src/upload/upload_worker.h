@@ -46,12 +46,15 @@ class TThreadUpload {
     std::int64_t DoneBytes() const;
     float winHttpXUploadPercentage() const;
     TUploadResult uploadResult() const { return uploadResult_.load(); }
-    // Per batch: files done, skipped (vanished) and failed, and the bytes of the files done.
+    // Per batch: files done, skipped (vanished, or their server copy kept at a conflict) and failed, and the
+    // bytes of the files done.
     struct Totals {
         int uploaded = 0;
         int skipped = 0;
         int failed = 0;
         std::int64_t bytes = 0;
+        // Full local paths of the files whose conflict was answered No, in upload order.
+        std::vector<std::string> keptServerCopy;
     };
     Totals LastTotals() const;
 

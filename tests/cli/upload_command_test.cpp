@@ -17,6 +17,8 @@
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "cli/cli_main.h"
+#include "cli/exit_codes.h"
+#include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
@@ -41,8 +43,7 @@ class UploadCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server_ = std::make_unique<testing::AgentServer>(
-            testing::WebServerKind::PhpBuiltIn,
-            *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA"));
+            ServerKind(), *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA"));
         remoteRoot_ = server_->WebRoot() + "site/";
         std::filesystem::create_directories(remoteRoot_);
         site_.WriteFile("index.html", "<h1>home</h1>");
@@ -73,6 +74,8 @@ class UploadCommandTest : public ::testing::Test {
                                          std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     }
 
+    virtual testing::WebServerKind ServerKind() const { return testing::WebServerKind::PhpBuiltIn; }
+
     CliRun Run(const std::vector<std::string>& args) {
         std::ostringstream out, err;
         const int code = RunCli(args, testing::TestFolders(data_), out, err);
@@ -84,8 +87,15 @@ class UploadCommandTest : public ::testing::Test {
     std::unique_ptr<testing::AgentServer> server_;
     std::string remoteRoot_;
     // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    const std::string project_ =
-        std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A parameterised test's name holds a "/", which a project name may not.
+    const std::string project_ = ReplaceAll(
+        std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+};
+
+class UploadCommandServersTest : public UploadCommandTest,
+                                 public ::testing::WithParamInterface<testing::WebServerKind> {
+  protected:
+    testing::WebServerKind ServerKind() const override { return GetParam(); }
 };
 
 TEST_F(UploadCommandTest, QueueListsNewFilesWithTheirColumns) {
@@ -160,6 +170,44 @@ TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
     EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
     EXPECT_EQ(Run({"upload", project_, "--on-conflict", "maybe"}).code, 2);
 }
+
+TEST_P(UploadCommandServersTest, ASkippedConflictStaysQueuedAndALaterOverwriteSendsIt) {
+    ASSERT_EQ(Run({"--yes", "upload", project_}).code, 0);
+    std::ofstream(remoteRoot_ + "index.html", std::ios::binary) << "edited on the server";
+    Edit("index.html", "<h1>new home</h1>");
+    Edit("about/team.html", "<p>new team</p>");
+    CliRun run = Run({"--yes", "upload", project_, "--on-conflict", "skip"});
+    EXPECT_EQ(run.code, kExitDone) << run.out << run.err;
+    EXPECT_NE(run.out.find("uploaded: 1, skipped: 1, failed: 0, bytes: 15, "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("warning: skipped, the server copy changed: index.html\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "edited on the server");
+    EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>new team</p>") << "the batch went on";
+
+    CliRun queue = Run({"queue", project_});
+    EXPECT_NE(queue.out.find("index.html\t0.0 kb\t"), std::string::npos) << queue.out;
+    EXPECT_NE(queue.out.find("\t(server copy changed) "), std::string::npos) << queue.out;
+    EXPECT_NE(queue.out.find("Total files (Local): 1,"), std::string::npos) << queue.out;
+    queue = Run({"queue", project_, "--json"});
+    const nlohmann::json rows = nlohmann::json::parse(queue.out)["rows"];
+    ASSERT_EQ(rows.size(), 1u) << queue.out;
+    EXPECT_EQ(rows[0]["path"], "index.html");
+    EXPECT_EQ(rows[0]["serverCopyChanged"], true);
+
+    // Named, it is still queued; the question comes again and this time overwrites.
+    run = Run({"--yes", "upload", project_, "index.html", "--on-conflict", "overwrite"});
+    EXPECT_EQ(run.code, kExitDone) << run.out << run.err;
+    EXPECT_NE(run.err.find("Conflict Detected"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 17, "), std::string::npos) << run.out;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
+    queue = Run({"queue", project_});
+    EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UploadCommandServersTest,
+                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
+                                           testing::WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return testing::WebServerName(row.param); });
 
 TEST_F(UploadCommandTest, MissingProjectFailsWithItsNameOnStandardError) {
     for (const char* command : {"queue", "upload"}) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/text.h"
 #include "gui/change_monitor_binding.h"
 #include "gui/debug_panel.h"
 #include "gui/file_commands.h"
@@ -99,9 +100,8 @@ class HookedUi final : public Ui {
 
 class UploadWindowTest : public ::testing::Test {
   protected:
-    UploadWindowTest()
-        : server_(testing::WebServerKind::PhpBuiltIn,
-                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
+    explicit UploadWindowTest(testing::WebServerKind kind = testing::WebServerKind::PhpBuiltIn)
+        : server_(kind, *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
           site_(server_.BaseFolder() + "site/") {
         fs::create_directories(site_);
         data_.WriteFile(project_ + ".synch",
@@ -189,8 +189,9 @@ class UploadWindowTest : public ::testing::Test {
         return local;
     }
 
-    const std::string project_ =
-        std::string("upw_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A parameterised test's name holds a "/", which a project name may not.
+    const std::string project_ = ReplaceAll(
+        std::string("upw_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
     testing::AgentServer server_;
     std::string site_;
     TempFolder data_;
@@ -198,6 +199,12 @@ class UploadWindowTest : public ::testing::Test {
     HookedUi ui_;
     Context context_ = testing::MakeTestContext(data_, ui_);
     MainWindow window_;
+};
+
+class UploadWindowServersTest : public UploadWindowTest,
+                                public ::testing::WithParamInterface<testing::WebServerKind> {
+  protected:
+    UploadWindowServersTest() : UploadWindowTest(GetParam()) {}
 };
 
 TEST_F(UploadWindowTest, GetFilesThenUploadSendsTheQueueAndEmptiesIt) {
@@ -354,12 +361,13 @@ struct ConflictCase {
     const char* name;
     Answer answer;
     const char* serverAfter;
+    bool staysQueued;
 };
 
 TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
     const ConflictCase cases[] = {
-        {"no_keeps_the_server_copy", Answer::No, "changed on the server"},
-        {"yes_overwrites_it", Answer::Yes, "second version"},
+        {"yes_overwrites_it", Answer::Yes, "second version", false},
+        {"no_keeps_the_server_copy", Answer::No, "changed on the server", true},
     };
     Open();
     for (const ConflictCase& c : cases) {
@@ -396,9 +404,59 @@ TEST_F(UploadWindowTest, ConflictQuestionWhileTheWindowStaysResponsive) {
         EXPECT_GE(pollsDuringQuestion, 2);
         EXPECT_EQ(pauseCaption, "Resume");
         EXPECT_EQ(Bytes(site_ + name), c.serverAfter);
-        EXPECT_EQ(Rows(), QStringList()) << "either answer takes the file out of the queue";
+        EXPECT_EQ(Rows(), c.staysQueued ? QStringList({QString::fromStdString(name)}) : QStringList());
     }
 }
+
+TEST_P(UploadWindowServersTest, NoToTheConflictKeepsTheFileQueuedWithItsMarkAndTheNextUploadAsksAgain) {
+    Open();
+    PrepareConflict("kept.html");
+    Local("other.html", "another file");
+    Page().bGetFiles->click();
+    ASSERT_EQ(Rows(), QStringList({"kept.html", "other.html"}));
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    ui_.recording.ScriptYesNoCancel(Answer::No);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    std::vector<std::string> questions = ui_.recording.Texts("yesnocancel");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[1].ends_with(kConflictQuestion)) << questions[1];
+    EXPECT_EQ(Bytes(site_ + "kept.html"), "changed on the server");
+    EXPECT_EQ(Bytes(site_ + "other.html"), "another file") << "the batch went on with the next file";
+    EXPECT_EQ(Runner().Worker().LastTotals().uploaded, 1);
+    EXPECT_EQ(Runner().Worker().LastTotals().skipped, 1);
+
+    // The file is still queued, with its mark, also after Get Files and in the project's state file.
+    const auto remoteDate = [&] {
+        const QueueModel& model = Queue().Model();
+        return model.data(model.index(0, QueueModel::kRemoteDate), Qt::DisplayRole).toString();
+    };
+    ASSERT_EQ(Rows(), QStringList({"kept.html"}));
+    EXPECT_TRUE(remoteDate().startsWith("(server copy changed) ")) << remoteDate().toStdString();
+    Page().bGetFiles->click();
+    ASSERT_EQ(Rows(), QStringList({"kept.html"}));
+    EXPECT_TRUE(remoteDate().startsWith("(server copy changed) ")) << remoteDate().toStdString();
+    EXPECT_NE(data_.ReadFile(project_ + ".uploaded_files").find("kept.html|server-changed|"),
+              std::string::npos);
+
+    // The next Upload asks again; Yes overwrites and the queue empties.
+    ui_.recording.Clear();
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    questions = ui_.recording.Texts("yesnocancel");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[1].find("Conflict Detected"), std::string::npos) << questions[1];
+    EXPECT_EQ(Bytes(site_ + "kept.html"), "second version");
+    EXPECT_EQ(Rows(), QStringList());
+    EXPECT_EQ(data_.ReadFile(project_ + ".uploaded_files").find("server-changed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UploadWindowServersTest,
+                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
+                                           testing::WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return testing::WebServerName(row.param); });
 
 TEST_F(UploadWindowTest, ForceUploadOverwritesWithoutTheConflictQuestion) {
     Open();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
+#include "common/date_time.h"
 #include "common/files.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -129,6 +131,38 @@ TEST_F(QueueTest, ANameThatIsNotUtf8KeepsItsBytesInTheRow) {
     ASSERT_EQ(queue_.Rows().size(), 1u);
     EXPECT_EQ(queue_.Rows()[0].caption, "sub/ caf\xE9.html");
     EXPECT_EQ(queue_.FullPathOfRow(0), path);
+}
+
+TEST_F(QueueTest, TheRemoteDateMarksAServerCopyThatChangedAndWasKept) {
+    remoteFiles_.SetProjectValues(site_.Path(), "/srv/www/", 0);
+    const DateTime seen = EncodeDateTime(2020, 1, 2, 3, 4, 5);
+    struct Case {
+        const char* name;
+        bool marked;
+        bool remoteKnown;
+        const char* remoteDate;
+    };
+    const Case cases[] = {
+        {"kept.html", true, true, "(server copy changed) 2020-01-02 03:04:05"},
+        {"kept_new.html", true, false, "(server copy changed)"},
+        {"plain.html", false, true, "(*) 2020-01-02 03:04:05"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(c.name);
+        uploads_.SetServerCopyChanged(path, c.marked);
+        if (c.remoteKnown) {
+            remoteFiles_.SetRemoteFileStat(std::string("/srv/www/") + c.name, seen, 1);
+        }
+    }
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(queue_.Rows().size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = queue_.GetFileQueueIdx(c.name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(queue_.Rows()[static_cast<std::size_t>(row)].remoteDate, c.remoteDate);
+        EXPECT_EQ(queue_.Rows()[static_cast<std::size_t>(row)].serverCopyChanged, c.marked);
+    }
 }
 
 TEST_F(QueueTest, TimeZoneRepairWithElevenShiftedFiles) {

@@ -43,32 +43,65 @@ struct ConflictCase {
     Answer answer;
     const char* serverAfter;
     bool recorded;
-    TUploadResult result;
+    bool markedChanged;
+    // The totals of a batch of the conflicting file and one more after it.
+    int uploaded;
+    int skipped;
+    int failed;
 };
 
 TEST_P(UploadBatchTest, ConflictQuestionAnswers) {
     const ConflictCase cases[] = {
-        {"yes_overwrites", Answer::Yes, "second version", true, TUploadResult::UPLOAD_RESULT_OK},
-        {"no_skips_but_counts_as_uploaded", Answer::No, "changed on the server", true,
-         TUploadResult::UPLOAD_RESULT_OK},
-        {"cancel_fails_the_file", Answer::Cancel, "changed on the server", false,
-         TUploadResult::UPLOAD_RESULT_ERROR},
+        {"yes_overwrites", Answer::Yes, "second version", true, false, 2, 0, 0},
+        {"no_keeps_the_server_copy_and_the_file_queued", Answer::No, "changed on the server", false, true, 1,
+         1, 0},
+        {"cancel_ends_the_batch", Answer::Cancel, "changed on the server", false, false, 0, 0, 1},
     };
     for (const ConflictCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string(c.name) + ".html";
         const std::string local = PrepareConflict(name);
         uploads_.SetActualUploadedDt(local, 0);
+        const std::string next = Local(std::string(c.name) + "_next.txt", "the file after it");
         ui_.ScriptYesNoCancel(c.answer);
-        RunBatch({local});
+        RunBatch({local, next});
         const std::vector<std::string> questions = ui_.Texts("yesnocancel");
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_NE(questions[0].find("Conflict Detected. Could not upload file. (2)"), std::string::npos);
         EXPECT_TRUE(questions[0].ends_with("\r\rDo you want to upload the file?")) << questions[0];
         EXPECT_EQ(BytesOf(ServerPath(name)), c.serverAfter);
         EXPECT_EQ(Recorded(local), c.recorded);
-        EXPECT_EQ(worker_->uploadResult(), c.result);
+        // Still 0 unless recorded: the next scan queues the file again.
+        EXPECT_EQ(uploads_.GetLocalFileDtDuringUpload(local) > 0, c.recorded);
+        EXPECT_EQ(uploads_.GetServerCopyChanged(local), c.markedChanged);
+        EXPECT_EQ(Recorded(next), c.failed == 0);
+        const upload::TThreadUpload::Totals totals = worker_->LastTotals();
+        EXPECT_EQ(totals.uploaded, c.uploaded);
+        EXPECT_EQ(totals.skipped, c.skipped);
+        EXPECT_EQ(totals.failed, c.failed);
+        EXPECT_EQ(totals.keptServerCopy,
+                  c.markedChanged ? std::vector<std::string>{local} : std::vector<std::string>{});
     }
+}
+
+TEST_P(UploadBatchTest, AConflictSkippedAsksAgainInTheNextBatchAndYesClearsTheMark) {
+    const std::string local = PrepareConflict("kept.html");
+    uploads_.SetActualUploadedDt(local, 0);
+    ui_.ScriptYesNoCancel(Answer::No);
+    RunBatch({local});
+    ASSERT_TRUE(uploads_.GetServerCopyChanged(local));
+    EXPECT_FALSE(Recorded(local));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "skipped, the server copy changed: " + local));
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    RunBatch({local});
+    const std::vector<std::string> questions = ui_.Texts("yesnocancel");
+    ASSERT_EQ(questions.size(), 1u) << "the next batch asks again";
+    EXPECT_NE(questions[0].find("Conflict Detected"), std::string::npos) << questions[0];
+    EXPECT_EQ(BytesOf(ServerPath("kept.html")), "second version");
+    EXPECT_FALSE(uploads_.GetServerCopyChanged(local));
+    EXPECT_TRUE(Recorded(local));
+    EXPECT_EQ(worker_->LastTotals().uploaded, 1);
 }
 
 TEST_P(UploadBatchTest, PauseHoldsTheNextChunkUntilResume) {
