@@ -22,9 +22,16 @@
 //   the SHA-256 of the file in 64 lower-case hex digits, "|", the name; or "missing|" + name (no such file),
 //   "refused|" + name (outside the root), "unreadable|" + name. An agent before 1.0.0.28 answers
 //   "error: unknown mode get_file_hashes", and the program then downloads the files to compare them.
+//
+// Parts of uploads that are never finished:
+// - "file_drop_part": fields `filename`, `savepath`, `path_to_tmp` and `ftp_impersonation` as for the upload
+//   it ends. The part file and its markers go; the path is made as the upload makes it, so only the agent's
+//   own files in ".pellwick-parts" are ever removed. Replies "[dropped part]" with the removed part's path,
+//   or nothing when there was none. An agent before 1.0.0.31 answers "error: unknown mode file_drop_part".
+// - Whenever a new part (or whole file) is written, the parts of that folder untouched for a day go.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.29';
+$pellwick_version = '1.0.0.31';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -398,11 +405,15 @@ function pw_unserved_home($folder, $roots)
 // (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
 // rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
 // served root holds, else in the request's temp folder when that one is outside the web space; it is
-// hidden, so listings and snapshots skip it.
-function pw_part_folder($finalFolder, $tempFolder)
+// hidden, so listings and snapshots skip it. Without $create, only a folder the upload could have used is
+// looked for, and false is the answer when there is none.
+function pw_part_folder($finalFolder, $tempFolder, $create = true)
 {
     $folder = pw_real_path($finalFolder);
     if ($folder === false) {
+        if (!$create) {
+            return false;
+        }
         pw_fail('error: folder not found ' . $finalFolder);
     }
     $roots = pw_served_roots();
@@ -419,6 +430,9 @@ function pw_part_folder($finalFolder, $tempFolder)
         }
         $parts = $home . '/.pellwick-parts';
         clearstatcache();
+        if (!$create && !is_dir($parts)) {
+            continue;
+        }
         pw_clear_reason();
         if (!is_dir($parts) && !@mkdir($parts, 0700) && !is_dir($parts)) {
             $failure = 'could not create the folder for part files ' . $parts . ': ' . pw_reason();
@@ -432,6 +446,9 @@ function pw_part_folder($finalFolder, $tempFolder)
         if ($index === 0) {
             $problem = $failure;
         }
+    }
+    if (!$create) {
+        return false;
     }
     pw_fail('error: ' . $problem . ' (uploads are written there first, outside the web root and on the file'
         . ' system of the site, so they can be put in place in one step; create that folder writable for the'
@@ -459,6 +476,63 @@ function pw_remove_stale_markers($partFile)
             @unlink($folder . '/' . $name);
         }
     }
+}
+
+// Parts that nobody finishes nor drops (the program was killed, the line broke for good) would stay for ever.
+define('PW_PART_MAX_AGE', 86400);
+
+function pw_older_than_a_day($path)
+{
+    $time = @filemtime($path);
+    return $time !== false && $time < time() - PW_PART_MAX_AGE;
+}
+
+// Removes what the agent wrote in the parts folder $folder and left untouched for a day: parts, their
+// markers (only with their part: a marker keeps its age while its part grows) and unfinished whole files.
+// Names the agent does not make are left alone.
+function pw_remove_old_parts($folder)
+{
+    $names = @scandir($folder);
+    if ($names === false) {
+        return;
+    }
+    clearstatcache();
+    foreach ($names as $name) {
+        $path = $folder . $name;
+        if (!is_file($path) || is_link($path) || !pw_older_than_a_day($path)) {
+            continue;
+        }
+        if (preg_match('/^[0-9a-f]{40}\.part_/', $name)) {
+            $part = $folder . substr($name, 0, 45);
+            if (file_exists($part) && !pw_older_than_a_day($part)) {
+                continue;
+            }
+        } elseif (!preg_match('/^[0-9a-f]{40}(\.part|\.[0-9a-f]{16}\.tmp)$/', $name)) {
+            continue;
+        }
+        // One that cannot go now is tried again with the next new part.
+        @unlink($path);
+    }
+}
+
+// Ends an upload that will not be finished: its part file and markers go. Prints the removed part's path.
+function pw_drop_part($finalFile, $tempFolder)
+{
+    echo "[dropped part]\r\n";
+    $folder = pw_part_folder(dirname($finalFile), $tempFolder, false);
+    if ($folder === false) {
+        return;
+    }
+    $partFile = $folder . pw_part_name($finalFile) . '.part';
+    clearstatcache();
+    if (file_exists($partFile)) {
+        pw_clear_reason();
+        if (!@unlink($partFile)) {
+            pw_fail('error: could not delete the part file ' . $partFile . ': ' . pw_reason());
+        }
+        echo $partFile . "\r\n";
+    }
+    pw_remove_stale_markers($partFile);
 }
 
 // Appends the bytes; on failure the file is cut back to its old size, so the chunk can be sent again.
@@ -604,6 +678,9 @@ function pw_store_chunk($finalFile, $bytes, $expectedSize, $localFiletime, $temp
     if ($offset === 0 && file_exists($partFile) && !@unlink($partFile)) {
         pw_fail('error: could not delete leftover part ' . $partFile . ': ' . pw_reason());
     }
+    if ($offset === 0) {
+        pw_remove_old_parts(dirname($partFile) . '/');
+    }
     clearstatcache();
     $held = file_exists($partFile) ? filesize($partFile) : 0;
     if ($offset === $held) {
@@ -638,7 +715,14 @@ function pw_store_whole_file($finalFile, $bytes, $expectedSize, $tempFolder)
             . $expectedSize . '), the server file was kept');
     }
     $folder = pw_part_folder(dirname($finalFile), $tempFolder);
+    pw_remove_old_parts($folder);
     pw_put_in_place(pw_write_new_file($folder, pw_part_name($finalFile), $bytes), $finalFile);
+}
+
+// Where an upload's bytes end up before the last step: the target, or the file for the FTP hand-over.
+function pw_upload_final_file($savePath, $fileName, $tempFolder, $ftpImpersonation)
+{
+    return $ftpImpersonation ? $tempFolder . 'temp_ftp_' . $fileName : pw_with_one_slash($savePath) . $fileName;
 }
 
 function pw_file_upload($ftpImpersonation, $ftp)
@@ -738,7 +822,7 @@ function pw_file_upload($ftpImpersonation, $ftp)
         pw_fail('error: path path_to_tmp does not exist ' . $tempFolder);
     }
     $ftpTempFile = $tempFolder . 'temp_ftp_' . $fileName;
-    $finalFile = $ftpImpersonation ? $ftpTempFile : $target;
+    $finalFile = pw_upload_final_file($savePath, $fileName, $tempFolder, $ftpImpersonation);
 
     if ($chunkMode === '1') {
         echo "save mode: chunk\r\n";
@@ -1075,6 +1159,19 @@ switch ($mode) {
 
     case 'file_upload':
         pw_file_upload($ftpImpersonation, $ftp);
+        break;
+
+    case 'file_drop_part':
+        $fileName = pw_path_field('filename');
+        $savePath = pw_path_field('savepath');
+        if ($fileName === '') {
+            pw_fail('error: no filename');
+        }
+        if ($savePath === '') {
+            pw_fail('error: no save path');
+        }
+        $tempFolder = pw_resolve_folder(pw_path_field('path_to_tmp'));
+        pw_drop_part(pw_upload_final_file($savePath, $fileName, $tempFolder, $ftpImpersonation), $tempFolder);
         break;
 
     default:

@@ -151,6 +151,15 @@ AgentRequest UploadRequest(const UploadRequestFields& fields) {
     return request;
 }
 
+AgentRequest DropPartRequest(const UploadRequestFields& fields) {
+    return WithLogin({{"mode", "file_drop_part"},
+                      {"filename", fields.fileName},
+                      {"savepath", fields.savePath},
+                      {"path_to_tmp", NormalizeRemoteFolder(fields.tempFolder)},
+                      {"ftp_impersonation", Flag(fields.ftp.has_value())}},
+                     fields.login);
+}
+
 void AddRequestFields(TWinHttpX& client, const AgentRequest& request) {
     client.SetMultipartPost(true);
     for (const FormField& field : request) {

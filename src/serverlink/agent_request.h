@@ -86,6 +86,10 @@ struct UploadRequestFields {
     std::string lastFilestat;  // expected server stat, may be empty
 };
 AgentRequest UploadRequest(const UploadRequestFields& fields);
+// Ends a chunked upload that will not be finished: the agent removes the part file it would have made for
+// these fields (only fileName, savePath, tempFolder, whether ftp is set, and the login count). An agent
+// before 1.0.0.31 does not know the mode.
+AgentRequest DropPartRequest(const UploadRequestFields& fields);
 
 // Puts the client in multipart mode and adds (or replaces in place) every field of the request.
 void AddRequestFields(TWinHttpX& client, const AgentRequest& request);

@@ -369,6 +369,57 @@ TEST_P(AgentSafetyTest, NamesThatWouldForgeEntriesAreLeftOutAndShown) {
     EXPECT_EQ(named, unlisted);
 }
 
+// The drop request names an upload, never a file: whatever it names, only a part that this upload would have
+// written in ".pellwick-parts" can go, and only with the login.
+TEST_P(AgentSafetyTest, DropPartRemovesNothingButThePartOfTheUploadItNames) {
+    const std::string live = Write("page.html", "live page");
+    ASSERT_TRUE(Check(SendChunk(root_, "page.html", "first chunk, second chunk", 0, 13, false)))
+        << LastServerError();
+    const std::vector<std::string> parts = FilesBelow(PartFolder());
+    ASSERT_EQ(parts.size(), 2u);
+    const std::string part = parts[0];
+    std::ofstream(PartFolder() + "notes.txt") << "not the agent's";
+    // The site's files and the part folder's.
+    const auto files = [this] {
+        std::vector<std::string> found = FilesBelow(root_);
+        for (const std::string& file : FilesBelow(PartFolder())) {
+            found.push_back(".pellwick-parts/" + file);
+        }
+        return found;
+    };
+    const std::vector<std::string> everything = files();
+
+    struct DropCase {
+        const char* name;
+        std::string savePath;
+        std::string fileName;
+    };
+    const DropCase cases[] = {
+        {"a live file of the site", root_, "pellwick_482915736.php"},
+        {"the part file by its own path", PartFolder(), part},
+        {"the part file through ..", root_, "../.pellwick-parts/" + part},
+        {"a foreign file of the part folder", PartFolder(), "notes.txt"},
+        {"a folder that does not exist", root_ + "missing/", "page.html"},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = Send(DropPartRequest(Upload(c.savePath, c.fileName, "")));
+        ASSERT_TRUE(Check(reply)) << LastServerError();
+        EXPECT_EQ(ReadSection(reply.lines, "dropped part"), std::vector<std::string>());
+        EXPECT_EQ(files(), everything);
+    }
+
+    UploadRequestFields wrongLogin = Upload(root_, "page.html", "");
+    wrongLogin.login.password = "guess";
+    EXPECT_FALSE(Check(Send(DropPartRequest(wrongLogin))));
+    EXPECT_EQ(LastServerError(), "error: login failed: wrong user name or password");
+    EXPECT_EQ(files(), everything);
+
+    ASSERT_TRUE(Check(Send(DropPartRequest(Upload(root_, "page.html", ""))))) << LastServerError();
+    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(Read(live), "live page");
+}
+
 TEST_P(AgentSafetyTest, UnknownModeIsAnError) {
     EXPECT_FALSE(Check(
         Send({{"mode", "list_everything"}, {"username", kLogin.username}, {"password", kLogin.password}})));

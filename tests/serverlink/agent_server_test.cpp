@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,105 @@ TEST_P(AgentTest, PartOfAnotherLocalVersionIsDiscarded) {
               "error: chunk does not continue the part file (chunk_byte_from 25, part file size: 0)");
     EXPECT_FALSE(Exists(target));
     EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>{oldPart[0] + "_2024-02-03_09_00_00"});
+}
+
+TEST_P(AgentTest, DropPartRemovesThePartOfThatUploadOnly) {
+    const std::string live = Write("big/data.bin", "the live file");
+    for (const std::string name : {"data.bin", "other.bin"}) {
+        UploadRequestFields first = Upload(root_ + "big/", name, "first chunk of " + name);
+        first.fileSize = 1000;
+        first.chunk = UploadChunk{1, false};
+        first.force = true;
+        ASSERT_TRUE(Check(Send(UploadRequest(first)))) << LastServerError();
+    }
+    const std::vector<std::string> before = FilesBelow(PartFolder());
+    ASSERT_EQ(before.size(), 4u) << "two parts, each with its marker";
+    std::string dataPart;
+    for (const std::string& file : before) {
+        if (file.ends_with(".part") && Read(PartFolder() + file) == "first chunk of data.bin") {
+            dataPart = file;
+        }
+    }
+    ASSERT_FALSE(dataPart.empty());
+
+    const Reply dropped = Send(DropPartRequest(Upload(root_ + "big/", "data.bin", "")));
+    ASSERT_TRUE(Check(dropped)) << LastServerError();
+    EXPECT_EQ(dropped.lines.front(), "[script version]");
+    EXPECT_EQ(ReadSection(dropped.lines, "dropped part"), std::vector<std::string>{PartFolder() + dataPart});
+    std::vector<std::string> left;
+    for (const std::string& file : before) {
+        if (!file.starts_with(dataPart)) {
+            left.push_back(file);
+        }
+    }
+    EXPECT_EQ(FilesBelow(PartFolder()), left) << "the other upload's part and marker stay";
+    EXPECT_EQ(Read(live), "the live file");
+
+    // Nothing left to drop: an empty section, no error.
+    const Reply again = Send(DropPartRequest(Upload(root_ + "big/", "data.bin", "")));
+    ASSERT_TRUE(Check(again)) << LastServerError();
+    EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), "[dropped part]"), again.lines.end());
+    EXPECT_EQ(ReadSection(again.lines, "dropped part"), std::vector<std::string>());
+    EXPECT_EQ(FilesBelow(PartFolder()), left);
+}
+
+// Parts of uploads that nobody finished nor dropped go once they are a day old, the next time a part (or a
+// whole file) is written there; younger ones and names the agent does not make stay.
+TEST_P(AgentTest, PartsUntouchedForADayGoWhenANewPartIsWritten) {
+    for (const bool chunkedWrite : {true, false}) {
+        SCOPED_TRACE(chunkedWrite ? "a new chunked upload" : "a whole-file upload");
+        const auto startPart = [&](const std::string& name) {
+            UploadRequestFields first = Upload(root_, name, "first chunk");
+            first.fileSize = 1000;
+            first.chunk = UploadChunk{1, false};
+            first.force = true;
+            EXPECT_TRUE(Check(Send(UploadRequest(first)))) << LastServerError();
+            std::vector<std::string> own;
+            for (const std::string& file : FilesBelow(PartFolder())) {
+                if (Read(PartFolder() + file) == "first chunk" || file.find(".part_") != std::string::npos) {
+                    own.push_back(file);
+                }
+            }
+            return own;
+        };
+        std::filesystem::remove_all(PartFolder());
+        const std::vector<std::string> stale = startPart("stale.bin");
+        ASSERT_EQ(stale.size(), 2u);
+        std::vector<std::string> young = startPart("young.bin");
+        for (const std::string& file : stale) {
+            young.erase(std::remove(young.begin(), young.end(), file), young.end());
+        }
+        ASSERT_EQ(young.size(), 2u);
+        const std::time_t twoDaysAgo = std::time(nullptr) - 2 * 86400;
+        const std::time_t hourAgo = std::time(nullptr) - 3600;
+        for (const std::string& file : stale) {
+            SetModified(PartFolder() + file, twoDaysAgo);
+        }
+        // A part still being written keeps its marker, however old the marker is.
+        SetModified(PartFolder() + young[0], hourAgo);
+        SetModified(PartFolder() + young[1], twoDaysAgo);
+        const std::string leftWhole = std::string(40, 'a') + ".0123456789abcdef.tmp";
+        const std::string foreign = "notes.txt";
+        for (const std::string& file : {leftWhole, foreign}) {
+            std::ofstream(PartFolder() + file) << "old";
+            SetModified(PartFolder() + file, twoDaysAgo);
+        }
+
+        if (chunkedWrite) {
+            startPart("new.bin");
+        } else {
+            ASSERT_TRUE(Check(Send(UploadRequest(Upload(root_, "whole.txt", "whole"))))) << LastServerError();
+        }
+        const std::vector<std::string> after = FilesBelow(PartFolder());
+        for (const std::string& file : stale) {
+            EXPECT_EQ(std::count(after.begin(), after.end(), file), 0) << file;
+        }
+        EXPECT_EQ(std::count(after.begin(), after.end(), leftWhole), 0);
+        for (const std::string& file : {young[0], young[1], foreign}) {
+            EXPECT_EQ(std::count(after.begin(), after.end(), file), 1) << file;
+        }
+        EXPECT_EQ(after.size(), chunkedWrite ? 5u : 3u) << "the new part and its marker besides those";
+    }
 }
 
 TEST_P(AgentTest, ConflictRuleOneComparesTimesAcrossTimeZones) {
