@@ -11,6 +11,7 @@
 #include "serverlink/file_stat.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
+#include "upload/part_drop.h"
 #include "upload/script_checks.h"
 #include "upload/upload_body.h"
 #include "upload/upload_paths.h"
@@ -117,6 +118,7 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
     current.current_chunk_idx = 1;
     current.SetFileName(BareFileName(localPath));
 
+    chunkSent_ = false;
     TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
     while (true) {
         if (!WaitWhilePaused()) {
@@ -162,6 +164,11 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
         }
     }
     current.chunk_end = 0;
+    // Cancelled or abandoned: nobody finishes the part, so it goes now rather than lie on the server.
+    if (chunkSent_ && context_.flags.Cancelled()) {
+        DropUnfinishedPart(settings_.url, FileFields(localPath, serverDir), localPath,
+                           LastReplyFn(context_.process.dataFolder), context_.reporter);
+    }
     return result;
 }
 
@@ -206,19 +213,14 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     if (!compressed) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    UploadRequestFields fields;
-    fields.fileName = UploadFieldFileName(BareFileName(localPath));
+    UploadRequestFields fields = FileFields(localPath, serverDir);
     fields.fileSize = current.file_size;
-    fields.savePath = serverDir;
     fields.localFileTime = FileAgeOrZero(localPath);
     fields.localSystemTime = Now();
-    fields.login = settings_.login;
     if (chunksTotal >= 2) {
         fields.chunk =
             UploadChunk{static_cast<std::int64_t>(idx - 1) * settings_.chunk_size + 1, idx == chunksTotal};
     }
-    fields.tempFolder = settings_.temp_folder;
-    fields.ftp = settings_.ftp;
     fields.force = force;
     if (!force) {
         fields.lastFilestat = ExpectedStat(localPath, serverDir);
@@ -227,6 +229,7 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
 
     PrepareNextRequest(localPath);
     uploadPercentage_.store(0, std::memory_order_relaxed);
+    chunkSent_ = chunkSent_ || fields.chunk.has_value();
     try {
         client_.PostMultipartBody(settings_.url, body);
     } catch (const EWinHttpClientException& e) {
@@ -267,6 +270,17 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         ReadFileDetails(details);
     }
     return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+UploadRequestFields UploadTransfer::FileFields(const std::string& localPath,
+                                               const std::string& serverDir) const {
+    UploadRequestFields fields;
+    fields.fileName = UploadFieldFileName(BareFileName(localPath));
+    fields.savePath = serverDir;
+    fields.login = settings_.login;
+    fields.tempFolder = settings_.temp_folder;
+    fields.ftp = settings_.ftp;
+    return fields;
 }
 
 void UploadTransfer::ReadFileDetails(const std::string& details) {

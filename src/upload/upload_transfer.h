@@ -62,6 +62,8 @@ class UploadTransfer {
   private:
     TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
+    // The fields every request about this file carries; the chunk, the stat and the force flag are not set.
+    UploadRequestFields FileFields(const std::string& localPath, const std::string& serverDir) const;
     ChunkSpec CurrentChunk() const;
     // Starts compressing what the request after the current one sends: the file's next chunk, or the
     // first one of the next file.
@@ -77,6 +79,8 @@ class UploadTransfer {
     TWinHttpX client_;
     std::atomic<float> uploadPercentage_{0};
     std::string nextFile_;
+    // A chunk of the file in transfer went out, so the agent may hold its part file.
+    bool chunkSent_ = false;
     ChunkEncoder encoder_;
 };
 

@@ -5,8 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "common/text.h"
+#include "serverlink/agent_script.h"
+#include "serverlink/script_version.h"
 #include "support/stopped_agent.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_fixture.h"
@@ -307,6 +312,103 @@ TEST_P(UploadBatchTest, AChangeDuringTheBatchPostponesTheSnapshot) {
     }
     reporter_.onReply = nullptr;
 }
+
+// The part file of an upload that ends unfinished, on php -S and on nginx + php-fpm.
+class UploadPartTest : public UploadTest {
+  protected:
+    // What the agent keeps in its part folder (above the web root here).
+    static std::vector<std::string> PartFiles(const AgentServer& server) {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(server.BaseFolder() + ".pellwick-parts", error)) {
+            files.push_back(entry.path().filename().string());
+        }
+        return files;
+    }
+    // No line of the log that the window would put in its Messages panel, and no box.
+    void ExpectNoError() const {
+        for (const std::string& message : reporter_.Messages()) {
+            EXPECT_EQ(message.find("error:"), std::string::npos) << message;
+            EXPECT_EQ(message.find("***"), std::string::npos) << message;
+            EXPECT_EQ(message.find("exception"), std::string::npos) << message;
+        }
+        EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>());
+        EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>());
+    }
+    // A batch of one five-chunk file that `stop` ends after the second reply; the server's copy is older.
+    std::string StopAfterTwoChunks(const std::string& name, std::atomic<bool>& stop,
+                                   upload::UploadSettings settings, const std::string& serverFolder) {
+        std::ofstream(serverFolder + name, std::ios::binary) << "old server copy";
+        const std::string big = Local(name, RandomLikeBytes(kFiveChunks));
+        const int before = static_cast<int>(reporter_.StatusTexts().size());
+        reporter_.onReply = [&stop, before](int replies) {
+            if (replies == before + 2) {
+                stop.store(true);
+            }
+        };
+        settings.force_upload = true;
+        RunBatch({big}, settings);
+        // An abandoned batch ends with the worker; only then is its last request done. A new worker serves
+        // the next batch.
+        worker_.reset();
+        flags_.cancel.store(false);
+        flags_.closing.store(false);
+        worker_ = std::make_unique<upload::TThreadUpload>(
+            upload::TransferContext{uploads_, remoteFiles_, reporter_, flags_, current_, process_});
+        return big;
+    }
+};
+
+// The agent as it was before the drop request: 1.0.0.30 answers the mode with an error, the first agents
+// answered any unknown mode with their version alone.
+std::string AgentBeforeTheDropMode(bool versionAlone, const AgentLogin& login) {
+    std::string script = *ConfigureAgentScript(EmbeddedAgentScript(), login.username, login.password);
+    const std::size_t from = script.find("    case 'file_drop_part':");
+    const std::size_t to = script.find("    default:", from);
+    EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
+    script.erase(from, to - from);
+    script = ReplaceAll(script, "'" + std::string(kAgentScriptVersion) + "'", "'1.0.0.30'");
+    if (versionAlone) {
+        script = ReplaceAll(script, "pw_fail('error: unknown mode ' . $mode);", "break;");
+    }
+    return script;
+}
+
+TEST_P(UploadPartTest, ACancelledOrAbandonedChunkedUploadDropsItsPartAndKeepsTheServerFile) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the program closes" : "the user cancels");
+        const std::string name = closing ? "abandoned.bin" : "cancelled.bin";
+        const std::string big = StopAfterTwoChunks(name, closing ? flags_.closing : flags_.cancel, Settings(),
+                                                   server_->WebRoot());
+        EXPECT_EQ(PartFiles(*server_), std::vector<std::string>());
+        EXPECT_EQ(BytesOf(ServerPath(name)), "old server copy");
+        EXPECT_FALSE(Recorded(big));
+        EXPECT_TRUE(Contains(reporter_.Messages(), "removed the part file of " + big + " from the server"));
+        ExpectNoError();
+    }
+}
+
+TEST_P(UploadPartTest, AnAgentWithoutTheDropModeKeepsThePartAndNoErrorShows) {
+    for (const bool versionAlone : {false, true}) {
+        SCOPED_TRACE(versionAlone ? "the oldest agents" : "1.0.0.30");
+        const AgentServer old(GetParam(), AgentBeforeTheDropMode(versionAlone, Settings().login));
+        upload::UploadSettings settings = Settings();
+        settings.url = old.Url();
+        settings.remoteRootUrlPath = old.WebRoot();
+        const std::string name = versionAlone ? "oldest.bin" : "older.bin";
+        const std::string big = StopAfterTwoChunks(name, flags_.cancel, settings, old.WebRoot());
+        EXPECT_EQ(PartFiles(old).size(), 2u) << "the part and its marker stay";
+        EXPECT_EQ(BytesOf(old.WebRoot() + name), "old server copy");
+        EXPECT_TRUE(Contains(reporter_.Messages(),
+                             "the agent is older than 1.0.0.31 and keeps the part file of " + big));
+        ExpectNoError();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UploadPartTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return WebServerName(row.param); });
 
 INSTANTIATE_TEST_SUITE_P(Nginx, UploadBatchTest, ::testing::Values(WebServerKind::NginxPhpFpm),
                          [](const auto& row) { return WebServerName(row.param); });
