@@ -400,6 +400,10 @@ bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show && !formInitialized_) {
             FirstShow();
         } else if (event->type() == QEvent::Close && !ending_) {
+            if (!closingAfterTasks_ && !uploads_->StopForClose()) {
+                event->ignore();
+                return true;
+            }
             SaveWindowToPositionsFile(window_, app::PositionsFn(session_->DataFolderPath()));
             if (!session_->CloseQuery()) {
                 event->ignore();
@@ -497,6 +501,7 @@ void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
 void SessionBinding::FinishCommandLineTasks(const app::CommandLineTasks& tasks) {
     startTimerDone_ = true;
     if (tasks.exitWhenDone) {
+        closingAfterTasks_ = true;
         window_.close();
     }
 }

@@ -134,6 +134,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     bool startTimerDone_ = false;
     // Set when this process hands over to another instance: the window then closes without saving.
     bool ending_ = false;
+    // The run closes itself after its command-line tasks: nobody is there to answer a question.
+    bool closingAfterTasks_ = false;
 };
 
 }  // namespace pellwick::gui

@@ -195,6 +195,17 @@ void UploadRunner::EndBatch(bool batchRan) {
     }
 }
 
+bool UploadRunner::StopForClose() {
+    if (!flagUploadingFiles_) {
+        return true;
+    }
+    if (TheUi().AskYesNoCancel("An upload is running. Stop it and quit?") != Answer::Yes) {
+        return false;
+    }
+    Cancel();
+    return true;
+}
+
 void UploadRunner::Shutdown() {
     if (!worker_) {
         return;

@@ -44,6 +44,9 @@ class UploadRunner : public QObject {
     int BatchesStarted() const { return batchesStarted_; }
     // The window's Cancel button.
     void Cancel() { flags_.cancel.store(true, std::memory_order_release); }
+    // The window is asked to close: while a batch runs, asks whether to stop it; Yes cancels it. False when
+    // the window stays (and the batch runs on).
+    bool StopForClose();
     // The program closes: the batch is abandoned (no save, no rescan) and the worker stopped.
     void Shutdown();
 

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/text.h"
 #include "gui/change_monitor_binding.h"
@@ -50,6 +52,7 @@ using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
 constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
+constexpr std::string_view kCloseQuestion = "An upload is running. Stop it and quit?";
 constexpr int kChunkSize = 65536;
 
 std::string Bytes(const std::string& path) {
@@ -161,6 +164,18 @@ class UploadWindowTest : public ::testing::Test {
             [&] { return !Runner().Uploading() && !window_.Binding()->Snapshots().Running(); }, 60000);
     }
     bool Held() const { return fs::exists(server_.BaseFolder() + "server/held"); }
+    // The part files the agent keeps, wherever it keeps them.
+    std::vector<std::string> PartFiles() const {
+        std::vector<std::string> parts;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(server_.BaseFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() &&
+                (name.ends_with(".part") || name.find(".part_") != std::string::npos)) {
+                parts.push_back(name);
+            }
+        }
+        return parts;
+    }
     // Holds the agent's replies, starts the upload and waits until the first request is held.
     void StartHeldUpload() {
         server_.HoldReplies(true);
@@ -471,12 +486,15 @@ TEST_F(UploadWindowTest, ForceUploadOverwritesWithoutTheConflictQuestion) {
     EXPECT_EQ(Rows(), QStringList());
 }
 
-TEST_F(UploadWindowTest, ClosingTheProgramAbandonsTheBatchWithoutSavingItsEnd) {
+TEST_F(UploadWindowTest, ClosingDuringABatchAsksAndYesStopsItDropsThePartAndSkipsTheEndStep) {
+    Write(site_ + "a.bin", "the live copy");
     Local("a.bin", Varied(3 * kChunkSize));
     Open();
     StartHeldUpload();
     ASSERT_NE(Runner().StatusWindow(), nullptr);
-    // The held request ends a moment after the close began; the close waits for it.
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    // The held request ends a moment after the close began; the close waits for it, then drops the part that
+    // request wrote.
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         server_.HoldReplies(false);
@@ -484,13 +502,40 @@ TEST_F(UploadWindowTest, ClosingTheProgramAbandonsTheBatchWithoutSavingItsEnd) {
     const bool closed = window_.close();
     release.join();
     ASSERT_TRUE(closed);
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), kCloseQuestion);
+    EXPECT_TRUE(Runner().Flags().cancel.load());
     EXPECT_TRUE(Runner().Flags().Closing());
     EXPECT_FALSE(Runner().Uploading());
     EXPECT_EQ(Runner().StatusWindow(), nullptr);
     EXPECT_TRUE(Page().bUploadQueue1->isVisibleTo(&window_));
     EXPECT_FALSE(Page().bCancel->isVisibleTo(&window_));
-    EXPECT_EQ(Rows(), QStringList({"a.bin"})) << "the abandoned file stays queued";
-    EXPECT_FALSE(fs::exists(site_ + "a.bin"));
+    EXPECT_EQ(Rows(), QStringList({"a.bin"})) << "the stopped file stays queued";
+    EXPECT_EQ(Bytes(site_ + "a.bin"), "the live copy");
+    EXPECT_EQ(PartFiles(), std::vector<std::string>()) << server_.Logs();
+}
+
+TEST_F(UploadWindowTest, ClosingDuringABatchAnsweredNoKeepsTheWindowAndTheBatch) {
+    const std::string local = Local("a.bin", Varied(3 * kChunkSize));
+    Open();
+    StartHeldUpload();
+    ASSERT_NE(Runner().StatusWindow(), nullptr);
+    ui_.recording.ScriptYesNoCancel(Answer::No);
+    EXPECT_FALSE(window_.close());
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), kCloseQuestion);
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_TRUE(Runner().Uploading());
+    EXPECT_FALSE(Runner().Flags().cancel.load());
+    EXPECT_FALSE(Runner().Flags().Closing());
+    EXPECT_NE(Runner().StatusWindow(), nullptr);
+    server_.HoldReplies(false);
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_TRUE(Bytes(site_ + "a.bin") == Bytes(local));
+    EXPECT_EQ(Rows(), QStringList());
+
+    // With no batch running, closing asks nothing.
+    const std::size_t questions = ui_.recording.Texts("yesnocancel").size();
+    EXPECT_TRUE(window_.close());
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").size(), questions);
 }
 
 TEST_F(UploadWindowTest, SavingOneFileWithAutoUploadOnUploadsItAndEmptiesTheQueue) {
