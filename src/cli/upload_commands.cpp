@@ -19,6 +19,7 @@
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
+#include "platform/interrupt_signal.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_queue.h"
 #include "upload/upload_worker.h"
@@ -64,6 +65,22 @@ class ConflictAnswers final : public Ui {
   private:
     Ui& inner_;
     std::optional<Answer> answer_;
+};
+
+// After Ctrl-C the user wants the program to end, not a new snapshot.
+class SnapshotUnlessInterrupted final : public upload::FollowUpSnapshot {
+  public:
+    SnapshotUnlessInterrupted(upload::FollowUpSnapshot& inner, const platform::InterruptAsFlag& interrupt)
+        : inner_(inner), interrupt_(interrupt) {}
+    void RequestSnapshot() override {
+        if (!interrupt_.Interrupted()) {
+            inner_.RequestSnapshot();
+        }
+    }
+
+  private:
+    upload::FollowUpSnapshot& inner_;
+    const platform::InterruptAsFlag& interrupt_;
 };
 
 struct QueueOptions {
@@ -187,19 +204,24 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     app::SnapshotAfterUpload snapshot(app::RemoteProjectFromSession(*session), ui, flags.closing);
     upload::TThreadUpload::Totals totals;
     bool ran = false;
+    bool interrupted = false;
     {
+        // Ctrl-C cancels the batch as the window's Cancel does, so the unfinished file's part is dropped.
+        const platform::InterruptAsFlag interrupt(flags.cancel);
+        SnapshotUnlessInterrupted snapshotStep(snapshot, interrupt);
         upload::TThreadUpload worker(upload::TransferContext{session->Uploads(), session->RemoteFiles(),
                                                              reporter, flags, current, uploadContext});
         upload::BatchEndOptions end;
         end.skipSnapshotAfterUpload = options.noSnapshot;
         end.httpMode = session->IsHttpMode();
-        ran = upload::RunUploadBatch(worker, std::move(*job), flags, end, &snapshot, ui, [&] {
+        ran = upload::RunUploadBatch(worker, std::move(*job), flags, end, &snapshotStep, ui, [&] {
             const std::int64_t total = worker.TotalBytes();
             ui.SetProgress(ProgressText(worker, current),
                            total > 0 ? static_cast<int>(worker.DoneBytes() * 100 / total) : -1);
         });
         ui.SetProgress("", -1);
         totals = worker.LastTotals();
+        interrupted = interrupt.Interrupted();
     }
     // Named on standard error also under --quiet: the file is still queued and the next upload asks again.
     const std::string& root = session->Context().localRootDir;
@@ -222,7 +244,10 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
             << ", failed: " << totals.failed << ", bytes: " << totals.bytes
             << ", time: " << FormatThousands(seconds * 1000) << " ms\n";
     }
-    return ran && totals.failed == 0 ? kExitDone : kExitFailed;
+    if (interrupted) {
+        ui.Error("The upload was interrupted; the files not uploaded stay in the queue");
+    }
+    return ran && !interrupted && totals.failed == 0 ? kExitDone : kExitFailed;
 }
 
 }  // namespace

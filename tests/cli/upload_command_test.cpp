@@ -6,9 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/project_secrets.h"
@@ -22,6 +24,7 @@
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
+#include "support/started_program.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 
@@ -33,6 +36,16 @@ struct CliRun {
     std::string out;
     std::string err;
 };
+
+// The names of the files in a folder; none when it is missing.
+std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -208,6 +221,40 @@ INSTANTIATE_TEST_SUITE_P(Servers, UploadCommandServersTest,
                          ::testing::Values(testing::WebServerKind::PhpBuiltIn,
                                            testing::WebServerKind::NginxPhpFpm),
                          [](const auto& row) { return testing::WebServerName(row.param); });
+
+// Ctrl-C cancels as the window's Cancel does: the running request ends, the part it left is dropped, and the
+// server's file and the queue stay as they were.
+TEST_F(UploadCommandTest, InterruptedUploadDropsItsPartAndFails) {
+    std::filesystem::remove(site_.Path() + "index.html");
+    std::filesystem::remove_all(site_.Path() + "about");
+    std::string bytes(3 * 262144, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 7) {
+        bytes[i] = static_cast<char>('a' + i % 26);
+    }
+    site_.WriteFile("big.bin", bytes);
+    std::ofstream(remoteRoot_ + "big.bin", std::ios::binary) << "the live copy";
+    const std::string parts = server_->BaseFolder() + ".pellwick-parts/";
+    const testing::TempFolder logs;
+    // The first chunk is stored; the second waits until the program has had its Ctrl-C.
+    server_->HoldRepliesAfter(1);
+    testing::StartedProgram cli(PELLWICK_CLI_FOLDER "/pellwick-cli", {"--yes", "upload", project_, "--force"},
+                                {{"PELLWICK_DATA_DIR", data_.Path()}}, logs.Path() + "cli.log");
+    ASSERT_TRUE(server_->WaitUntilHeld(std::chrono::seconds(30))) << Read(logs.Path() + "cli.log");
+    ASSERT_EQ(Files(parts).size(), 2u) << "the first chunk's part and its marker";
+    cli.Interrupt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server_->HoldReplies(false);
+    const std::optional<int> code = cli.WaitForExit(std::chrono::seconds(60));
+    const std::string log = Read(logs.Path() + "cli.log");
+    ASSERT_EQ(code, std::optional<int>(kExitFailed)) << log;
+    EXPECT_NE(log.find("The upload was interrupted; the files not uploaded stay in the queue"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Files(parts), std::vector<std::string>()) << log;
+    EXPECT_EQ(Read(remoteRoot_ + "big.bin"), "the live copy");
+    const CliRun queue = Run({"queue", project_});
+    EXPECT_NE(queue.out.find("big.bin\t"), std::string::npos) << queue.out;
+}
 
 TEST_F(UploadCommandTest, MissingProjectFailsWithItsNameOnStandardError) {
     for (const char* command : {"queue", "upload"}) {

@@ -99,6 +99,12 @@ std::optional<int> StartedProgram::WaitForExit(std::chrono::milliseconds limit) 
     return Running() ? std::nullopt : status_;
 }
 
+void StartedProgram::Interrupt() {
+    if (pid_ > 0) {
+        kill(pid_, SIGINT);
+    }
+}
+
 void StartedProgram::Stop() {
     if (pid_ <= 0) {
         return;

@@ -28,6 +28,8 @@ class StartedProgram {
     // The exit code once the program has ended, waiting at most `limit`; empty while it still runs, and when
     // a signal ended it.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    // Sends SIGINT, as Ctrl-C in a terminal does, and returns at once.
+    void Interrupt();
     // Ends it with SIGTERM (SIGKILL when it is still there 5 s later) and waits for it.
     void Stop();
 
