@@ -12,6 +12,8 @@
 // - The FTP hand-over removes nothing; a rename never replaces an existing file.
 // - Listings and snapshots enter every real folder once and never above their root, and leave out names
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
+// - Listings leave out the folders of version control and of the program, snapshots also the names of
+//   pw_left_out_name; other names that begin with "." are listed (an agent before 1.0.0.30 left them out).
 // - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
 // - "get_file_hashes" reads only below its root: names are relative, ".." and absolute names are refused,
 //   and a name whose real path (links followed) leaves the root is refused too.
@@ -209,14 +211,19 @@ function pw_open_dir($dir)
     return @opendir($dir === '' ? '/' : $dir);
 }
 
-function pw_hidden_name($name)
+// The folders of version control and of the program itself, which no listing shows ("." and ".." are no
+// names). Every other name that begins with ".", such as .htaccess and .well-known, is listed.
+function pw_never_listed($name)
 {
-    return $name === '' || $name[0] === '.';
+    return $name === '' || $name === '.' || $name === '..'
+        || in_array($name, array('.git', '.svn', '.hg', '.pellwick-parts'), true);
 }
 
-function pw_skipped_in_snapshot($name)
+// The names that snapshots leave out, and with them the program's own side of a comparison, which holds the
+// same rule: also "--" names and two image folders of old sites.
+function pw_left_out_name($name)
 {
-    return pw_hidden_name($name) || substr($name, 0, 2) === '--'
+    return pw_never_listed($name) || substr($name, 0, 2) === '--'
         || strpos($name, 'uploaded_images') !== false || strpos($name, 'jpg_icons') !== false;
 }
 
@@ -270,7 +277,7 @@ function pw_read_folder($dir, $skipped, &$walk)
 function pw_walk_listing($dir, &$walk)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
-    $entries = pw_read_folder($dir, 'pw_hidden_name', $walk);
+    $entries = pw_read_folder($dir, 'pw_never_listed', $walk);
     if ($entries === false) {
         return;
     }
@@ -288,7 +295,7 @@ function pw_walk_snapshot($dir, $offsetSeconds, &$walk)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
     echo '|' . $dir . "/\r\n";
-    $entries = pw_read_folder($dir, 'pw_skipped_in_snapshot', $walk);
+    $entries = pw_read_folder($dir, 'pw_left_out_name', $walk);
     if ($entries === false) {
         return;
     }
@@ -404,8 +411,8 @@ function pw_unserved_home($folder, $roots)
 // Where a file that will be renamed to a file in $finalFolder is written first: never in the web space
 // (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
 // rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
-// served root holds, else in the request's temp folder when that one is outside the web space; it is
-// hidden, so listings and snapshots skip it. Without $create, only a folder the upload could have used is
+// served root holds, else in the request's temp folder when that one is outside the web space; its name is
+// left out, so listings and snapshots skip it. Without $create, only a folder the upload could have used is
 // looked for, and false is the answer when there is none.
 function pw_part_folder($finalFolder, $tempFolder, $create = true)
 {

@@ -13,6 +13,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
+#include "core/snapshot_agent.h"
 
 namespace pellwick::app {
 namespace {
@@ -122,7 +123,8 @@ Status DeleteProjectFiles(const Context& context, std::string_view name) {
     }
     const ProjectContext files = ComputeProjectContext(ProjectSettings{}, name, context.dataFolder);
     for (const std::string& path :
-         {ProjectFilePath(context, name), files.snapshotFn, files.uploadedFilesFn, files.remoteFilesFn}) {
+         {ProjectFilePath(context, name), files.snapshotFn, SnapshotAgentFn(files.snapshotFn),
+          files.uploadedFilesFn, files.remoteFilesFn}) {
         if (!DeleteIfExists(path)) {
             return Error{"Could not delete " + path};
         }

@@ -10,6 +10,7 @@
 #include "common/text_files.h"
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
+#include "core/snapshot_agent.h"
 #include "core/snapshot_reader.h"
 #include "platform/memory_release.h"
 
@@ -103,9 +104,11 @@ void TThreadCompareTrees::Run() {
     std::optional<std::string> remoteFailure;
     std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
 
+    // Local names that the snapshot's agent could not list would otherwise all show as local-only.
+    const AgentListing listing = SnapshotAgentListing(state.SnapshotFn);
     state.Progress.Set("Processing local snapshot...");
     state.ScanProblems =
-        ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress, *state.LocalLister);
+        ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress, *state.LocalLister, listing);
     if (cancel)
         return;
 

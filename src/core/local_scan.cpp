@@ -34,8 +34,13 @@ struct Subfolder {
 class LocalScanner {
   public:
     LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
-                 const platform::DirectoryLister& lister, const std::string& root)
-        : tree_(tree), cancel_(cancel), progress_(progress), lister_(lister), ancestorPaths_{root} {}
+                 const platform::DirectoryLister& lister, const std::string& root, AgentListing listing)
+        : tree_(tree),
+          cancel_(cancel),
+          progress_(progress),
+          lister_(lister),
+          listing_(listing),
+          ancestorPaths_{root} {}
 
     Totals Scan(std::string path) {
         if (cancel_.load(std::memory_order_relaxed))
@@ -47,11 +52,15 @@ class LocalScanner {
 
         // An unreadable folder lists nothing, so it keeps zero counts; its problem goes to the caller.
         platform::FolderListing listing = lister_.List(path);
-        for (platform::ListingProblem& problem : listing.problems)
-            problems_.push_back({path + problem.name, std::move(problem.reason)});
+        for (platform::ListingProblem& problem : listing.problems) {
+            if (problem.name.empty() || !IsLeftOutName(problem.name, listing_))
+                problems_.push_back({path + problem.name, std::move(problem.reason)});
+        }
         Totals root;
         std::vector<Subfolder> subfolders;
         for (platform::DirectoryEntry& entry : listing.entries) {
+            if (IsLeftOutLocalEntry(entry.name, entry.isDirectory, listing_))
+                continue;
             if (entry.isDirectory) {
                 std::string key = NameKey(entry.name);
                 subfolders.push_back(
@@ -122,6 +131,7 @@ class LocalScanner {
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
     const platform::DirectoryLister& lister_;
+    const AgentListing listing_;
     std::vector<ScanProblem> problems_;
     std::int32_t depth_ = 0;
     std::vector<FolderId> ancestors_;
@@ -132,8 +142,8 @@ class LocalScanner {
 
 std::vector<ScanProblem> ScanLocalTree(const std::string& path, FileTree& tree,
                                        const std::atomic<bool>& cancel, ProgressText& progress,
-                                       const platform::DirectoryLister& lister) {
-    LocalScanner scanner(tree, cancel, progress, lister, path);
+                                       const platform::DirectoryLister& lister, AgentListing listing) {
+    LocalScanner scanner(tree, cancel, progress, lister, path, listing);
     scanner.Scan(path);
     return scanner.TakeProblems();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/compared_names.h"
 #include "core/comparison_state.h"
 #include "core/file_records.h"
 #include "core/scan_problem.h"
@@ -17,9 +18,11 @@ namespace pellwick {
 // record. A folder that cannot be read gets a record with zero counts and is reported in the problems
 // returned, as is an entry whose details cannot be read (it is left out). A folder link that leads back to
 // a folder on the current path is not entered again (it gets a record with zero counts), so link cycles
-// end. Stops at the next folder once cancel is set.
+// end. Stops at the next folder once cancel is set. Entries that the agent of the snapshot could not list
+// (IsLeftOutLocalEntry with its listing) are left out, so that they never show as local-only.
 [[nodiscard]] std::vector<ScanProblem> ScanLocalTree(
     const std::string& path, FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
-    const platform::DirectoryLister& lister = platform::SystemDirectoryLister());
+    const platform::DirectoryLister& lister = platform::SystemDirectoryLister(),
+    AgentListing listing = AgentListing::Current);
 
 }  // namespace pellwick

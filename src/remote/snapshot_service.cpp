@@ -6,9 +6,11 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
+#include "core/snapshot_agent.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/name_lines.h"
+#include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 
 namespace pellwick::remote {
@@ -93,7 +95,12 @@ bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::st
     const auto header = std::find(replyLines.begin(), replyLines.end(), "[snapshot]");
     const std::vector<std::string> body(header == replyLines.end() ? replyLines.end() : header + 1,
                                         replyLines.end());
-    return SaveLinesUtf8(body, path);
+    // The old record goes first, so that a new snapshot is never credited to the agent of the one before.
+    if (!DeleteIfExists(SnapshotAgentFn(path)) || !SaveLinesUtf8(body, path)) {
+        return false;
+    }
+    const std::vector<std::string> version = ReadSection(replyLines, "script version");
+    return version.empty() || WriteSnapshotAgent(path, Trim(version.front()));
 }
 
 std::string SnapshotAge(const std::string& snapshotFn) {

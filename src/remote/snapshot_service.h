@@ -51,7 +51,7 @@ struct SnapshotOutcome {
                                               const std::atomic<bool>& canceled, Ui& ui);
 
 // The reply's lines after "[snapshot]" (none without that line), written atomically as UTF-8 with a
-// byte-order mark and CR LF line ends.
+// byte-order mark and CR LF line ends; the reply's agent version goes to the snapshot's agent record.
 [[nodiscard]] bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::string& path);
 
 // The age of the file as "1d 1h 1m 1s" ("0s" under a second, "<expired>" for a time in the future);

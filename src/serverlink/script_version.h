@@ -1,8 +1,9 @@
 // The agent's version text and the rule that decides whether the program can work with an agent.
 #pragma once
 
-#include <optional>
 #include <string_view>
+
+#include "common/agent_build.h"
 
 namespace pellwick {
 
@@ -11,8 +12,6 @@ inline constexpr std::string_view kAgentScriptVersion = "1.0.0.31";
 // Older agents lack parts of the protocol the program relies on.
 inline constexpr int kMinimumScriptBuild = 25;
 
-// The fourth of exactly four "."-separated parts as a number (0 when it is not one); empty unless four parts.
-std::optional<int> ScriptBuildNumber(std::string_view version);
 // Only the build number counts: 2.0.0.3 is too old, 1.0.0.25 is fine.
 bool IsSupportedScriptVersion(std::string_view version);
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "common/collation.h"
+#include "common/compared_names.h"
 #include "common/date_time.h"
 #include "common/files.h"
 #include "common/number_format.h"
@@ -18,8 +19,6 @@
 
 namespace pellwick::upload {
 namespace {
-
-constexpr std::string_view kSkippedFolder = "server_files";
 
 struct FolderKey {
     dev_t device;
@@ -51,10 +50,12 @@ void ScanFolder(const std::string& folder, ScanState& state) {
     std::vector<ScannedFile> files;
     std::vector<std::string> subfolders;
     for (const platform::DirectoryEntry& entry : entries) {
+        // What the agent cannot list could only be overwritten blind.
+        if (IsLeftOutLocalEntry(entry.name, entry.isDirectory)) {
+            continue;
+        }
         if (entry.isDirectory) {
-            if (!entry.name.starts_with(".") && entry.name != kSkippedFolder) {
-                subfolders.push_back(entry.name);
-            }
+            subfolders.push_back(entry.name);
             continue;
         }
         const std::string path = folder + entry.name;

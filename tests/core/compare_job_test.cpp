@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "common/date_time.h"
+#include "core/snapshot_agent.h"
 #include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
 
@@ -305,6 +307,53 @@ TEST_F(CompareJobTest, ALocalTreeFromTheFakeListerWithAnUnreadableFile) {
               (std::vector<std::string>{"ID_12_local_unreadable gone.html", "ID_0_identical index.php",
                                         "ID_0_identical logo.png", "ID_1_right_only_new other.png",
                                         "ID_0_identical IMG/", "ID_0_identical Img/"}));
+}
+
+// The local side leaves out what the snapshot's agent leaves out: names it never lists, the download folder,
+// and with an agent before 1.0.0.30 (or a snapshot stored before agents were recorded) every dot-name.
+TEST_F(CompareJobTest, TheLocalSideLeavesOutWhatTheSnapshotsAgentCouldNotList) {
+    folder.WriteTree({{"site/.htaccess", "Deny", kWhen},
+                      {"site/.well-known/x", "xx", kWhen},
+                      {"site/.git/config", "[core]", kWhen},
+                      {"site/.pellwick-parts/p", "part", kWhen},
+                      {"site/--old.txt", "o", kWhen},
+                      {"site/server_files/index.php", "<?php", kWhen},
+                      {"site/img/server_files/a.png", "a", kWhen}});
+    const std::vector<std::string> newAgentSnapshot{"|files.v2|",
+                                                    "|/var/www/site/",
+                                                    ".htaccess|4|2024-06-01 08:00:00|2024-06-01 08:00:00|0",
+                                                    "index.php|5|2024-06-01 08:00:00|2024-06-01 08:00:00|0",
+                                                    "|/var/www/site/.well-known/",
+                                                    "x|2|2024-06-01 08:00:00|2024-06-01 08:00:00|0"};
+    const std::vector<std::string> oldAgentSnapshot{"|files.v2|", "|/var/www/site/",
+                                                    "index.php|5|2024-06-01 08:00:00|2024-06-01 08:00:00|0"};
+    const std::vector<std::string> newRows{"ID_0_identical .htaccess",     "ID_0_identical index.php",
+                                           "ID_1_right_only_new new.txt",  "ID_0_identical x",
+                                           "ID_1_right_only_new logo.png", "ID_0_identical .well-known/",
+                                           "ID_0_identical img/"};
+    const std::vector<std::string> oldRows{"ID_0_identical index.php", "ID_1_right_only_new new.txt",
+                                           "ID_1_right_only_new logo.png", "ID_0_identical img/"};
+    struct Case {
+        const char* name;
+        const char* agentRecord;  // nullptr: none
+        const std::vector<std::string>& snapshot;
+        const std::vector<std::string>& rows;
+    };
+    const Case cases[] = {
+        {"AgentThatListsDotNames", "1.0.0.30", newAgentSnapshot, newRows},
+        {"NewerAgent", "1.0.0.31", newAgentSnapshot, newRows},
+        {"OlderAgent", "1.0.0.29", oldAgentSnapshot, oldRows},
+        {"SnapshotStoredBeforeAgentsWereRecorded", nullptr, oldAgentSnapshot, oldRows},
+    };
+    for (const Case& c : cases) {
+        WriteSnapshot(c.snapshot);
+        std::filesystem::remove(SnapshotAgentFn(state.SnapshotFn));
+        if (c.agentRecord) {
+            ASSERT_TRUE(WriteSnapshotAgent(state.SnapshotFn, c.agentRecord));
+        }
+        ASSERT_EQ(Run().value(), CompareOutcome::Completed) << c.name;
+        EXPECT_EQ(Rows(), c.rows) << c.name;
+    }
 }
 
 }  // namespace

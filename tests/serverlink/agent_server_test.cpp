@@ -124,7 +124,8 @@ class AgentTreeTest : public AgentTest {
         for (const char* file :
              {"site/index.php", "site/.htaccess", "site/--draft.txt", "site/--old/keep.txt",
               "site/uploaded_images/a.jpg", "site/my_uploaded_images.txt", "site/jpg_icons/i.png",
-              "site/b/two.txt", "site/A/one.txt", "site/c/deep/three.txt", "site/c/.git/config"}) {
+              "site/b/two.txt", "site/A/one.txt", "site/c/deep/three.txt", "site/c/.git/config",
+              "site/.svn/entries", "site/.hg/store", "site/.pellwick-parts/p", "site/.well-known/x"}) {
             Write(file, "12345", kStamp);
         }
     }
@@ -133,16 +134,20 @@ class AgentTreeTest : public AgentTest {
     std::string site_;
 };
 
-TEST_P(AgentTreeTest, SnapshotSkipsHiddenAndExcludedNamesAndSortsFolders) {
+TEST_P(AgentTreeTest, SnapshotListsDotNamesButSkipsPrivateAndExcludedNamesAndSortsFolders) {
     ASSERT_EQ(UtcEpoch(2020, 5, 1, 14, 0, 0), kStamp);
     const Reply reply = Send(SnapshotRequest(site_, 2, kLogin));
     ASSERT_TRUE(Check(reply)) << LastServerError();
     const std::string line = "|5|2020-05-01 12:00:00|2020-05-01 12:00:00|0";
-    EXPECT_EQ(
-        ReadSection(reply.lines, "snapshot"),
-        (std::vector<std::string>{"|files.v2|", "|" + site_ + "/", "index.php" + line, "|" + site_ + "/A/",
-                                  "one.txt" + line, "|" + site_ + "/b/", "two.txt" + line,
-                                  "|" + site_ + "/c/", "|" + site_ + "/c/deep/", "three.txt" + line}));
+    std::vector<std::string> lines = ReadSection(reply.lines, "snapshot");
+    ASSERT_EQ(lines.size(), 13u);
+    std::sort(lines.begin() + 2, lines.begin() + 4);  // files of one folder come in directory order
+    EXPECT_EQ(lines, (std::vector<std::string>{"|files.v2|", "|" + site_ + "/", ".htaccess" + line,
+                                               "index.php" + line, "|" + site_ + "/.well-known/", "x" + line,
+                                               "|" + site_ + "/A/", "one.txt" + line, "|" + site_ + "/b/",
+                                               "two.txt" + line, "|" + site_ + "/c/",
+                                               "|" + site_ + "/c/deep/", "three.txt" + line}))
+        << "count checked above";
 
     const Reply halfHour = Send(SnapshotRequest(site_ + "/c/deep", -0.5, kLogin));
     ASSERT_TRUE(Check(halfHour)) << LastServerError();
@@ -171,15 +176,16 @@ TEST_P(AgentTreeTest, ListingHasEveryFileWithoutOffsetFoldersSorted) {
     const Reply reply = Send(ListingRequest(site_, kLogin));
     ASSERT_TRUE(Check(reply)) << LastServerError();
     std::vector<std::string> lines = ReadSection(reply.lines, "directory listing");
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 11u);
     const std::string stat = "|5|2020-05-01 14:00:00";
-    std::sort(lines.begin(), lines.begin() + 3);  // files of one folder come in directory order
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         site_ + "/--draft.txt" + stat, site_ + "/index.php" + stat,
-                         site_ + "/my_uploaded_images.txt" + stat, site_ + "/--old/keep.txt" + stat,
-                         site_ + "/A/one.txt" + stat, site_ + "/b/two.txt" + stat,
-                         site_ + "/c/deep/three.txt" + stat, site_ + "/jpg_icons/i.png" + stat,
-                         site_ + "/uploaded_images/a.jpg" + stat}))
+    std::sort(lines.begin(), lines.begin() + 4);  // files of one folder come in directory order
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{site_ + "/--draft.txt" + stat, site_ + "/.htaccess" + stat,
+                                        site_ + "/index.php" + stat, site_ + "/my_uploaded_images.txt" + stat,
+                                        site_ + "/--old/keep.txt" + stat, site_ + "/.well-known/x" + stat,
+                                        site_ + "/A/one.txt" + stat, site_ + "/b/two.txt" + stat,
+                                        site_ + "/c/deep/three.txt" + stat, site_ + "/jpg_icons/i.png" + stat,
+                                        site_ + "/uploaded_images/a.jpg" + stat}))
         << "count checked above";
 }
 

@@ -75,6 +75,20 @@ TEST_F(QueueTest, NewProjectQueuesEveryIncludedFileInFolderOrder) {
     EXPECT_EQ(ui_.Texts("notify"), std::vector<std::string>{"looking for modified files"});
 }
 
+// The queue leaves out what the agent never lists, and only that: a file it could not show would be
+// overwritten blind.
+TEST_F(QueueTest, DotNamesAreQueuedButNamesTheAgentLeavesOutAreNot) {
+    for (const char* name :
+         {".htaccess", ".user.ini", ".well-known/acme/token", "sub/.htaccess", ".git/config",
+          ".git/objects/ab", ".hg/store", ".pellwick-parts/p", "--draft.html", "--old/a.html",
+          "uploaded_images/a.jpg", "my_jpg_icons.png", "sub/.svn/entries"}) {
+        Write(name);
+    }
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(Relative(), (std::vector<std::string>{".htaccess", ".user.ini", ".well-known/acme/token",
+                                                    "sub/.htaccess"}));
+}
+
 TEST_F(QueueTest, UploadTimeDecidesWithTheRecordedFifthOfASecond) {
     const std::string kept = Write("kept.html");
     const std::string edited = Write("edited.html");
