@@ -1,6 +1,8 @@
 // pellwick-cli project, agent and check: set-up without the window, against the agent under PHP's server.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -109,8 +111,13 @@ TEST_F(ProjectCommandTest, ShowNeverPrintsThePasswordAndSetAndDeleteWork) {
     EXPECT_NE(unknown.err.find("Unknown setting: nonsense.Text"), std::string::npos);
     const CliRun listed = Run({"projects", "--json"});
     EXPECT_EQ(nlohmann::json::parse(listed.out)[0]["name"], "shop");
+    data.WriteFile("shop.snapshot", "|files.v2|\r\n");
+    data.WriteFile("shop.snapshot.agent", "1.0.0.30\r\n");
     EXPECT_EQ(Run({"project", "delete", "shop", "--json"}).code, 0);
     EXPECT_EQ(Run({"project", "show", "shop"}).code, 1);
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + "shop.snapshot"));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + "shop.snapshot.agent"))
+        << "the snapshot's agent record";
 }
 
 TEST_F(ProjectCommandTest, EveryJsonOutputParses) {
