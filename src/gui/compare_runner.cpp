@@ -9,15 +9,19 @@ CompareRunner::CompareRunner(app::Session& session, QObject* parent) : QObject(p
 
 CompareRunner::~CompareRunner() = default;
 
+bool CompareRunner::CheckInputs() {
+    if (const Status inputs = CheckCompareInputs(session_.Comparison()); !inputs) {
+        ShowError(session_.ProcessContext().ui, inputs.error());
+        return false;
+    }
+    return true;
+}
+
 bool CompareRunner::Start() {
-    if (job_) {
+    if (job_ || !CheckInputs()) {
         return false;
     }
     Ui& ui = session_.ProcessContext().ui;
-    if (const Status inputs = CheckCompareInputs(session_.Comparison()); !inputs) {
-        ShowError(ui, inputs.error());
-        return false;
-    }
     if (session_.AppSettings().debug) {
         ui.Notify("comparing trees");
     }

@@ -22,6 +22,8 @@ class CompareRunner : public QObject {
     // Cancels a run that is still going and waits for its job.
     ~CompareRunner() override;
 
+    // The input checks alone: false after the refusal has been shown in its box.
+    bool CheckInputs();
     // The input checks (a refusal is shown in its box and nothing starts), the debug notice "comparing
     // trees", then the run on the job's thread. False when nothing started, also while a run is going.
     bool Start();

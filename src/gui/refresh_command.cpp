@@ -65,6 +65,11 @@ void RefreshCommand::Run() {
 }
 
 void RefreshCommand::Compare() {
+    // A refused comparison leaves the list as it was: it is emptied only for a run that starts.
+    if (!runner_.CheckInputs()) {
+        End(false, true);
+        return;
+    }
     selection_ = nextSelection.empty() ? page_.RememberSelection() : nextSelection;
     nextSelection.clear();
     page_.ClearRows();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "gui/comparison_page.h"
@@ -112,6 +113,55 @@ TEST_F(RefreshCommandTest, CompletedRunListsTheRowsAndRunsTheAfterRefreshStep) {
     window.actionRefresh->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(window) && afterRefreshRuns_ == 2; }, 10000));
     EXPECT_EQ(page.Selection().localPath, local_.Path() + "index.php");
+}
+
+TEST_F(RefreshCommandTest, ARefusedRefreshKeepsTheListAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> breakInput;
+        std::string refusal;
+    };
+    const std::string movedRoot = data_.Path() + "moved_root";
+    const std::vector<Case> cases = {
+        {"snapshot_gone",
+         [this](MainWindow&) {
+             std::filesystem::remove(SnapshotFn());
+             ui_.ScriptYesNoCancel(Answer::No);
+         },
+         "Snapshot not found: " + SnapshotFn()},
+        // The settings check would stop at a missing root first; without it the comparison's own check
+        // refuses.
+        {"local_root_gone",
+         [&](MainWindow& window) {
+             std::filesystem::rename(local_.Path(), movedRoot);
+             window.Binding()->RefreshRun().validateSettings = {};
+         },
+         "Path not found: " + local_.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteEmptySnapshot();
+        ui_.Clear();
+        afterRefreshRuns_ = 0;
+        MainWindow window;
+        Open(window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(window) && afterRefreshRuns_ == 1; }, 10000));
+        ComparisonPage& page = *window.Comparison();
+        ASSERT_EQ(page.Model().rowCount(), 2);
+        const QString totals = page.LabelLocalRemoteFilesTotals->text();
+
+        c.breakInput(window);
+        page.bStartCompareTrees->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(window) && afterRefreshRuns_ == 2; }, 10000));
+        EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(page.Model().rowCount(), 2);
+        EXPECT_EQ(page.Model().data(page.Model().index(1, kColLocalFile), Qt::DisplayRole).toString(),
+                  "index.php");
+        EXPECT_EQ(page.LabelLocalRemoteFilesTotals->text(), totals);
+        EXPECT_TRUE(page.bStartCompareTrees->isEnabled());
+    }
+    std::filesystem::rename(movedRoot, local_.Path());
 }
 
 TEST_F(RefreshCommandTest, CancelInTheProgressWindowEndsTheRunWithoutRows) {
