@@ -283,7 +283,12 @@ void SessionBinding::WireSettingsDialog() {
             [this] { refresh_->nextSelection = window_.Comparison()->RememberSelection(); });
     connect(settingsDialog_, &SettingsDialog::applied, this, &SessionBinding::ApplyDialogSettings);
     connect(settingsDialog_, &SettingsDialog::errorPanelWanted, this, &SessionBinding::ShowErrorPanel);
-    connect(settingsDialog_, &QDialog::finished, this, [this] {
+    connect(settingsDialog_, &QDialog::finished, this, [this](int result) {
+        // Every later check reads the dialog's controls: after Cancel they hold the project's settings
+        // again, not the values it discarded.
+        if (result == QDialog::Rejected) {
+            CopySettingsToDialog();
+        }
         session_->ConnectionDialogClosed(settingsDialog_->ValidateProjectSettings(false));
         window_.ProjectManager()->ShowProjects();
     });
