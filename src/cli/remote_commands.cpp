@@ -41,6 +41,7 @@ struct DownloadOptions {
 
 struct DownloadAllOptions {
     std::string project;
+    std::vector<std::string> filters;
     std::string to;
     bool skipSameSize = false;
     bool json = false;
@@ -98,8 +99,18 @@ std::string ServerPathOf(const remote::RemoteProject& project, const std::string
     return ReplaceAll(JoinPath(project.remoteRootDir, relative), "\\", "/");
 }
 
+// "No server file matches "*.zip" or "old/*"".
+Error NoServerFileMatchesError(const std::vector<std::string>& masks) {
+    std::string text = "No server file matches";
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        text += (i == 0 ? " \"" : " or \"") + masks[i] + "\"";
+    }
+    return Error{text, ErrorKind::Refusal};
+}
+
 // The server files the comparison of the stored snapshot shows, optionally only those matching a mask.
-// Nothing when the comparison failed (its error is on the Ui) or was cancelled.
+// Nothing when the comparison failed or no server file matches the masks (the error is on the Ui), or when
+// it was cancelled.
 std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& context, RemoteRun& run,
                                                               const std::vector<std::string>& masks) {
     app::Session& session = *run.opened->session;
@@ -121,6 +132,11 @@ std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& con
         if (wanted) {
             entries.push_back(std::move(entry));
         }
+    }
+    // Masks that match nothing are most likely mistyped: said so, rather than a run over no files.
+    if (!masks.empty() && entries.empty()) {
+        FailAll(context, {NoServerFileMatchesError(masks)});
+        return std::nullopt;
     }
     return entries;
 }
@@ -231,7 +247,8 @@ int RunDownloadAll(const Context& context, const DownloadAllOptions& options, st
     if (!run) {
         return kExitFailed;
     }
-    const std::optional<std::vector<remote::ReportEntry>> entries = ServerFilesOf(context, *run, {});
+    const std::optional<std::vector<remote::ReportEntry>> entries =
+        ServerFilesOf(context, *run, options.filters);
     if (!entries) {
         return kExitFailed;
     }
@@ -336,10 +353,14 @@ void AddDownloadAllCommand(CLI::App& app, ChosenCommand& chosen) {
     auto options = std::make_shared<DownloadAllOptions>();
     CLI::App* command = app.add_subcommand("download-all", "download every server file of the comparison");
     command->footer(
-        "Compares the local tree with the stored snapshot and downloads every server file into the\n"
-        "\"server_files\" folder of the local root, or below DIR with --to. Prints: done, skipped, failed.\n"
-        "Waits while another snapshot or download-all run, of this program or of the window, is going on.");
+        "Compares the local tree with the stored snapshot and downloads every server file, or those whose\n"
+        "path (relative to the remote root) matches one of the FILTER masks, into the \"server_files\"\n"
+        "folder of the local root, or below DIR with --to. Masks that match no server file are an error.\n"
+        "Prints: done, skipped, failed. Waits while another snapshot or download-all run, of this program\n"
+        "or of the window, is going on.");
     AddProjectArgument(*command, options->project);
+    command->add_option("filter", options->filters, "file masks such as *.txt or old/*")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command->add_option("--to", options->to, "the folder to download into");
     command->add_flag("--skip-same-size", options->skipSameSize,
                       "leave out files that already exist there with the server's size");
@@ -352,9 +373,9 @@ void AddDeleteRemoteCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command = app.add_subcommand("delete-remote", "delete the server files of the comparison");
     command->footer(
         "Compares the local tree with the stored snapshot and deletes the server files whose path (relative\n"
-        "to the remote root) matches one of the FILTER masks, or every server file without one. It asks\n"
-        "first: --yes answers, a terminal lets you answer, and otherwise nothing is deleted and the exit\n"
-        "code is 3. Prints: done, skipped, failed.");
+        "to the remote root) matches one of the FILTER masks, or every server file without one; masks that\n"
+        "match no server file are an error. It asks first: --yes answers, a terminal lets you answer, and\n"
+        "otherwise nothing is deleted and the exit code is 3. Prints: done, skipped, failed.");
     AddProjectArgument(*command, options->project);
     command->add_option("filter", options->filters, "file masks such as *.txt or old/*")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -159,6 +159,41 @@ TEST_F(RemoteCommandsTest, DeleteRemoteNeedsYesAndDeletesTheMatchingFiles) {
     EXPECT_TRUE(std::filesystem::exists(site + "index.php"));
 }
 
+TEST_F(RemoteCommandsTest, MasksThatMatchNoServerFileAreRefusedBeforeAnyQuestion) {
+    ASSERT_EQ(Run({"snapshot", project}).code, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"delete-remote", {"delete-remote", project, "*.zip"}, "error: No server file matches \"*.zip\""},
+        {"delete-remote --yes",
+         {"delete-remote", project, "*.zip", "old/*", "--yes", "--json"},
+         "error: No server file matches \"*.zip\" or \"old/*\""},
+        {"download-all",
+         {"download-all", project, "*.zip", "--to", local.Path() + "none"},
+         "error: No server file matches \"*.zip\""},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.code, kExitFailed) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find("REMOTE files"), std::string::npos) << c.name << ": " << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(site + "index.php"));
+    EXPECT_TRUE(std::filesystem::exists(site + "sub/page.txt"));
+    EXPECT_FALSE(std::filesystem::exists(local.Path() + "none"));
+
+    // A mask that matches downloads only what it matches.
+    const CliRun some = Run({"download-all", project, "*.txt", "--to", local.Path() + "some"});
+    ASSERT_EQ(some.code, kExitDone) << some.err;
+    EXPECT_EQ(some.out, "1 done, 0 skipped, 0 failed\n");
+    EXPECT_EQ(Read(local.Path() + "some/sub/page.txt"), "page");
+    EXPECT_FALSE(std::filesystem::exists(local.Path() + "some/index.php"));
+}
+
 TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
     const CliRun run = Run({"rename-remote", project, "sub/page.txt", "renamed.txt"});
     ASSERT_EQ(run.code, kExitDone) << run.err;
