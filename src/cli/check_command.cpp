@@ -73,6 +73,10 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
             out << finding.check << '\t' << (finding.ok ? "ok" : "failed") << '\t' << OneLine(finding.text)
                 << '\n';
         }
+        // A script that keeps only standard error still learns which check failed and why.
+        if (!finding.ok) {
+            context.ui.Error(finding.check + " failed: " + OneLine(finding.text));
+        }
     }
     if (options.json) {
         nlohmann::json document = {{"project", options.name}, {"ok", allOk}, {"checks", checks}};
@@ -92,8 +96,9 @@ void AddCheckCommand(CLI::App& app, ChosenCommand& chosen) {
     CLI::App* command =
         app.add_subcommand("check", "verify the URL, login, folders and time offset against the agent");
     command->footer(
-        "One line per check: its name, \"ok\" or \"failed\", and what the agent answered. The settings are\n"
-        "not changed; `project set NAME edServerTimeAheadBy.Value=H` takes a detected offset.");
+        "One line per check: its name, \"ok\" or \"failed\", and what the agent answered; a failed check is\n"
+        "named on standard error too. The settings are not changed; `project set NAME\n"
+        "edServerTimeAheadBy.Value=H` takes a detected offset.");
     command->add_option("name", options->name, "the project's name")->required();
     command->add_flag("--json", options->json, "print the findings as JSON");
     WhenChosen<CheckOptions>(*command, chosen, options, RunCheck);

@@ -171,6 +171,22 @@ TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServ
     const CliRun refused = Run({"check", "agentshop"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.out.find("url\tfailed\t"), std::string::npos) << refused.out;
+    // Each failed line is named on standard error too, for a script's log.
+    std::istringstream lines(refused.out);
+    int failed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        if (line.substr(first + 1, second - first - 1) != "failed") {
+            continue;
+        }
+        ++failed;
+        const std::string named =
+            "error: " + line.substr(0, first) + " failed: " + line.substr(second + 1) + "\n";
+        EXPECT_NE(refused.err.find(named), std::string::npos) << named << " in:\n" << refused.err;
+    }
+    EXPECT_GE(failed, 1);
 }
 
 TEST_F(ProjectCommandTest, MissingDataFolderIsReportedNotCreated) {
