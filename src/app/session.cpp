@@ -6,6 +6,7 @@
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
+#include "common/shell.h"
 #include "common/text.h"
 #include "platform/process.h"
 
@@ -43,7 +44,7 @@ Session::Session(const pellwick::Context& context, SessionHooks& hooks, SessionO
         try {
             platform::StartDetached({appSettings_.diffToolPath, projectFn, comparisonFn});
         } catch (const platform::CommandStartError& e) {
-            processContext_.ui.Information(std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason());
+            processContext_.ui.Information(ProgramNotStartedText(kDiffTool, e.Program(), e.Reason()));
         }
     };
     projectHooks.askSaveAsPath = [this](const std::string& filter, const std::string& proposal,

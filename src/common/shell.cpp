@@ -25,13 +25,24 @@ std::string WithoutSurroundingQuotes(const std::string& path) {
     return path;
 }
 
-// The tool not starting is reported like the system would report a failed start.
-bool Start(const std::vector<std::string>& argv, const std::string& folder) {
+// The Debian packages of the programs started by default; empty for any other.
+std::string_view DebianPackageOf(const std::string& program) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    if (name == "meld") {
+        return "meld";
+    }
+    if (name == "xdg-open") {
+        return "xdg-utils";
+    }
+    return {};
+}
+
+bool Start(const std::vector<std::string>& argv, const std::string& folder, const OutsideProgram& role) {
     try {
         platform::StartDetached(argv, folder);
         return true;
     } catch (const platform::CommandStartError& e) {
-        CurrentUi().Error(std::string(e.what()) + "\n" + e.Program() + ": " + e.Reason());
+        CurrentUi().Error(ProgramNotStartedText(role, e.Program(), e.Reason()));
         return false;
     }
 }
@@ -41,6 +52,26 @@ std::string ParentFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ProgramNotStartedText(const OutsideProgram& role, const std::string& program,
+                                  const std::string& reason) {
+    std::string text = "Could not start the " + std::string(role.what) + " \"" + program + "\"";
+    if (!role.setting.empty()) {
+        text += " (setting: " + std::string(role.setting) + ")";
+    }
+    // A file that is there but would not run is no matter of installing; the system's reason says why.
+    const bool present = platform::ProgramExists(program) ||
+                         (program.find('/') != std::string::npos && platform::IsExistingFile(program));
+    if (present) {
+        return text + ": " + reason + ".";
+    }
+    text += ": it is not installed.";
+    if (const std::string_view package = DebianPackageOf(program); !package.empty()) {
+        return text + " Install the Debian package \"" + std::string(package) + "\".";
+    }
+    return text +
+           (role.setting.empty() ? " Install it." : " Install it, or name another program in that setting.");
+}
 
 ShellTools CurrentShellTools() {
     std::lock_guard lock(toolsMutex);
@@ -52,7 +83,8 @@ void SetShellTools(const ShellTools& tools) {
     Tools() = tools;
 }
 
-int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder) {
+int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
+                  const OutsideProgram& started) {
     std::string resolvedTarget = target;
     std::string workingFolder = folder;
     if (parameters.empty()) {
@@ -88,11 +120,12 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
         for (auto& word : SplitQuoted(parameters, ' '))
             argv.push_back(std::move(word));
     }
-    return Start(argv, workingFolder) ? kShellOpenStarted : kShellOpenNotStarted;
+    return Start(argv, workingFolder, parameters.empty() ? kFileOpener : started) ? kShellOpenStarted
+                                                                                  : kShellOpenNotStarted;
 }
 
 bool OpenFolder(const std::string& path) {
-    return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "");
+    return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
 }
 
 void LocateInExplorer(const std::string& path) {

@@ -306,7 +306,7 @@ void FileCommands::Download(PopupId variant) {
 }
 
 void FileCommands::OpenInEditor(const std::string& path) {
-    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), ""));
+    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
 }
 
 void FileCommands::ViewInEditor() {

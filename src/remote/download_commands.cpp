@@ -5,6 +5,7 @@
 
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/shell.h"
 #include "common/text.h"
 #include "platform/file_sha256.h"
 #include "platform/process.h"
@@ -216,7 +217,7 @@ Status WinMergeFiles(const std::string& diffTool, const std::string& f1, const s
     try {
         platform::StartDetached({diffTool.empty() ? std::string("meld") : diffTool, f1, f2});
     } catch (const platform::CommandStartError& e) {
-        return Error{std::string(e.what()) + "\r" + e.Program() + ": " + e.Reason()};
+        return Error{ProgramNotStartedText(kDiffTool, e.Program(), e.Reason())};
     }
     return {};
 }

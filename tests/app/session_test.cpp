@@ -305,8 +305,9 @@ TEST_F(SessionTest, DiffToolThatCannotStartIsReported) {
     ui_.ScriptYesNoCancel(Answer::Cancel);
     EXPECT_FALSE(session.ProjectStore().ProjectCanClose());
     EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>{"Could not execute command line!\r" + data_.Path() +
-                                       "no-such-diff: No such file or directory"});
+              std::vector<std::string>{"Could not start the diff tool \"" + data_.Path() +
+                                       "no-such-diff\" (setting: WinMerge Location in Options): it is not "
+                                       "installed. Install it, or name another program in that setting."});
 }
 
 TEST_F(SessionTest, DiffToolNeedsBothFiles) {

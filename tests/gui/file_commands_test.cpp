@@ -11,6 +11,7 @@
 
 #include "agent_window_fixture.h"
 #include "core/view_sort.h"
+#include "support/scoped_env.h"
 
 namespace pellwick::gui {
 namespace {
@@ -166,6 +167,45 @@ TEST_F(FileCommandsTest, ViewInEditorOpensTheServerCopyOnTheServerSide) {
     EXPECT_EQ(Recorded("editor")[1], local_.Path() + "changed.txt");
     EXPECT_TRUE(Recorded("file-manager").empty()) << "the editor's copy is not shown in the file manager";
     ExpectNoMessages();
+}
+
+TEST_F(FileCommandsTest, AProgramThatIsNotInstalledIsNamedWithItsSettingAndPackage) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    app::ApplicationSettings& settings = Window().Binding()->Session().AppSettings();
+    settings.diffToolPath = "meld";
+    settings.editorPath = "xdg-open";
+    SetShellTools({"xdg-open", RecordingTool("file-manager")});
+    // The shell reports its start failures to the process-wide port, as in the program.
+    const ScopedUi shellUi(ui_);
+    // A search path without any of the programs: none of them is installed.
+    fs::create_directories(data_.Path() + "no_programs");
+    const testing::ScopedEnv path("PATH", data_.Path() + "no_programs");
+    struct Case {
+        const char* name;
+        PopupId item;
+        const char* key;
+        bool localSide;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"diff tool", PopupId::CompareWithDiffTool, "changed.txt", false,
+         "Could not start the diff tool \"meld\" (setting: WinMerge Location in Options): it is not "
+         "installed. Install the Debian package \"meld\"."},
+        {"file opener", PopupId::ShellOpen, "same.txt", true,
+         "Could not start the file opener \"xdg-open\": it is not installed. Install the Debian package "
+         "\"xdg-utils\"."},
+        {"editor", PopupId::ViewInEditor, "same.txt", true,
+         "Could not start the editor \"xdg-open\" (setting: Editor in Options): it is not installed. "
+         "Install the Debian package \"xdg-utils\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.Clear();
+        Run(c.item, c.key, c.localSide);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui_.Texts("error").empty(); }, 20000));
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>{c.error});
+    }
 }
 
 TEST_F(FileCommandsTest, RightClickSetsTheSideAndOpensThePopupWithItsItems) {

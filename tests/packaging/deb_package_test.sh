@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the .deb with cpack into a temporary folder and checks its files and that its Depends name the
-# package of every library the programs link.
+# Builds the .deb with cpack into a temporary folder and checks its files, that its Depends name the
+# package of every library the programs link, and what it recommends.
 # Arguments: cpack program, build folder, whether the window program is built (ON/OFF).
 set -euo pipefail
 
@@ -64,8 +64,13 @@ for program in "${programs[@]}"; do
   done
 done
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
 if [ "$with_gui" = ON ]; then
   depends_on qt6-qpa-plugins || fail "Depends does not name qt6-qpa-plugins, the Qt platform plugins"
+  [ "$recommends" = "meld, xdg-utils" ] ||
+    fail "Recommends is \"$recommends\", not the window's diff tool and file opener (meld, xdg-utils)"
+else
+  [ -z "$recommends" ] || fail "Recommends is \"$recommends\" without the window program"
 fi
 [ "$(dpkg-deb -f "$deb" Suggests)" = php-cli ] || fail "Suggests is not php-cli"
 

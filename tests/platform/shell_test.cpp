@@ -151,8 +151,39 @@ TEST_F(ShellTest, AMissingOpenToolIsReportedAndGivesTheFailureCode) {
     std::string file = folder_.WriteFile("a.txt", "a");
     EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenNotStarted);
     ASSERT_EQ(ui_.Texts("error").size(), 1u);
-    EXPECT_EQ(ui_.Texts("error")[0].rfind("Could not execute command line!\n" + tools.openTool + ": ", 0),
-              0u);
+    EXPECT_EQ(ui_.Texts("error")[0],
+              "Could not start the file opener \"" + tools.openTool + "\": it is not installed. Install it.");
+}
+
+TEST_F(ShellTest, AProgramThatDidNotStartIsNamedWithItsSettingAndPackage) {
+    const std::string notExecutable = folder_.WriteFile("plain.txt", "not a program");
+    struct Case {
+        const char* name;
+        OutsideProgram role;
+        std::string program;
+        std::string reason;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"default diff tool missing", kDiffTool, folder_.Path() + "bin/meld", "No such file or directory",
+         "Could not start the diff tool \"" + folder_.Path() +
+             "bin/meld\" (setting: WinMerge Location in Options): it is not installed. Install the Debian "
+             "package \"meld\"."},
+        {"default editor missing", kEditor, "pellwick-test-missing/xdg-open", "No such file or directory",
+         "Could not start the editor \"pellwick-test-missing/xdg-open\" (setting: Editor in Options): it is "
+         "not installed. Install the Debian package \"xdg-utils\"."},
+        {"another editor missing", kEditor, "pellwick-no-such-editor", "No such file or directory",
+         "Could not start the editor \"pellwick-no-such-editor\" (setting: Editor in Options): it is not "
+         "installed. Install it, or name another program in that setting."},
+        {"not executable", kDiffTool, notExecutable, "Permission denied",
+         "Could not start the diff tool \"" + notExecutable +
+             "\" (setting: WinMerge Location in Options): Permission denied."},
+        {"installed but refused", kFileOpener, "sh", "Permission denied",
+         "Could not start the file opener \"sh\": Permission denied."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramNotStartedText(c.role, c.program, c.reason), c.text) << c.name;
+    }
 }
 
 TEST_F(ShellTest, OpenFolderDropsSurroundingQuotes) {
