@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "gui/queue_controller.h"
-#include "gui/queue_model.h"
 #include "gui/upload_runner.h"
 
 namespace pellwick::gui {
@@ -18,12 +17,12 @@ ChangeMonitorBinding::ChangeMonitorBinding(QueueController& queue, UploadRunner&
                                           [&uploads] { return uploads.Uploading(); },
                                           std::move(settingsDialogVisible),
                                           [this, &uploads](std::function<void()> finished) {
-                                              uploads.UploadQueue([this, finished = std::move(finished)] {
+                                              uploads.AutoUploadQueue([this, finished = std::move(finished)] {
                                                   finished();
                                                   Arm();
                                               });
                                           },
-                                          [&queue] { return queue.Model().rowCount() > 0; },
+                                          [&uploads] { return uploads.HasFilesToAutoUpload(); },
                                           [this](std::function<void()> action) {
                                               QMetaObject::invokeMethod(
                                                   this,

@@ -157,7 +157,13 @@ void SessionBinding::WireUploadQueue() {
     queue_->startUploadTimer = [this] { monitor_->EnableTimer(); };
     uploads_->uploadTimerActive = [this] { return monitor_->TimerActive(); };
     QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
-    connect(autoUpload, &QCheckBox::toggled, this, [this](bool ticked) { monitor_->SetAutoUpload(ticked); });
+    connect(autoUpload, &QCheckBox::toggled, this, [this, autoUpload](bool ticked) {
+        if (ticked && !uploads_->AskAboutQueuedFiles()) {
+            autoUpload->setChecked(false);
+            return;
+        }
+        monitor_->SetAutoUpload(ticked);
+    });
     // The hidden upload options count as clicks on "Auto Upload": a ticked one re-arms the timer.
     for (QCheckBox* option : {window_.UploadOptions()->cbSkipSnapShotAfterUpload,
                               window_.UploadOptions()->cbSkipCompareSimilarAfterUpload}) {

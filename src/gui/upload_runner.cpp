@@ -79,12 +79,37 @@ bool UploadRunner::AutoUploadTicked() const {
 }
 
 void UploadRunner::UploadQueue(std::function<void()> finished) {
+    static_cast<void>(StartBatch(BatchKind::Button, std::move(finished)));
+}
+
+void UploadRunner::AutoUploadQueue(std::function<void()> finished) {
+    static_cast<void>(StartBatch(BatchKind::Automatic, std::move(finished)));
+}
+
+bool UploadRunner::AskAboutQueuedFiles() {
+    if (queue_.Queue().Rows().empty()) {
+        return true;
+    }
+    return StartBatch(BatchKind::AutoUploadTicked, {}) != Answer::Cancel;
+}
+
+bool UploadRunner::HasFilesToAutoUpload() const {
+    const upload::UploadQueue& queue = queue_.Queue();
+    for (int row = 0; row < static_cast<int>(queue.Rows().size()); ++row) {
+        if (!heldBack_.Holds(queue.FullPathOfRow(row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Answer UploadRunner::StartBatch(BatchKind kind, std::function<void()> finished) {
     QueuePage& page = *window_.Queue();
     if (!page.bUploadQueue1->isEnabled() || flagUploadingFiles_ || !worker_) {
         if (finished) {
             finished();
         }
-        return;
+        return Answer::Yes;
     }
     finished_ = std::move(finished);
     hadFocus_ = page.bUploadQueue1->hasFocus();
@@ -97,7 +122,7 @@ void UploadRunner::UploadQueue(std::function<void()> finished) {
     if (worker_->Busy()) {
         TheUi().Information("threadUpload.flag_wait = false");
         EndBatch(false);
-        return;
+        return Answer::Yes;
     }
     const bool shift = shiftHeld && shiftHeld();
     if (session_.Settings().connectMethod < 0) {
@@ -106,10 +131,12 @@ void UploadRunner::UploadQueue(std::function<void()> finished) {
             showConnectMethod();
         }
         EndBatch(false);
-        return;
+        return Answer::Yes;
     }
     upload::BatchStartOptions options;
-    options.autoUpload = AutoUploadTicked();
+    if (kind == BatchKind::Automatic) {
+        options.heldBack = &heldBack_;
+    }
     if (shift) {
         std::vector<bool> selected(queue_.Queue().Rows().size(), false);
         for (int row : page.SelectedRows()) {
@@ -117,16 +144,33 @@ void UploadRunner::UploadQueue(std::function<void()> finished) {
         }
         options.selectedRowsOnly = std::move(selected);
     }
-    std::optional<upload::UploadBatchJob> job = upload::CollectUploadBatch(queue_.Queue(), options, TheUi());
+    std::optional<upload::UploadBatchJob> job = upload::CollectUploadFiles(queue_.Queue(), options, TheUi());
     if (!job) {
         EndBatch(false);
-        return;
+        return Answer::Cancel;
+    }
+    // With "Auto Upload" ticked the Upload button asks nothing, as an automatic batch.
+    const bool ask =
+        kind == BatchKind::AutoUploadTicked || (kind == BatchKind::Button && !AutoUploadTicked());
+    const Answer answer = ask ? upload::AskUploadFiles(*job, TheUi()) : Answer::Yes;
+    if (kind == BatchKind::AutoUploadTicked) {
+        if (answer == Answer::No) {
+            heldBack_.Hold(job->files);
+        } else if (answer == Answer::Yes) {
+            heldBack_.Clear();
+        }
+    }
+    // An automatic batch with every queued file held back sends nothing, and so does not run.
+    if (answer != Answer::Yes || (kind == BatchKind::Automatic && job->files.empty())) {
+        EndBatch(false);
+        return answer;
     }
     window_.repaint();
     job->settings = app::CaptureUploadSettings(session_, window_.UploadOptions()->cbForceUpload->isChecked());
     if (!StartRun(std::move(*job))) {
         EndBatch(false);
     }
+    return answer;
 }
 
 bool UploadRunner::StartRun(upload::UploadBatchJob job) {

@@ -12,6 +12,7 @@
 #include "app/session_upload.h"
 #include "gui/upload_worker_bridge.h"
 #include "upload/current_upload.h"
+#include "upload/held_back_files.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_worker.h"
 
@@ -38,6 +39,15 @@ class UploadRunner : public QObject {
     // batch has ended, whatever its outcome (before returning when no batch starts), unless the program is
     // closing.
     void UploadQueue(std::function<void()> finished = {});
+    // The change monitor's batch, as UploadQueue without the question; the files held back stay out, and
+    // when nothing else is queued no batch starts.
+    void AutoUploadQueue(std::function<void()> finished);
+    // "Auto Upload" has just been ticked: asks about the files already queued as the Upload button does.
+    // Yes sends them now; No holds them back from automatic batches until they are saved again. False on
+    // Cancel, which leaves the box unticked.
+    bool AskAboutQueuedFiles();
+    // Queued files that an automatic batch would send.
+    bool HasFilesToAutoUpload() const;
     // flagUploadingFiles.
     bool Uploading() const { return flagUploadingFiles_; }
     // Batches handed to the worker since the window was made.
@@ -64,7 +74,11 @@ class UploadRunner : public QObject {
 
   private:
     class SnapshotAfterBatch;
+    enum class BatchKind { Button, Automatic, AutoUploadTicked };
 
+    // The answer to "Upload N files?"; Yes when it was not asked, Cancel when a question about a protected
+    // file was cancelled.
+    Answer StartBatch(BatchKind kind, std::function<void()> finished);
     bool StartRun(upload::UploadBatchJob job);
     void Poll();
     void EndRun(bool ran);
@@ -90,6 +104,7 @@ class UploadRunner : public QObject {
     int batchesStarted_ = 0;
     bool hadFocus_ = false;
     std::function<void()> finished_;
+    upload::HeldBackFiles heldBack_;
 };
 
 }  // namespace pellwick::gui

@@ -24,7 +24,7 @@ bool IsProtectedName(const std::string& lowerPath) {
 
 }  // namespace
 
-std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const BatchStartOptions& options,
+std::optional<UploadBatchJob> CollectUploadFiles(const UploadQueue& queue, const BatchStartOptions& options,
                                                  Ui& ui) {
     UploadBatchJob job;
     const auto rows = static_cast<int>(queue.Rows().size());
@@ -35,6 +35,9 @@ std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const
         }
         if (options.selectedRowsOnly && (static_cast<std::size_t>(row) >= options.selectedRowsOnly->size() ||
                                          !(*options.selectedRowsOnly)[static_cast<std::size_t>(row)])) {
+            continue;
+        }
+        if (options.heldBack != nullptr && options.heldBack->Holds(path)) {
             continue;
         }
         if (IsProtectedName(LowerCase(path))) {
@@ -49,9 +52,18 @@ std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const
         job.totalBytes += FileSizeOrZero(path);
         job.files.push_back(path);
     }
-    if (!options.autoUpload &&
-        ui.AskYesNoCancel("Upload " + std::to_string(job.files.size()) +
-                          " files?\rTotal size: " + FormatSize(job.totalBytes)) != Answer::Yes) {
+    return job;
+}
+
+Answer AskUploadFiles(const UploadBatchJob& job, Ui& ui) {
+    return ui.AskYesNoCancel("Upload " + std::to_string(job.files.size()) +
+                             " files?\rTotal size: " + FormatSize(job.totalBytes));
+}
+
+std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const BatchStartOptions& options,
+                                                 Ui& ui) {
+    std::optional<UploadBatchJob> job = CollectUploadFiles(queue, options, ui);
+    if (job && !options.autoUpload && AskUploadFiles(*job, ui) != Answer::Yes) {
         return std::nullopt;
     }
     return job;

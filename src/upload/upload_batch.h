@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/ui.h"
+#include "upload/held_back_files.h"
 #include "upload/upload_queue.h"
 #include "upload/upload_worker.h"
 
@@ -23,10 +24,18 @@ struct BatchStartOptions {
     bool autoUpload = false;
     // Shift held: only the selected rows (by row number) go up.
     std::optional<std::vector<bool>> selectedRowsOnly;
+    // Files that stay out (and are not asked about) while they are held back; none when null.
+    const HeldBackFiles* heldBack = nullptr;
 };
 
-// The files of the queue's rows that still exist, after the questions for protected names and the question
-// "Upload N files?" (not asked for an automatic upload). Empty when the user said anything but Yes.
+// The files of the queue's rows that still exist, after the questions for protected names. Empty when the
+// user cancelled one of them.
+std::optional<UploadBatchJob> CollectUploadFiles(const UploadQueue& queue, const BatchStartOptions& options,
+                                                 Ui& ui);
+// The question before a batch that is not automatic: "Upload N files?" with their total size.
+Answer AskUploadFiles(const UploadBatchJob& job, Ui& ui);
+// CollectUploadFiles, then the question "Upload N files?" (not asked for an automatic upload). Empty when
+// the user said anything but Yes.
 std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const BatchStartOptions& options,
                                                  Ui& ui);
 

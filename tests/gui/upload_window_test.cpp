@@ -53,6 +53,8 @@ using pellwick::testing::TempFolder;
 
 constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
 constexpr std::string_view kCloseQuestion = "An upload is running. Stop it and quit?";
+// The Upload button's question about the one file "<p>queued before</p>" (20 bytes).
+const std::string kUploadOneFileQuestion = "Upload 1 files?\rTotal size: 20b";
 constexpr int kChunkSize = 65536;
 
 std::string Bytes(const std::string& path) {
@@ -636,18 +638,71 @@ TEST_F(UploadWindowTest, WithAutoUploadOffAnEditedFileJoinsTheQueueAndStaysThere
     EXPECT_FALSE(fs::exists(site_ + "edited.html"));
 }
 
-TEST_F(UploadWindowTest, TickingAutoUploadSendsTheFilesAlreadyQueued) {
+TEST_F(UploadWindowTest, TickingAutoUploadAnsweredYesSendsTheFilesAlreadyQueued) {
     Local("waiting.html", "<p>queued before</p>");
     Open();
     ASSERT_TRUE(MonitorIdle());
     ASSERT_EQ(Rows(), QStringList({"waiting.html"}));
     ASSERT_EQ(Runner().BatchesStarted(), 0);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
     window_.ToolBar()->autoUpload->click();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel"), std::vector<std::string>{kUploadOneFileQuestion});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Bytes(site_ + "waiting.html") == "<p>queued before</p>" && Rows().isEmpty(); }, 20000))
         << server_.Logs();
     EXPECT_TRUE(Settled());
     EXPECT_EQ(Runner().BatchesStarted(), 1);
+    EXPECT_TRUE(window_.ToolBar()->autoUpload->isChecked());
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").size(), 1U);
+}
+
+// No keeps the box ticked and the queued file where it is; only what is saved afterwards goes up. Cancel
+// leaves the box unticked.
+TEST_F(UploadWindowTest, TickingAutoUploadAnsweredNoSendsOnlyLaterSaves) {
+    Local("waiting.html", "<p>queued before</p>");
+    Open();
+    ASSERT_TRUE(MonitorIdle());
+    ASSERT_EQ(Rows(), QStringList({"waiting.html"}));
+    QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
+
+    ui_.recording.ScriptYesNoCancel(Answer::Cancel);
+    autoUpload->click();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel"), std::vector<std::string>{kUploadOneFileQuestion});
+    EXPECT_FALSE(autoUpload->isChecked());
+    ASSERT_TRUE(Settled());
+
+    ui_.recording.Clear();
+    ui_.recording.ScriptYesNoCancel(Answer::No);
+    autoUpload->click();
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel"), std::vector<std::string>{kUploadOneFileQuestion});
+    EXPECT_TRUE(autoUpload->isChecked());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Runner().BatchesStarted(), 0);
+    EXPECT_FALSE(fs::exists(site_ + "waiting.html"));
+    EXPECT_EQ(Rows(), QStringList({"waiting.html"}));
+
+    Local("saved_later.html", "<p>saved after the tick</p>");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Bytes(site_ + "saved_later.html") == "<p>saved after the tick</p>" &&
+                   !Runner().Uploading();
+        },
+        20000))
+        << server_.Logs();
+    ASSERT_TRUE(Settled());
+    EXPECT_FALSE(fs::exists(site_ + "waiting.html"));
+    EXPECT_EQ(Rows(), QStringList({"waiting.html"}));
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel").size(), 1U) << "an automatic batch asks nothing";
+
+    // Saved again, the file held back is a later save as well.
+    Local("waiting.html", "<p>queued before, saved again</p>");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Bytes(site_ + "waiting.html") == "<p>queued before, saved again</p>" && Rows().isEmpty();
+        },
+        20000))
+        << server_.Logs();
+    EXPECT_TRUE(Settled());
 }
 
 TEST_F(UploadWindowTest, TenFilesSavedInABurstGiveOneScanAndOneBatch) {

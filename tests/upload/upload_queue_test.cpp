@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <iterator>
 
 #include "common/date_time.h"
 #include "common/files.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "upload/held_back_files.h"
 #include "upload/queue_commands.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_queue.h"
@@ -300,6 +303,34 @@ TEST_F(QueueCommandTest, BatchAsksForProtectedNamesFirstAndHonoursShift) {
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->files, std::vector<std::string>{site_.Path() + "z.html"});
     EXPECT_TRUE(ui_.Texts("yesnocancel").empty());
+}
+
+TEST_F(QueueCommandTest, HeldBackFilesStayOutUntilTheyAreSavedAgain) {
+    const std::string protectedFile = Write("includes/configure.php");
+    const std::string index = Write("index.html");
+    const std::string page = Write("page.html");
+    ASSERT_TRUE(Scan());
+    HeldBackFiles held;
+    held.Hold({protectedFile, index});
+    BatchStartOptions automatic;
+    automatic.autoUpload = true;
+    automatic.heldBack = &held;
+    std::optional<UploadBatchJob> job = CollectUploadBatch(queue_, automatic, ui_);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->files, std::vector<std::string>{page});
+    EXPECT_TRUE(ui_.Texts("yesnocancel").empty()) << "a held-back protected file is not asked about";
+
+    // Saved again with other bytes, or only touched: either is a later save.
+    Write("index.html", "saved again");
+    std::filesystem::last_write_time(
+        protectedFile, std::filesystem::last_write_time(protectedFile) + std::chrono::seconds(5));
+    EXPECT_FALSE(held.Holds(index));
+    EXPECT_FALSE(held.Holds(protectedFile));
+    held.Hold({page});
+    EXPECT_TRUE(held.Holds(page));
+    EXPECT_FALSE(held.Holds(index)) << "a new hold replaces the old one";
+    held.Clear();
+    EXPECT_FALSE(held.Holds(page));
 }
 
 }  // namespace
