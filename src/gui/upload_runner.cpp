@@ -149,17 +149,7 @@ Answer UploadRunner::StartBatch(BatchKind kind, std::function<void()> finished) 
         EndBatch(false);
         return Answer::Cancel;
     }
-    // With "Auto Upload" ticked the Upload button asks nothing, as an automatic batch.
-    const bool ask =
-        kind == BatchKind::AutoUploadTicked || (kind == BatchKind::Button && !AutoUploadTicked());
-    const Answer answer = ask ? upload::AskUploadFiles(*job, TheUi()) : Answer::Yes;
-    if (kind == BatchKind::AutoUploadTicked) {
-        if (answer == Answer::No) {
-            heldBack_.Hold(job->files);
-        } else if (answer == Answer::Yes) {
-            heldBack_.Clear();
-        }
-    }
+    const Answer answer = Confirm(kind, *job);
     // An automatic batch with every queued file held back sends nothing, and so does not run.
     if (answer != Answer::Yes || (kind == BatchKind::Automatic && job->files.empty())) {
         EndBatch(false);
@@ -169,6 +159,20 @@ Answer UploadRunner::StartBatch(BatchKind kind, std::function<void()> finished) 
     job->settings = app::CaptureUploadSettings(session_, window_.UploadOptions()->cbForceUpload->isChecked());
     if (!StartRun(std::move(*job))) {
         EndBatch(false);
+    }
+    return answer;
+}
+
+Answer UploadRunner::Confirm(BatchKind kind, const upload::UploadBatchJob& job) {
+    // With "Auto Upload" ticked the Upload button asks nothing, as an automatic batch.
+    if (kind == BatchKind::Automatic || (kind == BatchKind::Button && AutoUploadTicked())) {
+        return Answer::Yes;
+    }
+    const Answer answer = upload::AskUploadFiles(job, TheUi());
+    if (kind == BatchKind::AutoUploadTicked && answer == Answer::No) {
+        heldBack_.Hold(job.files);
+    } else if (kind == BatchKind::AutoUploadTicked && answer == Answer::Yes) {
+        heldBack_.Clear();
     }
     return answer;
 }

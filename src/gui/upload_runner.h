@@ -79,6 +79,8 @@ class UploadRunner : public QObject {
     // The answer to "Upload N files?"; Yes when it was not asked, Cancel when a question about a protected
     // file was cancelled.
     Answer StartBatch(BatchKind kind, std::function<void()> finished);
+    // The question this kind of batch asks, if any; after ticking "Auto Upload", No holds the files back.
+    Answer Confirm(BatchKind kind, const upload::UploadBatchJob& job);
     bool StartRun(upload::UploadBatchJob job);
     void Poll();
     void EndRun(bool ran);
