@@ -39,6 +39,14 @@ std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
+void TakeServerFileOfRow(const ComparisonState& state, const TMergedFileRecord& record,
+                         remote::RowFiles& row) {
+    row.remoteFolder = RemoteDirOfRow(state, record);
+    row.remoteStatKnown = record.FileRemote >= 0;
+    row.remoteSize = record.sizeRemote;
+    row.remoteModified = record.DateModifiedRemote;
+}
+
 // The bulk runs' status lines go to the report panel; everything else to the window's own port.
 class ReportStatusUi final : public Ui {
   public:
@@ -220,7 +228,20 @@ bool FileCommands::SelectedRow(remote::RowFiles& row) const {
         row.localPath = SelectedLocalFile();
         row.fileName = BareName(row.localPath);
         row.hasRemote = true;
-        return !row.localPath.empty();
+        if (row.localPath.empty()) {
+            return false;
+        }
+        // The comparison's row of the file knows the server copy's details, unless a Refresh is rebuilding
+        // the rows.
+        const ComparisonState& state = session_.Comparison();
+        const std::optional<std::string> relative =
+            TextAfterRootIgnoreCase(row.localPath, state.LocalRootDir);
+        if (!refresh_.Running() && relative) {
+            if (const Result<std::size_t> found = FindRowByLocalPath(state, *relative)) {
+                TakeServerFileOfRow(state, state.MergedRows[*found], row);
+            }
+        }
+        return true;
     }
     const RowSelection selection = page_.Selection();
     if (selection.mergedRow < 0) {
@@ -229,11 +250,9 @@ bool FileCommands::SelectedRow(remote::RowFiles& row) const {
     const ComparisonState& state = session_.Comparison();
     const TMergedFileRecord& record = state.MergedRows[static_cast<std::size_t>(selection.mergedRow)];
     row.localPath = selection.localPath;
-    row.remoteFolder = RemoteDirOfRow(state, record);
     row.fileName = std::string(record.FileName);
     row.hasRemote = record.FileRemote >= 0;
-    row.remoteSize = record.sizeRemote;
-    row.remoteModified = record.DateModifiedRemote;
+    TakeServerFileOfRow(state, record, row);
     return true;
 }
 

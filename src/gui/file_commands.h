@@ -80,8 +80,8 @@ class FileCommands : public QObject {
   private:
     void BuildMenu();
     void BuildPanels();
-    // The selected row's files for the download services (on the queue page: the selected queue file);
-    // false without one.
+    // The selected row's files for the download services (on the queue page: the selected queue file, with
+    // the server details of its comparison row when there is one); false without one.
     bool SelectedRow(remote::RowFiles& row) const;
     bool QueuePageShown() const;
     // The file the shell, locate and add-to-queue items work on: the selected queue file on the queue page,

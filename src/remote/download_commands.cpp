@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "records/record_keys.h"
 #include "remote/content_check.h"
+#include "remote/remote_file_operations.h"
 #include "remote/safe_paths.h"
 
 namespace pellwick::remote {
@@ -61,6 +62,16 @@ std::optional<bool> SameByServerHash(TWinHttpX& client, const RemoteProject& pro
         return std::nullopt;
     }
     return *local == server.results.front();
+}
+
+// The details of the server file that was compared: the comparison row's, shifted to the server's clock, or
+// the agent's own.
+Result<TFileStat> ComparedServerStat(TWinHttpX& client, const RemoteProject& project, const RowFiles& row) {
+    if (row.remoteStatKnown) {
+        return TFileStat{RowServerPath(project, row), row.remoteSize,
+                         row.remoteModified + project.serverTimeOffsetHours / 24.0};
+    }
+    return RemoteFileStat(client, project, CutBeforeServerCopy(RowServerPath(project, row)));
 }
 
 }  // namespace
@@ -189,9 +200,12 @@ ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& 
         }
         comparison.identical = SameFileContent(comparison.localFn, comparison.copyFn);
     }
-    const std::string serverPath = RowServerPath(project, row);
-    remoteFiles.SetRemoteFileStat(serverPath, row.remoteModified + project.serverTimeOffsetHours / 24.0,
-                                  row.remoteSize);
+    const Result<TFileStat> stat = ComparedServerStat(client, project, row);
+    if (!stat) {
+        comparison.status = stat.error();
+        return comparison;
+    }
+    remoteFiles.SetRemoteFileStat(RowServerPath(project, row), stat->modified, stat->size);
     const int index = remoteFiles.FindRemoteFileOfLocal(comparison.localFn);
     if (index < 0) {
         comparison.status = Error{std::string(kRecordNotFound)};

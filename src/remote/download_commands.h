@@ -29,6 +29,8 @@ struct RowFiles {
     std::string remoteFolder;
     std::string fileName;
     bool hasRemote = false;
+    // remoteSize and remoteModified are the comparison row's server file; without one the agent is asked.
+    bool remoteStatKnown = false;
     std::int64_t remoteSize = 0;
     DateTime remoteModified = 0;  // on the local clock, as the comparison shows it
 };
@@ -69,7 +71,8 @@ struct ContentComparison {
 
 // "Compare and update stats": compares L with its server copy by the agent's SHA-256 or, where the agent
 // cannot hash it, downloads the copy and compares byte for byte; records the outcome in the remote file
-// records (and, when identical and queued, in the upload records).
+// records (and, when identical and queued, in the upload records). The server file's details recorded are
+// the row's, or the agent's when the row has none.
 [[nodiscard]] ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project,
                                                       const RowFiles& row, RemoteFileRecords& remoteFiles,
                                                       UploadRecords& uploads,

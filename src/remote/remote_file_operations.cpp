@@ -1,9 +1,10 @@
-// "file_delete" and "file_rename" requests with their reply checks.
+// "file_delete", "file_rename" and "get_file_stat" requests with their reply checks.
 #include "remote/remote_file_operations.h"
 
 #include "common/text.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/section_reader.h"
 
 namespace pellwick::remote {
 
@@ -19,6 +20,20 @@ Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::st
                              RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login),
                              project.lastReplyFn)
         .status;
+}
+
+Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
+    const std::string wirePath = ReplaceAll(path, "\\", "/");
+    const AgentExchange exchange = ExchangeWithAgent(
+        client, project.agentUrl, FileStatRequest(wirePath, project.login), project.lastReplyFn);
+    if (!exchange.Ok()) {
+        return exchange.status.error();
+    }
+    std::optional<TFileStat> stat = ParseFileStat(ReadSectionText(client.ResultSl(), "file details"));
+    if (!stat) {
+        return Error{"Not on the server: " + wirePath, ErrorKind::Refusal};
+    }
+    return *std::move(stat);
 }
 
 }  // namespace pellwick::remote

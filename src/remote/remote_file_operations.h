@@ -1,4 +1,4 @@
-// Deleting and renaming one server file through the agent.
+// Deleting, renaming and asking the details of one server file through the agent.
 #pragma once
 
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "remote/remote_project.h"
+#include "serverlink/file_stat.h"
 #include "serverlink/http_client.h"
 
 namespace pellwick::remote {
@@ -16,5 +17,10 @@ Status RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project, std::st
 // The new bare name goes into the folder of path.
 Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::string_view path,
                         std::string_view newName);
+
+// The server's current size and time of the file (server clock); the refusal "Not on the server: " and
+// the path when the agent has no such file.
+[[nodiscard]] Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project,
+                                               std::string_view path);
 
 }  // namespace pellwick::remote

@@ -1,16 +1,27 @@
 // The popup menu's row commands against the agent under php -S, driven through the window: the temporary
-// copy and the backup, the diff tool and "Compare and update stats", rename on either side, "View in
-// editor" on either side, and a real right-click on each half of a row.
+// copy and the backup, the diff tool and "Compare and update stats" (from either page, with the upload
+// after it), rename on either side, "View in editor" on either side, and a real right-click on each half of
+// a row.
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "agent_window_fixture.h"
+#include "common/date_time.h"
 #include "core/view_sort.h"
+#include "gui/main_toolbar.h"
+#include "gui/queue_controller.h"
+#include "gui/queue_model.h"
+#include "gui/queue_page.h"
+#include "gui/upload_options_page.h"
+#include "gui/upload_runner.h"
 #include "support/scoped_env.h"
 
 namespace pellwick::gui {
@@ -31,6 +42,17 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
     return names;
 }
 
+// A file's time as the agent under test states it: its clock is UTC.
+std::string ServerClockTime(const std::string& path) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(fs::last_write_time(path)));
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
 class FileCommandsTest : public AgentWindowTest {
   protected:
     // Selects the row on that side and runs the popup item, as the menu would after a right-click there.
@@ -40,6 +62,28 @@ class FileCommandsTest : public AgentWindowTest {
         ASSERT_TRUE(Files().Item(item)->isVisible()) << key;
         ASSERT_TRUE(Files().Item(item)->isEnabled()) << key;
         Files().Item(item)->trigger();
+    }
+    // Shows the queue page and selects the queued file of that name; false when the queue does not hold it.
+    [[nodiscard]] bool SelectQueued(const std::string& name) {
+        Window().ToolBar()->viewQueue->trigger();
+        const QueueModel& model = Window().Binding()->Queue().Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row, QueueModel::kFilename), Qt::DisplayRole).toString() ==
+                QString::fromStdString(name)) {
+                Window().Queue()->SelectRow(row);
+                return Window().Binding()->Queue().selectedQueueFn() == local_.Path() + name;
+            }
+        }
+        return false;
+    }
+    // Uploads only the selected queued file, as Shift and Upload do, and waits for the batch's end.
+    [[nodiscard]] bool UploadSelectedQueued() {
+        UploadRunner& runner = Window().Binding()->Uploads();
+        Window().UploadOptions()->cbSkipSnapShotAfterUpload->setChecked(true);
+        runner.shiftHeld = [] { return true; };
+        ui_.ScriptYesNoCancel(Answer::Yes);
+        Window().Queue()->bUploadQueue1->click();
+        return QTest::qWaitFor([&] { return !runner.Uploading(); }, 30000);
     }
     void ExpectNoMessages() {
         for (const std::string kind : {"error", "errormessage"}) {
@@ -117,6 +161,76 @@ TEST_F(FileCommandsTest, DiffToolAndCompareAndUpdateStats) {
     EXPECT_GT(session.RemoteFiles().GetDifferentThanLocalDt("changed.txt"), 0);
     EXPECT_EQ(session.RemoteFiles().GetIdenticalWithLocalDt("changed.txt"), 0);
     EXPECT_EQ(ui_.Texts("information").size(), 1U);
+    ExpectNoMessages();
+}
+
+struct RecordedStatCase {
+    const char* name;
+    bool queuePage;
+    // The pair is written after the comparison, so no comparison row knows it.
+    bool withoutComparisonRow;
+};
+
+// The server file's details that "Compare and update stats" records are the ones the next upload sends as
+// the server state it expects: they must be the server file's real size and time, or the upload is refused.
+TEST_F(FileCommandsTest, CompareAndUpdateStatsRecordsTheServerFileSoTheNextUploadHasNoConflict) {
+    const RecordedStatCase cases[] = {
+        {"comparison_page", false, false},
+        {"queue_page_with_a_comparison_row", true, false},
+        {"queue_page_without_a_comparison_row", true, true},
+    };
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto writePair = [&](const RecordedStatCase& c) {
+        WriteFile(site_ + c.name + ".txt", std::string("the server's text of ") + c.name, earlier);
+        WriteFile(local_.Path() + c.name + ".txt", "local text", earlier - std::chrono::hours(1));
+    };
+    for (const RecordedStatCase& c : cases) {
+        if (!c.withoutComparisonRow) {
+            writePair(c);
+        }
+    }
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    app::Session& session = Window().Binding()->Session();
+    session.AppSettings().diffToolPath = RecordingTool("diff");
+    std::size_t diffs = 0;
+    for (const RecordedStatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".txt";
+        if (c.withoutComparisonRow) {
+            writePair(c);
+            Window().ToolBar()->viewQueue->trigger();
+            Window().Queue()->bGetFiles->click();
+            ASSERT_EQ(ListRow(name), -1);
+        }
+        if (c.queuePage) {
+            ASSERT_TRUE(SelectQueued(name));
+            Files().UpdateItems();
+            ASSERT_TRUE(Files().Item(PopupId::CompareAndUpdateStats)->isEnabled());
+            Files().Item(PopupId::CompareAndUpdateStats)->trigger();
+        } else {
+            Run(PopupId::CompareAndUpdateStats, name, true);
+        }
+        ASSERT_TRUE(WaitForRecorded("diff", ++diffs));
+        ASSERT_TRUE(WaitUntilIdle());
+
+        const int index = session.RemoteFiles().FindRemoteFile(name);
+        ASSERT_GE(index, 0);
+        const TRemoteFileStatRecord& record =
+            session.RemoteFiles().Records()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(record.FileSize, static_cast<std::int64_t>(fs::file_size(site_ + name)));
+        EXPECT_EQ(FormatDateTimeSec(record.ModifiedDtServerTimezone), ServerClockTime(site_ + name));
+        EXPECT_GT(record.DifferentThanLocalDt, 0);
+
+        ui_.Clear();
+        ASSERT_TRUE(SelectQueued(name));
+        ASSERT_TRUE(UploadSelectedQueued()) << server_.Logs();
+        for (const std::string& question : ui_.Texts("yesnocancel")) {
+            EXPECT_EQ(question.find("Conflict Detected"), std::string::npos) << question;
+        }
+        EXPECT_EQ(ReadFile(site_ + name), "local text");
+        ASSERT_TRUE(WaitUntilIdle());
+        Window().ToolBar()->localRemoteFiles->trigger();
+    }
     ExpectNoMessages();
 }
 

@@ -1,4 +1,5 @@
-// Download commands, bulk download and delete, rename, delete and the listing rebuild against the agent.
+// Download commands, bulk download and delete, rename, delete, a file's details and the listing rebuild
+// against the agent.
 #include <filesystem>
 #include <regex>
 
@@ -35,6 +36,7 @@ RowFiles Row(const RemoteProject& project, const std::string& relativeFolder, co
     row.remoteFolder = project.remoteRootDir + relativeFolder;
     row.fileName = name;
     row.hasRemote = true;
+    row.remoteStatKnown = true;
     row.remoteSize = size;
     row.remoteModified = EncodeDateTime(2020, 1, 2, 3, 4, 5);
     return row;
@@ -179,6 +181,19 @@ TEST_F(FileOperations, RenameAndDelete) {
 
     EXPECT_EQ(Text(RemoteDeleteFile(client, project, site + "sub/new.txt")), "");
     EXPECT_FALSE(Exists(site + "sub/new.txt"));
+}
+
+TEST_F(FileOperations, FileStatGivesTheServersDetailsOrSaysTheFileIsMissing) {
+    ServerFile("sub/page.html", "twelve bytes");
+    const Result<TFileStat> stat = RemoteFileStat(client, project, site + "sub/page.html");
+    ASSERT_TRUE(stat) << stat.error().text;
+    EXPECT_EQ(stat->path, site + "sub/page.html");
+    EXPECT_EQ(stat->size, 12);
+    EXPECT_GT(stat->modified, 100);
+
+    const Result<TFileStat> missing = RemoteFileStat(client, project, site + "sub/gone.html");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().text, "Not on the server: " + site + "sub/gone.html");
 }
 
 TEST_F(FileOperations, RebuildsTheRemoteFileRecordsFromAListing) {
