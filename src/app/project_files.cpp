@@ -68,19 +68,6 @@ std::string FormatNumber(double number) {
 
 }  // namespace
 
-Status CheckProjectName(std::string_view name) {
-    if (Trim(name).empty()) {
-        return Error{"The project name is empty", ErrorKind::Refusal};
-    }
-    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
-        return Error{"A project name cannot hold \"/\" or \"\\\": " + std::string(name), ErrorKind::Refusal};
-    }
-    if (name.front() == '.') {
-        return Error{"A project name cannot start with \".\": " + std::string(name), ErrorKind::Refusal};
-    }
-    return {};
-}
-
 std::string ProjectFilePath(const Context& context, std::string_view name) {
     return context.DataPath(std::string(name) + std::string(kProjectExtension));
 }

@@ -7,15 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/project_name.h"
 #include "app/project_settings.h"
 #include "common/context.h"
 #include "common/result.h"
 
 namespace pellwick::app {
 
-// A name that stays inside the data folder: not empty, no separator, not starting with ".". The refusal
-// says which rule the name breaks.
-[[nodiscard]] Status CheckProjectName(std::string_view name);
 // The project's file in the context's data folder.
 std::string ProjectFilePath(const Context& context, std::string_view name);
 bool ProjectFileExists(const Context& context, std::string_view name);

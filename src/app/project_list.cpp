@@ -2,6 +2,7 @@
 #include "app/project_list.h"
 
 #include "app/project_mutex.h"
+#include "app/project_name.h"
 #include "app/property_format.h"
 #include "common/collation.h"
 #include "common/files.h"
@@ -184,7 +185,8 @@ void ProjectList::RenameSelected(const std::function<void()>& saveSettings) {
         ui_.Information("There is another project with name: " + newName);
         return;
     }
-    if (newName.empty()) {
+    if (const Status usable = CheckProjectName(newName); !usable) {
+        ShowError(ui_, usable.error());
         return;
     }
     for (const std::string& file : ProjectFiles(dataFolder_, oldName)) {
@@ -236,6 +238,11 @@ void ProjectList::MoveSelectedDown() {
 std::optional<std::string> ProjectList::PathToOpenSelected(std::string_view openProjectName) const {
     const auto name = SelectedName();
     if (!name) {
+        return std::nullopt;
+    }
+    // The stored list may hold a name written before names were checked.
+    if (const Status usable = CheckProjectName(*name); !usable) {
+        ShowError(ui_, usable.error());
         return std::nullopt;
     }
     const std::string path = dataFolder_ + *name + std::string(kProjectExtension);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/project_name.h"
 #include "app/property_format.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -413,6 +414,10 @@ void PropertyStore::NewProject() {
             return;
         }
         proposal = *answer;
+        if (const Status usable = CheckProjectName(proposal); !usable) {
+            ShowError(context_.ui, usable.error());
+            continue;
+        }
         if (proposal.find('.') != std::string::npos || !IsValidProjectName(proposal)) {
             context_.ui.Information("Please enter a valid project name, without an extension.");
             continue;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/project_name.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/switches.h"
@@ -42,6 +43,22 @@ std::string FolderName(const std::string& folder) {
     }
     const auto slash = trimmed.find_last_of('/');
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+// The first argument as a name in the data folder; nullopt when there is none or it is a path from the
+// root or a switch value.
+std::optional<std::string> CommandLineProjectName(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    std::string name = Trim(args[0]);
+    if (name.empty() || name.front() == '/' || name.find('=') != std::string::npos) {
+        return std::nullopt;
+    }
+    if (name.ends_with(".synch")) {
+        name.resize(name.size() - std::string_view(".synch").size());
+    }
+    return name;
 }
 
 }  // namespace
@@ -141,11 +158,16 @@ StartDecision RunProcessStart(const Context& context, const std::vector<std::str
     if (TransferSettings(context.ui, CurrentSettingsTransferPlaces(args)) == TransferOutcome::MustEnd) {
         return StartDecision::EndProcess;
     }
-    if (!args.empty() && !SkipsInstanceTest(args) &&
+    if (!args.empty() && !SkipsInstanceTest(args) && CheckCommandLineProjectName(args) &&
         AnotherInstanceShowsProject(InstanceProjectName(args[0]))) {
         return StartDecision::EndProcess;
     }
     return StartDecision::Continue;
+}
+
+Status CheckCommandLineProjectName(const std::vector<std::string>& args) {
+    const std::optional<std::string> name = CommandLineProjectName(args);
+    return name ? CheckProjectName(*name) : Status{};
 }
 
 std::optional<std::string> CommandLineProjectFn(const std::vector<std::string>& args,
@@ -157,11 +179,16 @@ std::optional<std::string> CommandLineProjectFn(const std::vector<std::string>& 
     if (path.empty()) {
         return std::nullopt;
     }
+    if (path.front() != '/') {
+        // A switch value is no project, and a name must stay in the data folder.
+        const std::optional<std::string> name = CommandLineProjectName(args);
+        if (!name || !CheckProjectName(*name)) {
+            return std::nullopt;
+        }
+        path = std::string(dataFolder) + path;
+    }
     if (path.find(".synch") == std::string::npos) {
         path += ".synch";
-    }
-    if (path.front() != '/') {
-        path = std::string(dataFolder) + path;
     }
     return FileExists(path) ? std::optional<std::string>(path) : std::nullopt;
 }
@@ -169,6 +196,10 @@ std::optional<std::string> CommandLineProjectFn(const std::vector<std::string>& 
 std::optional<std::string> ProjectToOpenAtStart(const std::vector<std::string>& args,
                                                 const ApplicationSettings& settings,
                                                 std::string_view dataFolder) {
+    // A refused name is no typo to pass over: the command line's tasks must not run on another project.
+    if (!CheckCommandLineProjectName(args)) {
+        return std::nullopt;
+    }
     if (auto fromArguments = CommandLineProjectFn(args, dataFolder)) {
         return fromArguments;
     }

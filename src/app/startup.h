@@ -9,6 +9,7 @@
 
 #include "app/application_settings.h"
 #include "common/context.h"
+#include "common/result.h"
 
 namespace pellwick::app {
 
@@ -51,11 +52,15 @@ enum class StartDecision { Continue, EndProcess };
 // settings transfer, then the instance test for the first argument.
 StartDecision RunProcessStart(const Context& context, const std::vector<std::string>& args);
 
+// The refusal of the first argument when it names a project in the data folder (it is no absolute path and
+// no "name=value") by a name that is not a plain file name (CheckProjectName, ".synch" taken off).
+[[nodiscard]] Status CheckCommandLineProjectName(const std::vector<std::string>& args);
 // The project file named by the first argument (".synch" appended when missing, a bare name in the data
-// folder), when it exists.
+// folder), when it exists and its name passes the check above; a relative "name=value" names none.
 std::optional<std::string> CommandLineProjectFn(const std::vector<std::string>& args,
                                                 std::string_view dataFolder);
-// The project to open when the start timer runs: the command line's, else the last one when the option is on.
+// The project to open when the start timer runs: the command line's, else the last one when the option is on;
+// none when the command line's name is refused.
 std::optional<std::string> ProjectToOpenAtStart(const std::vector<std::string>& args,
                                                 const ApplicationSettings& settings,
                                                 std::string_view dataFolder);

@@ -5,6 +5,7 @@
 
 #include "app/project_files.h"
 #include "cli/exit_codes.h"
+#include "cli/parse.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "serverlink/agent_script.h"
@@ -75,7 +76,7 @@ void AddAgentCommand(CLI::App& app, ChosenCommand& chosen) {
     command->footer(
         "Copy the script to the server under the name the project's URL ends in (pellwick_<code>.php).\n"
         "Without --out the script goes to standard output.");
-    command->add_option("name", options->name, "the project's name")->required();
+    command->add_option("name", options->name, "the project's name")->required()->check(ProjectNameCheck());
     command->add_option("--out", options->outFile, "the file to write");
     command->add_flag("--json", options->json, "print the file name (and without --out the script) as JSON");
     WhenChosen<AgentOptions>(*command, chosen, options, RunAgent);

@@ -7,6 +7,7 @@
 #include "app/project_files.h"
 #include "app/settings_validation.h"
 #include "cli/exit_codes.h"
+#include "cli/parse.h"
 #include "common/text.h"
 #include "serverlink/http_client.h"
 
@@ -99,7 +100,7 @@ void AddCheckCommand(CLI::App& app, ChosenCommand& chosen) {
         "One line per check: its name, \"ok\" or \"failed\", and what the agent answered; a failed check is\n"
         "named on standard error too. The settings are not changed; `project set NAME\n"
         "edServerTimeAheadBy.Value=H` takes a detected offset.");
-    command->add_option("name", options->name, "the project's name")->required();
+    command->add_option("name", options->name, "the project's name")->required()->check(ProjectNameCheck());
     command->add_flag("--json", options->json, "print the findings as JSON");
     WhenChosen<CheckOptions>(*command, chosen, options, RunCheck);
 }

@@ -234,7 +234,8 @@ void AddCompareCommand(CLI::App& app, ChosenCommand& chosen, const platform::Dir
     auto options = std::make_shared<CompareOptions>();
     CLI::App* command = app.add_subcommand("compare", "compare the local tree with the server snapshot");
     command->footer(kCompareHelp);
-    CLI::Option* project = command->add_option("--project", options->project, "the project to compare");
+    CLI::Option* project = command->add_option("--project", options->project, "the project to compare")
+                               ->check(ProjectNameCheck());
     CLI::Option* local = command->add_option("--local", options->localRoot, "the local root folder");
     CLI::Option* snapshot = command->add_option("--snapshot", options->snapshot, "the snapshot file");
     CLI::Option* remote =

@@ -1,6 +1,7 @@
 // CLI11 set-up shared by every command, and the mapping of its outcomes to exit codes.
 #include "cli/parse.h"
 
+#include "app/project_name.h"
 #include "cli/exit_codes.h"
 
 namespace pellwick::cli {
@@ -24,6 +25,15 @@ void SetUpProgram(CLI::App& app, GlobalOptions& global) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.require_subcommand(0, 1);
     app.fallthrough();
+}
+
+CLI::Validator ProjectNameCheck() {
+    return CLI::Validator(
+        [](const std::string& name) -> std::string {
+            const Status usable = app::CheckProjectName(name);
+            return usable ? std::string() : usable.error().text;
+        },
+        "NAME");
 }
 
 namespace {

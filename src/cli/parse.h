@@ -19,6 +19,10 @@ struct GlobalOptions {
 };
 void SetUpProgram(CLI::App& app, GlobalOptions& global);
 
+// The check of every option that names a project: a name that is not a plain file name (CheckProjectName)
+// is a usage error, like any other value an option does not take.
+CLI::Validator ProjectNameCheck();
+
 // Parses args (without the program name). Returns the exit code when the parse ends the run: 0 after help
 // was printed on out, 2 after a usage error on err; nullopt when the chosen command is to run.
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,

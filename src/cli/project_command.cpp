@@ -8,6 +8,7 @@
 #include "app/project_mutex.h"
 #include "app/settings_validation.h"
 #include "cli/exit_codes.h"
+#include "cli/parse.h"
 #include "common/text.h"
 
 namespace pellwick::cli {
@@ -193,7 +194,7 @@ void AddNew(CLI::App& project, ChosenCommand& chosen) {
     auto options = std::make_shared<NewOptions>();
     CLI::App* command =
         project.add_subcommand("new", "create a project, checked as the settings dialog checks it");
-    command->add_option("name", options->name, "the project's name")->required();
+    command->add_option("name", options->name, "the project's name")->required()->check(ProjectNameCheck());
     command->add_option("--url", options->url, "the agent's address, ending in pellwick_<code>.php")
         ->required();
     command->add_option("--local", options->localRoot, "the local root folder (must exist)")->required();
@@ -218,7 +219,7 @@ void AddNamed(CLI::App& project, ChosenCommand& chosen, const char* name, const 
               std::function<int(const Context&, const NameOptions&, std::ostream&)> run, bool assignments) {
     auto options = std::make_shared<NameOptions>();
     CLI::App* command = project.add_subcommand(name, description);
-    command->add_option("name", options->name, "the project's name")->required();
+    command->add_option("name", options->name, "the project's name")->required()->check(ProjectNameCheck());
     if (assignments) {
         command->add_option("settings", options->assignments, "KEY=VALUE, keys as `project show` lists them")
             ->required();

@@ -15,6 +15,7 @@
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
 #include "cli/open_project.h"
+#include "cli/parse.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/compare_job.h"
@@ -318,7 +319,9 @@ CLI::Validator BareFileName() {
 }
 
 CLI::Option* AddProjectArgument(CLI::App& command, std::string& project) {
-    return command.add_option("project", project, "the project's name")->required();
+    return command.add_option("project", project, "the project's name")
+        ->required()
+        ->check(ProjectNameCheck());
 }
 
 }  // namespace

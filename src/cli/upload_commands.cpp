@@ -16,6 +16,7 @@
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
 #include "cli/open_project.h"
+#include "cli/parse.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -259,7 +260,9 @@ void AddQueueCommand(CLI::App& app, ChosenCommand& chosen) {
         "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
         "(tab separated), then the totals. The remote date of a file whose conflict was skipped begins\n"
         "with \"(server copy changed)\".");
-    command->add_option("project", options->project, "the project's name")->required();
+    command->add_option("project", options->project, "the project's name")
+        ->required()
+        ->check(ProjectNameCheck());
     command->add_flag("--json", options->json, "print the rows and totals as JSON");
     WhenChosen<QueueOptions>(*command, chosen, options, RunQueue);
 }
@@ -272,7 +275,9 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
         "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time. A file whose\n"
         "server copy changed and was kept (--on-conflict skip, or No) counts as skipped, is named on\n"
         "standard error and stays queued: the next upload asks again.");
-    command->add_option("project", options->project, "the project's name")->required();
+    command->add_option("project", options->project, "the project's name")
+        ->required()
+        ->check(ProjectNameCheck());
     command->add_option("files", options->files, "only these queued files, relative to the local root")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command

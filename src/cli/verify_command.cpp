@@ -14,6 +14,7 @@
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
 #include "cli/open_project.h"
+#include "cli/parse.h"
 #include "common/text.h"
 #include "core/compare_job.h"
 #include "core/comparison_state.h"
@@ -156,7 +157,9 @@ void AddVerifyCommand(CLI::App& app, ChosenCommand& chosen) {
         "an\n"
         "agent older than 1.0.0.28, by downloading each server copy. Prints the pairs that differ (paths\n"
         "relative to the roots), then: pairs, identical, different, not compared. Changes nothing.");
-    command->add_option("project", options->project, "the project's name")->required();
+    command->add_option("project", options->project, "the project's name")
+        ->required()
+        ->check(ProjectNameCheck());
     command->add_flag("--json", options->json, "print every pair's result as JSON");
     command->add_flag("--exit-code", options->exitCode, "end with 1 when a pair differs, as git diff does");
     WhenChosen<VerifyOptions>(*command, chosen, options, RunVerify);

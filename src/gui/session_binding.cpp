@@ -450,6 +450,9 @@ void SessionBinding::TimerInit() {
     }
     session_->CollectAppUrlsAndFilter();
     window_.ProjectManager()->ShowProjects();
+    if (const Status named = app::CheckCommandLineProjectName(args_); !named) {
+        ShowError(session_->ProcessContext().ui, named.error());
+    }
     const auto projectFn =
         app::ProjectToOpenAtStart(args_, session_->AppSettings(), session_->DataFolderPath());
     if (projectFn && app::AnotherInstanceShowsProjectFile(args_, *projectFn)) {

@@ -1,8 +1,10 @@
-// Tests of the project list on a temporary data folder: collecting, URLs, filter, delete, rename, order.
+// Tests of the project list on a temporary data folder: collecting, URLs, filter, delete, rename, order,
+// and names that would leave the data folder.
 #include "app/project_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/recording_ui.h"
@@ -166,6 +168,54 @@ TEST_F(ProjectListTest, RenameMovesEveryFileAndRefusesTakenNames) {
     EXPECT_TRUE(list.Contains("store"));
     EXPECT_FALSE(list.Contains("shop"));
     EXPECT_EQ(list.SelectedName(), "store");
+}
+
+// The data folder sits one level down, so that a name leading out of it would still land in the test's
+// own folder.
+TEST_F(ProjectListTest, RenameRefusesANameThatLeavesTheDataFolderAndMovesNothing) {
+    ResolvedFolders folders = testing::TestFolders(data_);
+    folders.dataFolder = data_.Path() + "data/";
+    const Context nested = MakeContext(folders, ui_);
+    for (const char* f : {"data/shop.synch", "data/shop.snapshot"}) {
+        data_.WriteFile(f, f);
+    }
+    ProjectList list(stored_, nested);
+    list.CollectFromDisk();
+    Select(list, "shop");
+    int saves = 0;
+    for (const char* name : {"../evil", "acme/www", "acme\\www", "..", "line\nbreak", ""}) {
+        ui_.ScriptInput(std::string(name));
+        list.RenameSelected([&saves] { ++saves; });
+    }
+    EXPECT_EQ(
+        ui_.Texts("information"),
+        (std::vector<std::string>{
+            "A project name cannot contain \"/\": ../evil", "A project name cannot contain \"/\": acme/www",
+            "A project name cannot contain \"\\\": acme\\www", "A project name cannot be \"..\"",
+            "A project name cannot contain the control character U+000A", "A project name cannot be empty"}));
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Captions(list.All()), std::vector<std::string>{"shop"});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data_.Path())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().lexically_relative(data_.Path()).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"data/shop.snapshot", "data/shop.synch"}));
+}
+
+TEST_F(ProjectListTest, OpeningAStoredNameThatLeavesTheDataFolderIsRefused) {
+    stored_ = {{"../outside", false, false, {}}};
+    data_.WriteFile("outside.synch", "");
+    ResolvedFolders folders = testing::TestFolders(data_);
+    folders.dataFolder = data_.Path() + "data/";
+    std::filesystem::create_directories(folders.dataFolder);
+    ProjectList list(stored_, MakeContext(folders, ui_));
+    Select(list, "../outside");
+    EXPECT_FALSE(list.PathToOpenSelected("").has_value());
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"A project name cannot contain \"/\": ../outside"});
 }
 
 TEST_F(ProjectListTest, MoveUpAndDownReorderBothLists) {

@@ -181,5 +181,37 @@ TEST_F(StartupTest, FirstProjectIsTheCommandLinesOrTheLastOne) {
     EXPECT_FALSE(ProjectToOpenAtStart({}, settings, data_.Path()).has_value());
 }
 
+TEST_F(StartupTest, AFirstArgumentNamingAProjectOutsideTheDataFolderIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: not refused
+    };
+    const Case cases[] = {
+        {{"shop"}, ""},
+        {{"shop.synch"}, ""},
+        {{"/home/u/sites/shop.synch"}, ""},
+        {{"filter=a/b"}, ""},
+        {{}, ""},
+        {{"../evil"}, "A project name cannot contain \"/\": ../evil"},
+        {{"sub/shop.synch"}, "A project name cannot contain \"/\": sub/shop"},
+        {{".."}, "A project name cannot be \"..\""},
+        {{"..synch"}, "A project name cannot be \".\""},
+    };
+    for (const Case& c : cases) {
+        const Status checked = CheckCommandLineProjectName(c.args);
+        EXPECT_EQ(checked ? std::string() : checked.error().text, c.refusal)
+            << (c.args.empty() ? "(none)" : c.args[0]);
+    }
+    // Neither the named file nor the last project opens.
+    data_.WriteFile("sub/shop.synch", "");
+    data_.WriteFile("last.synch", "");
+    ApplicationSettings settings;
+    settings.lastProjectName = data_.Path() + "last.synch";
+    EXPECT_FALSE(CommandLineProjectFn({"sub/shop"}, data_.Path()).has_value());
+    data_.WriteFile("filter=x/../last.synch", "");
+    EXPECT_FALSE(CommandLineProjectFn({"filter=x/../last"}, data_.Path()).has_value()) << "a value";
+    EXPECT_FALSE(ProjectToOpenAtStart({"sub/shop"}, settings, data_.Path()).has_value());
+}
+
 }  // namespace
 }  // namespace pellwick::app

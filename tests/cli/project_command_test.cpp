@@ -1,9 +1,11 @@
-// pellwick-cli project, agent and check: set-up without the window, against the agent under PHP's server.
+// pellwick-cli project, agent and check: set-up without the window, against the agent under PHP's server;
+// and the project names that every command refuses.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -187,6 +189,63 @@ TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServ
         EXPECT_NE(refused.err.find(named), std::string::npos) << named << " in:\n" << refused.err;
     }
     EXPECT_GE(failed, 1);
+}
+
+// Every argument that names a project takes only a plain file name; another is a usage error, like any other
+// value an option does not take. The data folder sits one level down, so a name leading out of it would
+// still land in the test's own folder.
+TEST_F(ProjectCommandTest, EveryProjectArgumentRefusesANameThatLeavesTheDataFolder) {
+    struct Name {
+        std::string name;
+        std::string refusal;
+    };
+    const Name names[] = {
+        {"../evil", "A project name cannot contain \"/\": ../evil"},
+        {"acme/www", "A project name cannot contain \"/\": acme/www"},
+        {"acme\\www", "A project name cannot contain \"\\\": acme\\www"},
+        {"..", "A project name cannot be \"..\""},
+        {"tab\there", "A project name cannot contain the control character U+0009"},
+    };
+    ResolvedFolders folders = testing::TestFolders(data);
+    folders.dataFolder = data.Path() + "data/";
+    std::filesystem::create_directories(folders.dataFolder + "acme");
+    const std::string local = site.Path() + "site";
+    for (const Name& n : names) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"project", "new", n.name, "--url", "http://h/pellwick_482915736.php", "--local", local,
+             "--remote-root", "/r"},
+            {"project", "show", n.name},
+            {"project", "set", n.name, "edServerTimeAheadBy.Value=1"},
+            {"project", "delete", n.name},
+            {"agent", n.name, "--out", site.Path() + "agent.php"},
+            {"check", n.name},
+            {"verify", n.name},
+            {"compare", "--project", n.name},
+            {"snapshot", n.name},
+            {"download", n.name, "index.php"},
+            {"download-all", n.name},
+            {"delete-remote", n.name},
+            {"rename-remote", n.name, "index.php", "home.php"},
+            {"queue", n.name},
+            {"upload", n.name},
+        };
+        for (const std::vector<std::string>& args : commands) {
+            std::ostringstream out, err;
+            const int code = RunCli(args, folders, out, err);
+            const std::string what = args[0] + " " + args[1] + " " + n.name;
+            EXPECT_EQ(code, 2) << what << ": " << err.str();
+            EXPECT_NE(err.str().find(n.refusal), std::string::npos) << what << ": " << err.str();
+            EXPECT_EQ(out.str(), "") << what;
+        }
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Path())) {
+        if (entry.is_regular_file()) {
+            written.push_back(entry.path().string());
+        }
+    }
+    EXPECT_EQ(written, std::vector<std::string>{}) << "nothing is written anywhere";
+    EXPECT_FALSE(std::filesystem::exists(site.Path() + "agent.php"));
 }
 
 TEST_F(ProjectCommandTest, MissingDataFolderIsReportedNotCreated) {

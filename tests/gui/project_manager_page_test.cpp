@@ -1,5 +1,5 @@
 // The project manager page on a temporary data folder: list, filter, URL column, the project commands, the
-// recent projects menu and the project commands switch.
+// recent projects menu, the project commands switch, and the names that would leave the data folder.
 #include "gui/project_manager_page.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +42,12 @@ class ProjectManagerPageTest : public ::testing::Test {
                                              "[edLocalRootDirectory.Text]\r\n>" +
                                              data_.Path() + "site\r\n");
     }
+    void Start(const Context& context, const std::vector<std::string>& args) {
+        window_.AttachSession(context, args);
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_.Binding()->StartTimerDone(); }, 5000));
+        page_ = window_.ProjectManager();
+    }
     void Start() {
         window_.AttachSession(context_, {});
         window_.show();
@@ -60,10 +67,29 @@ class ProjectManagerPageTest : public ::testing::Test {
         page_->List()->setCurrentItem(found.front());
     }
     bool Exists(const std::string& file) const { return std::filesystem::exists(data_.Path() + file); }
+    // A context whose data folder is data's "data/": a name leading out of it still lands in data.
+    static Context NestedContext(const TempFolder& data, Ui& ui) {
+        ResolvedFolders folders = testing::TestFolders(data);
+        folders.dataFolder = data.Path() + "data/";
+        std::filesystem::create_directories(folders.dataFolder);
+        return MakeContext(folders, ui);
+    }
+    // Every file below data_, relative to it.
+    std::vector<std::string> FilesBelowData() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data_.Path())) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path().lexically_relative(data_.Path()).generic_string());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
 
     TempFolder data_;
     RecordingUi ui_;
     Context context_ = testing::MakeTestContext(data_, ui_);
+    Context nested_ = NestedContext(data_, ui_);
     MainWindow window_;
     ProjectManagerPage* page_ = nullptr;
 };
@@ -139,6 +165,45 @@ TEST_F(ProjectManagerPageTest, RenameMovesTheFilesAndRefusesAnExistingName) {
     EXPECT_TRUE(Column(0).contains("gamma"));
     EXPECT_FALSE(Column(0).contains("alpha"));
     EXPECT_TRUE(Column(1).contains("http://a.example/p.php"));
+}
+
+TEST_F(ProjectManagerPageTest, NewAndRenameRefuseANameThatLeavesTheDataFolder) {
+    WriteProject("data/shop", "http://a.example/p.php");
+    Start(nested_, {});
+    const std::vector<std::string> before = FilesBelowData();
+
+    SelectRow("shop");
+    for (const char* name : {"../evil", "acme/www"}) {
+        ui_.ScriptInput(std::string(name));
+        page_->RenameProject();
+    }
+    // A new project asks again after each refused name; Cancel ends it.
+    ui_.ScriptInput(std::string("../evil"));
+    ui_.ScriptInput(std::string(".."));
+    ui_.ScriptInput(std::nullopt);
+    page_->NewButton()->click();
+    EXPECT_EQ(
+        ui_.Texts("information"),
+        (std::vector<std::string>{
+            "A project name cannot contain \"/\": ../evil", "A project name cannot contain \"/\": acme/www",
+            "A project name cannot contain \"/\": ../evil", "A project name cannot be \"..\""}));
+    EXPECT_EQ(ui_.Texts("input"),
+              (std::vector<std::string>{"project name:", "project name:", "Enter new project name:",
+                                        "Enter new project name:", "Enter new project name:"}));
+    EXPECT_EQ(Column(0), QStringList({"shop"}));
+    EXPECT_EQ(Column(1), QStringList({"http://a.example/p.php"}));
+    EXPECT_FALSE(window_.Binding()->Dialog().isVisible());
+    EXPECT_EQ(window_.windowTitle(), "Pellwick 1.0");
+    EXPECT_EQ(FilesBelowData(), before) << "nothing moved or written";
+}
+
+TEST_F(ProjectManagerPageTest, TheCommandLineRefusesAProjectNameThatLeavesTheDataFolder) {
+    WriteProject("data/sub/evil", "http://a.example/p.php");
+    Start(nested_, {"sub/evil"});
+    EXPECT_EQ(ui_.Texts("information"),
+              std::vector<std::string>{"A project name cannot contain \"/\": sub/evil"});
+    EXPECT_EQ(window_.windowTitle(), "Pellwick 1.0") << "no project opened";
+    EXPECT_EQ(window_.CurrentPage(), MainWindow::Page::ProjectManager);
 }
 
 TEST_F(ProjectManagerPageTest, MoveUpAndDownReorderBothLists) {
