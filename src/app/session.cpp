@@ -2,6 +2,7 @@
 #include "app/session.h"
 #include "app/project_store_config.h"
 
+#include "app/new_project_login.h"
 #include "app/project_secrets.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
@@ -34,6 +35,10 @@ Session::Session(const pellwick::Context& context, SessionHooks& hooks, SessionO
     projectHooks.onProjectClose = [this](PropertyStore&) { ProjectClose(); };
     projectHooks.onSetProjectDefaultValues = [this](PropertyStore&) {
         ProjectSettingsSetProjectDefaultValues(settings_);
+        // Without a login the agent the dialog deploys would refuse every request.
+        if (flagNewProject) {
+            GiveNewProjectAgentLogin(settings_);
+        }
     };
     // The store names its project in the title; without a project the window keeps the program's title.
     projectHooks.setOwnerTitle = [this](const std::string& title) {

@@ -2,8 +2,8 @@
 #include "cli/project_command.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
+#include "app/new_project_login.h"
 #include "app/project_files.h"
 #include "app/project_mutex.h"
 #include "app/settings_validation.h"
@@ -41,17 +41,6 @@ void PrintDone(const NameOptions& options, const char* action, std::ostream& out
                    -1, ' ', false, nlohmann::json::error_handler_t::replace)
             << '\n';
     }
-}
-
-std::string RandomPassword() {
-    constexpr std::string_view alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text;
-    for (int i = 0; i < 24; ++i) {
-        text += alphabet[pick(device)];
-    }
-    return text;
 }
 
 // A writing command holds the project's mutex, so it cannot change a project the window has open.
@@ -99,9 +88,13 @@ int RunNew(const Context& context, const NewOptions& options, std::ostream& out)
         settings.filterExclude = options.exclude;
     }
     // The agent always checks a login: without one given, the project gets its own.
-    settings.ftpUsername = options.user.empty() ? "pellwick" : options.user;
-    settings.ftpPassword =
-        app::StoredConnectionPassword(options.password.empty() ? RandomPassword() : options.password);
+    app::GiveNewProjectAgentLogin(settings);
+    if (!options.user.empty()) {
+        settings.ftpUsername = options.user;
+    }
+    if (!options.password.empty()) {
+        settings.ftpPassword = app::StoredConnectionPassword(options.password);
+    }
     const int code = ValidateAndWrite(context, options.name, settings);
     if (code == kExitDone) {
         context.ui.Information("Project " + options.name +

@@ -53,7 +53,7 @@ QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* ob
     return button;
 }
 
-QWidget* Row(QWidget* parent, QWidget* box, QPushButton* button) {
+QWidget* Row(QWidget* parent, QWidget* box, QWidget* button) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,8 +149,10 @@ QWidget* SettingsDialog::BuildConnectionPage() {
     edFtpPassword_ = NamedLineEdit(page, "edFtpPassword");
     edFtpPassword_->setEchoMode(QLineEdit::Password);
     edFtpPassword_->installEventFilter(this);
+    cbShowPassword_ = new QCheckBox(tr("Show"), page);
+    cbShowPassword_->setObjectName("cbShowPassword");
     layout->addRow(tr("Script login user:"), edFtpUsername_);
-    layout->addRow(tr("Script login password:"), edFtpPassword_);
+    layout->addRow(tr("Script login password:"), Row(page, edFtpPassword_, cbShowPassword_));
 
     script_ = new QPlainTextEdit(page);
     script_->setObjectName("memoScript");
@@ -170,6 +172,9 @@ QWidget* SettingsDialog::BuildConnectionPage() {
 
     connect(code_, &SecurityCodeBox::codeChanged, this, &SettingsDialog::CodeChanged);
     connect(edFtpUsername_, &QLineEdit::textChanged, this, &SettingsDialog::RefreshScript);
+    connect(cbShowPassword_, &QCheckBox::toggled, edFtpPassword_, [this](bool shown) {
+        edFtpPassword_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
     connect(verify, &QPushButton::clicked, this, &SettingsDialog::VerifyUrl);
     connect(save, &QPushButton::clicked, this, &SettingsDialog::SaveScriptToFile);
     connect(copy, &QPushButton::clicked, this, &SettingsDialog::CopyScriptToClipboard);
@@ -295,6 +300,7 @@ void SettingsDialog::GetSettings(const app::ProjectSettings& settings) {
     }
     edFtpUsername_->setText(ToQt(settings.ftpUsername));
     edFtpPassword_->setText(ToQt(settings.ftpPassword));
+    cbShowPassword_->setChecked(false);
     edLocalRootDirectory_->setText(ToQt(settings.localRootDirectory));
     edFilterInclude_->setText(ToQt(settings.filterInclude));
     edFilterExclude_->setText(ToQt(settings.filterExclude));

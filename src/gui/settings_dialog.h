@@ -116,6 +116,8 @@ class SettingsDialog : public QDialog {
     QLineEdit* edApplicationURL_ = nullptr;
     QLineEdit* edFtpUsername_ = nullptr;
     QLineEdit* edFtpPassword_ = nullptr;
+    // Shows the password box's text instead of its mask.
+    QCheckBox* cbShowPassword_ = nullptr;
     QPlainTextEdit* script_ = nullptr;
     QLineEdit* edLocalRootDirectory_ = nullptr;
     QLineEdit* edFilterInclude_ = nullptr;

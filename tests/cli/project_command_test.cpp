@@ -9,10 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/new_project_login.h"
+#include "app/project_files.h"
 #include "cli/cli_main.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/http_client.h"
 #include "support/agent_server.h"
+#include "support/recording_ui.h"
 #include "support/test_context.h"
 
 namespace pellwick::cli {
@@ -147,6 +150,26 @@ TEST_F(ProjectCommandTest, EveryJsonOutputParses) {
             EXPECT_TRUE(nlohmann::json::accept(run.out)) << c.what << ": " << run.out;
         }
     }
+}
+
+TEST_F(ProjectCommandTest, NewWithoutALoginGetsTheGeneratedOneOfItsOwn) {
+    testing::RecordingUi ui;
+    const Context context = testing::MakeTestContext(data, ui);
+    std::vector<std::string> passwords;
+    for (const std::string name : {"gen_a", "gen_b"}) {
+        const std::string suffix = "_" + std::to_string(getpid());
+        ASSERT_EQ(Run({"project", "new", name + suffix, "--url", "http://h/pellwick_482915736.php", "--local",
+                       site.Path() + "site", "--remote-root", "www/"})
+                      .code,
+                  0);
+        const Result<app::ProjectSettings> settings = app::ReadProjectSettings(context, name + suffix);
+        ASSERT_TRUE(settings) << settings.error().text;
+        EXPECT_EQ(settings->ftpUsername, app::kNewProjectAgentUser);
+        EXPECT_TRUE(settings->ftpPassword.starts_with("ENC-")) << settings->ftpPassword;
+        EXPECT_EQ(settings->ftpPassword.size(), 4U + 2 * 24);
+        passwords.push_back(settings->ftpPassword);
+    }
+    EXPECT_NE(passwords[0], passwords[1]) << "each project gets its own";
 }
 
 TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServer) {

@@ -1,10 +1,13 @@
 // The settings dialog: the code and URL boxes, the checks with their pages and focus, OK / Apply / Cancel,
-// the password form, the pattern editor, and the verify requests and the saved script against the agent.
+// the password form, the pattern editor, the verify requests and the saved script against the agent, and the
+// login of a project made in the window.
 #include "gui/settings_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +18,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/new_project_login.h"
 #include "common/shell.h"
+#include "gui/main_menu.h"
+#include "gui/main_window.h"
 #include "gui/pattern_editor.h"
 #include "gui/security_code_box.h"
 #include "serverlink/agent_script.h"
@@ -382,6 +388,67 @@ TEST_F(SettingsDialogAgentTest, SavedScriptAnswersItsLoginAndRefusesAnother) {
     WaitForCheck();
     ASSERT_EQ(ui_.Events().size(), 1U);
     EXPECT_EQ(ui_.Events().front().text.find("Location is OK"), std::string::npos);
+}
+
+// A project made in the window gets the login pellwick-cli gives a new one; the dialog shows it, the
+// password masked until "Show" is ticked, and the agent it deploys answers it.
+TEST_F(SettingsDialogAgentTest, ANewProjectMadeInTheWindowHasALoginThatItsAgentAnswers) {
+    MainWindow window;
+    window.AttachSession(context_, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Binding()->StartTimerDone(); }, 5000));
+    ui_.ScriptInput("newlogin" + std::to_string(QCoreApplication::applicationPid()));
+    window.Menu().newProject->trigger();
+    SettingsDialog& dialog = window.Binding()->Dialog();
+    ASSERT_TRUE(dialog.isVisible());
+
+    const auto* user = dialog.findChild<QLineEdit*>("edFtpUsername");
+    auto* password = dialog.findChild<QLineEdit*>("edFtpPassword");
+    auto* show = dialog.findChild<QCheckBox*>("cbShowPassword");
+    ASSERT_TRUE(user && password && show);
+    EXPECT_EQ(user->text().toStdString(), app::kNewProjectAgentUser);
+    const QString stored = password->text();
+    EXPECT_TRUE(stored.startsWith("ENC-")) << stored.toStdString();
+    EXPECT_EQ(stored.size(), 4 + 2 * 24) << "24 random characters, in the form every request sends";
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(show->isVisibleTo(&dialog));
+    EXPECT_FALSE(show->isChecked());
+    show->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    show->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_NE(dialog.ScriptText().indexOf(stored), -1) << "the script box carries the login";
+
+    // The user gives the code, the address and the folders, and saves the script.
+    TempFolder home;
+    const ScopedEnv homeEnv("HOME", home.Path());
+    const ScopedEnv configEnv("XDG_CONFIG_HOME", home.Path() + ".config");
+    const ShellTools saved = CurrentShellTools();
+    SetShellTools({"true", "true"});
+    app::ProjectSettings settings = dialog.Settings();
+    const app::ProjectSettings valid = ValidSettings();
+    settings.applicationSecurityCode = valid.applicationSecurityCode;
+    settings.applicationUrl = valid.applicationUrl;
+    settings.localRootDirectory = valid.localRootDirectory;
+    settings.remoteRootDirectory = valid.remoteRootDirectory;
+    dialog.GetSettings(settings);
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    dialog.SaveScriptToFile();
+    SetShellTools(saved);
+    const std::string script = home.ReadFile("Desktop/" + std::string("pellwick_") + kCode + ".php");
+    ASSERT_NE(script.find(stored.toStdString()), std::string::npos) << "the saved agent carries the login";
+
+    AgentServer server(WebServerKind::PhpBuiltIn, script, kCode);
+    settings.applicationUrl = server.Url();
+    dialog.GetSettings(settings);
+    ui_.Clear();
+    QSignalSpy done(&dialog, &SettingsDialog::checkFinished);
+    dialog.VerifyUrl();
+    ASSERT_TRUE(done.wait(20000));
+    ASSERT_EQ(ui_.Texts("information").size(), 1U);
+    EXPECT_EQ(ui_.Texts("information").front().find("Location is OK: "), 0U)
+        << ui_.Texts("information").front();
+    dialog.reject();
 }
 
 }  // namespace
