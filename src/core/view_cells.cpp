@@ -125,12 +125,16 @@ CellIcon FileCellIcon(const TMergedFileRecord& row, bool local) {
 
 std::string CellText(const ComparisonState& state, std::int32_t index, int column,
                      const CellOptions& options) {
-    const TMergedFileRecord& row = state.MergedRows[static_cast<std::size_t>(index)];
+    return CellText(state, state.MergedRows[static_cast<std::size_t>(index)], index, column, options);
+}
+
+std::string CellText(const ComparisonState& state, const TMergedFileRecord& row, std::int32_t id, int column,
+                     const CellOptions& options) {
     const bool hasLocal = row.FileLocal != -1;
     const bool hasRemote = row.FileRemote != -1;
     switch (column) {
         case kColId:
-            return std::to_string(index);
+            return id >= 0 ? std::to_string(id) : std::string();
         case kColLocalFile:
             return FileText(state, row, true);
         case kColLocalSize:

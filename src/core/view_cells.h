@@ -33,6 +33,9 @@ struct CellOptions {
 // The text of one cell of merged row `index`.
 std::string CellText(const ComparisonState& state, std::int32_t index, int column,
                      const CellOptions& options);
+// The same for a row that need not be a merged row (a folder the view adds); id < 0: no ID shown.
+std::string CellText(const ComparisonState& state, const TMergedFileRecord& row, std::int32_t id, int column,
+                     const CellOptions& options);
 
 // What the file cell of a side shows before its text.
 enum class CellIcon { None, Folder, File };

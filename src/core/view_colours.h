@@ -15,6 +15,8 @@ inline constexpr std::uint32_t kColumnGroupLine = 0xA9B7C9;
 // The path box of the active side, and of the other one.
 inline constexpr std::uint32_t kActivePathBox = 0xE0E0FF;
 inline constexpr std::uint32_t kInactivePathBox = 0xE0E0E0;
+// The mark of a folder in which something differs.
+inline constexpr std::uint32_t kDifferenceMark = 0xD03030;
 
 // The first rule that holds: moved grey, missing local side red, missing server side blue, sizes differ
 // red, identical white, judged different red, times differ yellow, else white.

@@ -35,7 +35,7 @@ bool IsPlainAscii(std::string_view text) {
 
 }  // namespace
 
-ViewRows::ViewRows(const ComparisonState& state) : state_(state), sorter_(state) {}
+ViewRows::ViewRows(const ComparisonState& state) : state_(state), sorter_(state, folders_) {}
 
 void ViewRows::Reset() {
     items_.clear();
@@ -43,6 +43,7 @@ void ViewRows::Reset() {
     factsReady_ = false;
     localFacts_ = {};
     remoteFacts_ = {};
+    folders_.Clear();
     unicodeNamesReady_ = false;
     unicodeNames_ = {};
     sorter_.Reset();
@@ -73,6 +74,7 @@ void ViewRows::EnsureFolderFacts() {
     }
     localFacts_ = MakeFolderFacts(state_.Local, state_.LocalRootDir);
     remoteFacts_ = MakeFolderFacts(state_.Remote, state_.RemoteRootDir);
+    folders_.Build(state_, localFacts_.relative, remoteFacts_.relative, localFacts_.serverFiles);
     factsReady_ = true;
 }
 
@@ -186,14 +188,9 @@ void ViewRows::Rebuild(const ViewFilter& filter) {
     Clear();
     const std::vector<TMergedFileRecord>& rows = state_.MergedRows;
     const auto count = static_cast<std::int32_t>(rows.size());
+    shownDifferences_ = ShownStatuses(filter) & DifferenceStatuses();
     if (!filter.flatView) {
-        // The folders inside the current one come first; they pass no other test and count for nothing.
-        for (std::int32_t i = 0; i < count; ++i) {
-            const TMergedFileRecord& row = rows[static_cast<std::size_t>(i)];
-            if (row.IsDirectoryRow() && ParentFolder(row.FileName) == filter.path) {
-                items_.push_back(i);
-            }
-        }
+        AddFolderRows(filter);
     }
     const KeywordMatcher matcher(filter.keywords);
     const bool anyKeywords = !matcher.Empty();
@@ -229,6 +226,24 @@ void ViewRows::Rebuild(const ViewFilter& filter) {
     SortAgain();
 }
 
+void ViewRows::AddFolderRows(const ViewFilter& filter) {
+    // The folders inside the current one come first; they pass no other test and count for nothing.
+    for (const std::int32_t entry : folders_.ChildEntries(filter.path)) {
+        if (filter.showIdentical || (folders_.StatusesBelow(entry) & shownDifferences_) != 0) {
+            items_.push_back(entry);
+        }
+    }
+}
+
+const TMergedFileRecord& ViewRows::Record(std::int32_t entry) const {
+    return folders_.IsAdded(entry) ? folders_.AddedRow(entry)
+                                   : state_.MergedRows[static_cast<std::size_t>(entry)];
+}
+
+bool ViewRows::DiffersBelow(std::int32_t entry) const {
+    return (folders_.StatusesBelow(entry) & shownDifferences_) != 0;
+}
+
 void ViewRows::ClickColumn(int column) {
     previousSortColumn_ = sortColumn_;
     sortColumn_ = column;
@@ -243,7 +258,7 @@ void ViewRows::SortAgain() {
 }
 
 std::string ViewRows::SelectionKey(std::int32_t index) const {
-    const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
+    const TMergedFileRecord& row = Record(index);
     if (row.FileLocal >= 0) {
         std::string full = LocalDirOfRow(state_, row) + std::string(row.FileName);
         return TextAfterRootIgnoreCase(full, state_.LocalRootDir).value_or(full);
@@ -265,7 +280,7 @@ std::optional<std::size_t> ViewRows::FindSelection(std::string_view key) const {
         slash == std::string::npos ? std::string_view(wanted) : std::string_view(wanted).substr(slash + 1);
     std::string name;
     for (std::size_t position = 0; position < items_.size(); ++position) {
-        const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(items_[position])];
+        const TMergedFileRecord& row = Record(items_[position]);
         // The name decides cheaply for nearly every row; the whole key only for rows of that name.
         name.clear();
         AppendLowerCaseKey(name, row.FileName);
@@ -281,10 +296,10 @@ std::optional<std::size_t> ViewRows::FindSelection(std::string_view key) const {
 }
 
 std::size_t ViewRows::MemoryBytes() const {
-    std::size_t bytes = items_.capacity() * sizeof(std::int32_t) + sorter_.MemoryBytes() +
-                        scratch_.capacity() + unicodeNames_.rows.capacity() * sizeof(std::int32_t) +
-                        unicodeNames_.ends.capacity() * sizeof(std::uint32_t) +
-                        unicodeNames_.lower.capacity();
+    std::size_t bytes =
+        items_.capacity() * sizeof(std::int32_t) + sorter_.MemoryBytes() + folders_.MemoryBytes() +
+        scratch_.capacity() + unicodeNames_.rows.capacity() * sizeof(std::int32_t) +
+        unicodeNames_.ends.capacity() * sizeof(std::uint32_t) + unicodeNames_.lower.capacity();
     for (const FolderFacts* facts : {&localFacts_, &remoteFacts_}) {
         for (std::size_t i = 0; i < facts->relative.size(); ++i) {
             bytes += sizeof(std::string) * 2 + facts->relative[i].capacity() + facts->lower[i].capacity() + 1;

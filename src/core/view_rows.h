@@ -11,12 +11,14 @@
 
 #include "core/comparison_state.h"
 #include "core/view_filter.h"
+#include "core/view_folders.h"
 #include "core/view_sort.h"
 
 namespace pellwick {
 
-// Holds merged-row indices only; a rebuild over a million rows allocates no text per row. Lives on the
-// user-interface thread and reads the state only while no comparison runs.
+// Holds entries: merged-row indices, and after them the folders that folder mode adds (ViewFolders); a
+// rebuild over a million rows allocates no text per row. Lives on the user-interface thread and reads the
+// state only while no comparison runs.
 class ViewRows {
   public:
     explicit ViewRows(const ComparisonState& state);
@@ -40,6 +42,13 @@ class ViewRows {
     std::size_t Count() const { return items_.size(); }
     std::int32_t RowAt(std::size_t position) const { return items_[position]; }
     const std::vector<std::int32_t>& Items() const { return items_; }
+    // The row of an entry: a merged row, or the directory row of a folder that has none among them.
+    const TMergedFileRecord& Record(std::int32_t entry) const;
+    // An added folder's entry: no merged row stands behind it.
+    bool IsAddedFolder(std::int32_t entry) const { return folders_.IsAdded(entry); }
+    // A directory row's entry: a file anywhere below its folder has a status that differs and that the status
+    // boxes of the last rebuild show.
+    bool DiffersBelow(std::int32_t entry) const;
     const ViewTotals& Totals() const { return totals_; }
 
     // What identifies the row across comparisons: the local file's path relative to the local root, else
@@ -66,6 +75,9 @@ class ViewRows {
         std::string lower;
     };
     void EnsureFolderFacts();
+    // Folder mode's directory rows inside the filter's folder: all of them, or with "identical" unticked
+    // those in which a shown status differs.
+    void AddFolderRows(const ViewFilter& filter);
     static FolderFacts MakeFolderFacts(const FileTree& tree, std::string_view root);
     void EnsureUnicodeNames();
     // The lowered name of row `index` (whose name is `name`) when it is not plain ASCII, else nothing. The
@@ -79,7 +91,9 @@ class ViewRows {
     std::string_view RelativeDirOf(const TMergedFileRecord& row) const;
 
     const ComparisonState& state_;
+    ViewFolders folders_;
     ViewSorter sorter_;
+    StatusSet shownDifferences_ = 0;
     std::vector<std::int32_t> items_;
     ViewTotals totals_;
     bool factsReady_ = false;

@@ -88,7 +88,15 @@ void ViewSorter::EnsureRanks() {
     ranked_ = true;
 }
 
+const TMergedFileRecord& ViewSorter::RowOf(std::int32_t entry) const {
+    return folders_.IsAdded(entry) ? folders_.AddedRow(entry)
+                                   : state_.MergedRows[static_cast<std::size_t>(entry)];
+}
+
 std::string_view ViewSorter::NameKey(std::int32_t index) const {
+    if (folders_.IsAdded(index)) {
+        return folders_.AddedNameKey(index);
+    }
     const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
     if (row.FileRemote >= 0) {
         return state_.Remote.Files[static_cast<std::size_t>(row.FileRemote)].SortKey();
@@ -115,7 +123,7 @@ void ViewSorter::RankNamesWithoutSide(std::vector<Entry>& entries, int column) c
     const bool pathFirst = column == kColLocalFile || column == kColRemoteFile;
     std::vector<std::size_t> pending;
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(entries[k].row)];
+        const TMergedFileRecord& row = RowOf(entries[k].row);
         if ((local ? row.FileLocal : row.FileRemote) < 0) {
             pending.push_back(k);
         }
@@ -133,7 +141,7 @@ void ViewSorter::RankNamesWithoutSide(std::vector<Entry>& entries, int column) c
 }
 
 ViewSorter::Entry ViewSorter::KeyOf(std::int32_t index, int column) const {
-    const TMergedFileRecord& row = state_.MergedRows[static_cast<std::size_t>(index)];
+    const TMergedFileRecord& row = RowOf(index);
     switch (column) {
         case kColLocalFile:
             return {PathKey(row, true), 0, index};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/comparison_state.h"
+#include "core/view_folders.h"
 
 namespace pellwick {
 
@@ -32,12 +33,14 @@ enum ViewColumn : int {
     kViewColumnCount
 };
 
-// Sorts merged-row indices by a column. The collation ranks of the folders and the names of directory rows
-// are worked out at the first name sort after a comparison and kept until Reset; names within a folder
-// keep the order the comparison sorted them in, so a name sort compares whole numbers almost only.
+// Sorts the view's entries (merged-row indices and the added folders after them) by a column. The collation
+// ranks of the folders and the names of directory rows are worked out at the first name sort after a
+// comparison and kept until Reset; names within a folder keep the order the comparison sorted them in, so a
+// name sort compares whole numbers almost only.
 class ViewSorter {
   public:
-    explicit ViewSorter(const ComparisonState& state) : state_(state) {}
+    // The folders may be built after the sorter is made, not while it sorts.
+    ViewSorter(const ComparisonState& state, const ViewFolders& folders) : state_(state), folders_(folders) {}
     // The rows changed (a new comparison): the ranks are taken again when next needed.
     void Reset();
     // inverse negates every comparison. Rows that compare equal keep no particular order.
@@ -58,9 +61,11 @@ class ViewSorter {
     // Rows without a file on the sorted side compare by name alone, before every row with one.
     void RankNamesWithoutSide(std::vector<Entry>& entries, int column) const;
     std::string_view NameKey(std::int32_t row) const;
+    const TMergedFileRecord& RowOf(std::int32_t entry) const;
     void EnsureRanks();
 
     const ComparisonState& state_;
+    const ViewFolders& folders_;
     bool ranked_ = false;
     std::vector<std::uint32_t> localDirRank_;   // per local directory
     std::vector<std::uint32_t> remoteDirRank_;  // per remote directory

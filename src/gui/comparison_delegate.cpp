@@ -1,4 +1,5 @@
-// Cell painting by the view's colour rules; the icon 3 pixels from the cell's left edge, the text after it.
+// Cell painting by the view's colour rules; the icon 3 pixels from the cell's left edge, the text after it,
+// and on a folder holding differences a dot at the right end.
 #include "gui/comparison_delegate.h"
 
 #include <QPainter>
@@ -14,6 +15,8 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kIconLeft = 3;
 constexpr int kTextPadding = 3;
+// The dot at the right end of a folder's file cells that says something below it differs.
+constexpr int kMarkSize = 8;
 
 QColor Rgb(std::uint32_t value) {
     return QColor::fromRgb(static_cast<QRgb>(value));
@@ -27,11 +30,11 @@ ComparisonDelegate::ComparisonDelegate(const ListPaintState& state, FileIcons& i
 void ComparisonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     const auto* model = qobject_cast<const ComparisonModel*>(index.model());
-    const std::int32_t merged = index.data(ComparisonModel::kMergedRowRole).toInt();
-    if (!model || !model->State() || merged < 0) {
+    const TMergedFileRecord* record = model ? model->RecordAt(index.row()) : nullptr;
+    if (!record) {
         return;
     }
-    const TMergedFileRecord& row = model->State()->MergedRows[static_cast<std::size_t>(merged)];
+    const TMergedFileRecord& row = *record;
     const int column = index.column();
     CellPaintContext context;
     context.selected = option.state.testFlag(QStyle::State_Selected);
@@ -56,6 +59,16 @@ void ComparisonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         } else if (kind == CellIcon::File) {
             icon = icons_.Icon(
                 QString::fromUtf8(row.FileName.data(), static_cast<qsizetype>(row.FileName.size())));
+        }
+        if (kind == CellIcon::Folder && index.data(ComparisonModel::kDiffersBelowRole).toBool()) {
+            const QRect mark(option.rect.right() - kMarkSize - kTextPadding,
+                             option.rect.top() + (option.rect.height() - kMarkSize) / 2, kMarkSize,
+                             kMarkSize);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Rgb(kDifferenceMark));
+            painter->drawEllipse(mark);
+            textRect.setRight(mark.left() - kTextPadding);
         }
         if (kind != CellIcon::None) {
             const QRect iconRect(option.rect.left() + kIconLeft,

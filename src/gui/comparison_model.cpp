@@ -65,11 +65,21 @@ void ComparisonModel::SetDebugCaptionsShown(bool shown) {
     emit headerDataChanged(Qt::Horizontal, kColStatus, kViewColumnCount - 4);
 }
 
-std::int32_t ComparisonModel::MergedRowAt(int listRow) const {
+std::int32_t ComparisonModel::EntryAt(int listRow) const {
     if (!rows_ || listRow < 0 || static_cast<std::size_t>(listRow) >= rows_->Count()) {
         return -1;
     }
     return rows_->RowAt(static_cast<std::size_t>(listRow));
+}
+
+std::int32_t ComparisonModel::MergedRowAt(int listRow) const {
+    const std::int32_t entry = EntryAt(listRow);
+    return entry >= 0 && !rows_->IsAddedFolder(entry) ? entry : -1;
+}
+
+const TMergedFileRecord* ComparisonModel::RecordAt(int listRow) const {
+    const std::int32_t entry = EntryAt(listRow);
+    return entry >= 0 ? &rows_->Record(entry) : nullptr;
 }
 
 int ComparisonModel::rowCount(const QModelIndex& parent) const {
@@ -81,22 +91,31 @@ int ComparisonModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
-    const std::int32_t row = MergedRowAt(index.row());
-    if (row < 0) {
+    const std::int32_t entry = EntryAt(index.row());
+    if (entry < 0) {
         return {};
     }
+    const TMergedFileRecord& row = rows_->Record(entry);
     switch (role) {
         case Qt::DisplayRole: {
             CellOptions options = options_;
             options.now = Now();
-            return QString::fromStdString(CellText(*state_, row, index.column(), options));
+            const std::int32_t id = rows_->IsAddedFolder(entry) ? -1 : entry;
+            return QString::fromStdString(CellText(*state_, row, id, index.column(), options));
         }
+        case Qt::ToolTipRole:
+            if (row.IsDirectoryRow() && rows_->DiffersBelow(entry)) {
+                return tr("Something in this folder differs");
+            }
+            return {};
         case Qt::TextAlignmentRole:
             return static_cast<int>(
                 Qt::AlignVCenter |
                 (ColumnInfo(index.column()).rightAligned ? Qt::AlignRight : Qt::AlignLeft));
-        case kMergedRowRole:
-            return row;
+        case kEntryRole:
+            return entry;
+        case kDiffersBelowRole:
+            return row.IsDirectoryRow() && rows_->DiffersBelow(entry);
         default:
             return {};
     }

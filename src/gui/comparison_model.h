@@ -1,4 +1,5 @@
-// The comparison list's table model: the view's row list (core) shown through Qt, one merged row per row.
+// The comparison list's table model: the view's row list (core) shown through Qt, one entry (a merged row or
+// a folder that folder mode adds) per row.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -14,8 +15,10 @@ class ComparisonModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    // The merged-row index of a list row.
-    static constexpr int kMergedRowRole = Qt::UserRole + 1;
+    // The entry of a list row (ViewRows).
+    static constexpr int kEntryRole = Qt::UserRole + 1;
+    // A directory row: whether a shown status differs somewhere below its folder.
+    static constexpr int kDiffersBelowRole = Qt::UserRole + 2;
 
     explicit ComparisonModel(QObject* parent = nullptr);
     ~ComparisonModel() override;
@@ -37,7 +40,12 @@ class ComparisonModel : public QAbstractTableModel {
     // Collapsed debug columns show no caption.
     void SetDebugCaptionsShown(bool shown);
 
+    // The merged-row index of a list row; -1 for none and for a folder that folder mode adds.
     std::int32_t MergedRowAt(int listRow) const;
+    // The list row's entry, -1 for none.
+    std::int32_t EntryAt(int listRow) const;
+    // The list row's record, null for none.
+    const TMergedFileRecord* RecordAt(int listRow) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -248,7 +248,7 @@ void ComparisonPage::ShowTotals() {
 }
 
 std::string ComparisonPage::RememberSelection() const {
-    const std::int32_t row = model_.MergedRowAt(lvLocalRemoteFiles_->currentIndex().row());
+    const std::int32_t row = model_.EntryAt(lvLocalRemoteFiles_->currentIndex().row());
     if (row < 0 || !lvLocalRemoteFiles_->selectionModel()->hasSelection()) {
         return {};
     }
@@ -270,16 +270,12 @@ void ComparisonPage::RestoreSelection(const std::string& key) {
 }
 
 void ComparisonPage::OpenFolderRow(int listRow) {
-    const std::int32_t row = model_.MergedRowAt(listRow);
-    if (cbFlatView->isChecked() || row < 0) {
-        return;
-    }
-    const TMergedFileRecord& record = model_.State()->MergedRows[static_cast<std::size_t>(row)];
-    if (!record.IsDirectoryRow()) {
+    const TMergedFileRecord* record = model_.RecordAt(listRow);
+    if (cbFlatView->isChecked() || !record || !record->IsDirectoryRow()) {
         return;
     }
     edPath->setText(
-        QString::fromUtf8(record.FileName.data(), static_cast<qsizetype>(record.FileName.size())));
+        QString::fromUtf8(record->FileName.data(), static_cast<qsizetype>(record->FileName.size())));
     Rebuild();
 }
 

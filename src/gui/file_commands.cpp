@@ -163,7 +163,7 @@ void FileCommands::EnqueueAllShown() {
     const ComparisonState& state = session_.Comparison();
     std::vector<std::string> paths;
     for (std::int32_t index : rows->Items()) {
-        const TMergedFileRecord& row = state.MergedRows[static_cast<std::size_t>(index)];
+        const TMergedFileRecord& row = rows->Record(index);
         if (row.FileLocal >= 0) {
             paths.push_back(LocalDirOfRow(state, row) + std::string(row.FileName));
         }
@@ -507,7 +507,7 @@ void FileCommands::FillFilesList() {
     QStringList local;
     QStringList remote;
     for (std::int32_t index : rows->Items()) {
-        const TMergedFileRecord& row = state.MergedRows[static_cast<std::size_t>(index)];
+        const TMergedFileRecord& row = rows->Record(index);
         if (row.FileLocal >= 0) {
             local << shown(LocalDirOfRow(state, row) + std::string(row.FileName), state.LocalRootDir);
         }
@@ -530,7 +530,12 @@ void FileCommands::PrepareBulkList() {
     if (!rows) {
         return;
     }
-    const std::vector<std::size_t> shown(rows->Items().begin(), rows->Items().end());
+    std::vector<std::size_t> shown;
+    for (std::int32_t index : rows->Items()) {
+        if (!rows->IsAddedFolder(index)) {
+            shown.push_back(static_cast<std::size_t>(index));
+        }
+    }
     bulkReport_->SetEntries(remote::PrepareReportList(session_.Comparison(), shown));
 }
 

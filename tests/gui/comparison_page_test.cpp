@@ -105,8 +105,9 @@ TEST_F(ComparisonPageTest, StatusBoxesRebuildWhenClicked) {
                               "only_server.txt"}));
     page.cbShowIdentical->click();
     page.cbShowLocal->click();
-    // Folder rows pass no other test in folder mode.
-    EXPECT_EQ(Listed(), (Keys{"img/", "server_files/", "index.php", "only_server.txt"}));
+    // Folder rows pass no other test in folder mode, but with "identical" unticked only those in which a
+    // shown status differs stay: the download folder lists nothing.
+    EXPECT_EQ(Listed(), (Keys{"img/", "index.php", "only_server.txt"}));
     EXPECT_TRUE(page.LabelLocalRemoteFilesTotals->isVisibleTo(&page));
     EXPECT_EQ(page.LabelLocalRemoteFilesTotals->text().toStdString(),
               "Total files (Local): 1, total size: 100b," + std::string(25, ' ') +
