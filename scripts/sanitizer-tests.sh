@@ -14,9 +14,10 @@ esac
 
 # The test programs whose code runs on more than one thread: the comparison worker, the HTTP client's stop
 # from another thread, the single-instance listener, the upload worker, the folder watch, the change monitor
-# and the content check, which hashes local files while it waits for the server.
+# and the content check, which hashes local files while it waits for the server; and the wizards, which open
+# on what the comparison worker and the snapshot job under the window have just written.
 threaded_tests=(core_tests http_client_tests app_tests upload_tests upload_server_tests platform_tests
-  change_monitor_tests content_check_tests)
+  change_monitor_tests content_check_tests gui_wizard_tests)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLWICK_WARNINGS_AS_ERRORS=ON \
@@ -24,7 +25,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1"

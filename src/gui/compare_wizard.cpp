@@ -57,9 +57,20 @@ void CompareWizard::Fill() {
     if (task_.Running()) {
         return;
     }
+    if (services_.ComparisonRunning()) {
+        fillWaiting_ = true;
+        return;
+    }
+    fillWaiting_ = false;
     ShowWizardRows(*window_.lvCompareFiles,
                    CompareWizardRows(services_.session.Comparison(),
                                      window_.ed_comp_filter_include->text().toStdString()));
+}
+
+void CompareWizard::ComparisonEnded() {
+    if (fillWaiting_) {
+        Fill();
+    }
 }
 
 void CompareWizard::CheckAll(bool checked) {

@@ -27,8 +27,10 @@ class CompareWizard : public QObject {
 
     // SetTab_CompWizard without the window's size: "Compare" enabled, the list filled, the page selected.
     void Prepare();
-    // bCompWizard_FilterClick.
+    // bCompWizard_FilterClick; while a comparison runs, only once it has ended (ComparisonEnded).
     void Fill();
+    // A comparison run ended: the fill asked for while it ran.
+    void ComparisonEnded();
     void CheckAll(bool checked);
     // bCompWizard_CompareClick: questions, then the run on the worker; it ends with `ended`.
     void Compare();
@@ -60,6 +62,7 @@ class CompareWizard : public QObject {
     WizardWindow& window_;
     WizardServices services_;
     RemoteTask task_;
+    bool fillWaiting_ = false;
 };
 
 }  // namespace pellwick::gui

@@ -119,7 +119,7 @@ void SessionBinding::WireComparisonPage() {
 }
 
 void SessionBinding::WireWizards() {
-    wizards_ = new WizardCommands(*session_, window_, *refresh_, *snapshots_, queue_->Queue());
+    wizards_ = new WizardCommands(*session_, window_, *refresh_, *comparisons_, *snapshots_, queue_->Queue());
     wizards_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
     wizards_->settingsValidQuietly = [this] { return settingsDialog_->ValidateProjectSettings(false); };
     wizards_->skipCompareSimilar = [this] {

@@ -98,6 +98,11 @@ void SynchWizard::Fill() {
     if (!window_.isVisible()) {
         return;
     }
+    if (services_.ComparisonRunning()) {
+        fillWaiting_ = true;
+        return;
+    }
+    fillWaiting_ = false;
     filling_ = true;
     const app::ProjectSettings& settings = services_.session.Settings();
     const SynchFilter filter{settings.filterInclude, settings.filterExclude,
@@ -110,6 +115,12 @@ void SynchWizard::Fill() {
         window_.lbExclusions->addItem(QString::fromStdString(path));
     }
     filling_ = false;
+}
+
+void SynchWizard::ComparisonEnded() {
+    if (fillWaiting_) {
+        Fill();
+    }
 }
 
 bool SynchWizard::IsQueued(const std::string& caption) const {

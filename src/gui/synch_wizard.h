@@ -23,8 +23,11 @@ class SynchWizard : public QObject {
     // SetTab_SynchWizard without the window's size: empties the chosen files, copies the queue and selects
     // the first step and the page.
     void Prepare();
-    // bSynchWizard_FilterClick: the step's list and the exclusions; nothing while the window is hidden.
+    // bSynchWizard_FilterClick: the step's list and the exclusions; nothing while the window is hidden, and
+    // while a comparison runs only once it has ended (ComparisonEnded).
     void Fill();
+    // A comparison run ended: the fill asked for while it ran.
+    void ComparisonEnded();
     SynchStep Step() const;
     // Any step, as the step list chooses it; refills and sets the buttons.
     void SetStep(SynchStep step);
@@ -52,6 +55,7 @@ class SynchWizard : public QObject {
     SynchSelection synchSelectionSl_;
     SynchSelection queueSl_;
     bool filling_ = false;
+    bool fillWaiting_ = false;
 };
 
 }  // namespace pellwick::gui

@@ -5,6 +5,7 @@
 
 #include "app/session_upload.h"
 #include "common/files.h"
+#include "gui/compare_runner.h"
 #include "gui/compare_wizard.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
@@ -16,7 +17,8 @@
 namespace pellwick::gui {
 
 WizardCommands::WizardCommands(app::Session& session, MainWindow& window, RefreshCommand& refresh,
-                               SnapshotController& snapshots, upload::UploadQueue& queue)
+                               CompareRunner& comparisons, SnapshotController& snapshots,
+                               upload::UploadQueue& queue)
     : QObject(&window),
       session_(session),
       window_(window),
@@ -25,9 +27,14 @@ WizardCommands::WizardCommands(app::Session& session, MainWindow& window, Refres
       queue_(queue),
       wizard_(new WizardWindow(&window)) {
     const WizardServices services{session_, queue_, [this] { LookForModifiedFiles(); },
-                                  [this] { RefreshAfterWizard(); }};
+                                  [this] { RefreshAfterWizard(); },
+                                  [&comparisons] { return comparisons.IsRunning(); }};
     synch_ = new SynchWizard(*wizard_, services);
     compare_ = new CompareWizard(*wizard_, services);
+    connect(&comparisons, &CompareRunner::finished, this, [this] {
+        synch_->ComparisonEnded();
+        compare_->ComparisonEnded();
+    });
     MainToolBar& bar = *window_.ToolBar();
     // Shown pressed while their page is open.
     for (QAction* button : {bar.compareWizard, bar.synchWizard}) {
@@ -64,6 +71,10 @@ void WizardCommands::LookForModifiedFiles() {
 
 void WizardCommands::RefreshThen(std::function<void()> then) {
     refresh_.Run();
+    WhenRefreshEnded(std::move(then));
+}
+
+void WizardCommands::WhenRefreshEnded(std::function<void()> then) {
     if (!refresh_.Running()) {
         then();
         return;
@@ -129,12 +140,20 @@ void WizardCommands::OpenWhenSnapshot(const char* question, const std::function<
         ReleaseButtons();
         return;
     }
-    snapshots_.Generate([this, show] {
-        if (FileExists(session_.Context().snapshotFn)) {
-            show();
-        } else {
-            ReleaseButtons();
-        }
+    // The Generate command ends by starting its Refresh, whose comparison rebuilds the rows on a worker: the
+    // wizard fills its lists from them only once that comparison has ended, and does not open a second time
+    // from that Refresh's end.
+    const bool skipping = flagSkipCompareWizard;
+    flagSkipCompareWizard = true;
+    snapshots_.Generate([this, show, skipping] {
+        WhenRefreshEnded([this, show, skipping] {
+            flagSkipCompareWizard = skipping;
+            if (FileExists(session_.Context().snapshotFn)) {
+                show();
+            } else {
+                ReleaseButtons();
+            }
+        });
     });
 }
 

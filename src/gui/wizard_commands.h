@@ -12,6 +12,7 @@
 
 namespace pellwick::gui {
 
+class CompareRunner;
 class CompareWizard;
 class MainWindow;
 class RefreshCommand;
@@ -30,7 +31,7 @@ class WizardCommands : public QObject {
   public:
     // Everything handed in outlives the commands; the wizard window is made here, once.
     WizardCommands(app::Session& session, MainWindow& window, RefreshCommand& refresh,
-                   SnapshotController& snapshots, upload::UploadQueue& queue);
+                   CompareRunner& comparisons, SnapshotController& snapshots, upload::UploadQueue& queue);
     ~WizardCommands() override;
 
     // bCompWizardClick / bSynchWizardClick.
@@ -64,8 +65,10 @@ class WizardCommands : public QObject {
 
   private:
     void LookForModifiedFiles();
-    // Runs `then` once the Refresh command has ended, or at once when it did not start.
+    // Runs the Refresh command, then `then` once it has ended (at once when it did not start).
     void RefreshThen(std::function<void()> then);
+    // Runs `then` once the running Refresh command has ended, or at once when none runs.
+    void WhenRefreshEnded(std::function<void()> then);
     // The snapshot prompts: show the page when the snapshot exists, else offer to generate one.
     void OpenWhenSnapshot(const char* question, const std::function<void()>& show);
     void ShowCompareWizard();

@@ -17,6 +17,11 @@ struct WizardServices {
     // After a comparison run and "Enqueue files": the Refresh command without reopening the comparison
     // wizard, then the queue rebuilt.
     std::function<void()> refreshAfterWizard;
+    // True while a comparison run rebuilds the merged rows on its worker: the lists are not filled from them
+    // then, but once it has ended.
+    std::function<bool()> comparisonRunning;
+
+    bool ComparisonRunning() const { return comparisonRunning && comparisonRunning(); }
 
     Ui& TheUi() const { return session.ProcessContext().ui; }
     // The row of the queue that holds the file (a path relative to the local root), or -1.

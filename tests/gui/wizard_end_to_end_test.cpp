@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/text.h"
 #include "gui/compare_wizard.h"
@@ -66,6 +67,21 @@ void Write(const std::string& path, const std::string& bytes, fs::file_time_type
     std::ofstream(path, std::ios::binary) << bytes;
     fs::last_write_time(path, time);
 }
+
+// Calls back whenever the watched widget is shown.
+class ShowWatcher : public QObject {
+  public:
+    explicit ShowWatcher(std::function<void()> shown) : shown_(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            shown_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> shown_;
+};
 
 std::vector<std::string> Sorted(std::vector<std::string> texts) {
     std::sort(texts.begin(), texts.end());
@@ -453,6 +469,96 @@ TEST_F(SynchWizardEndToEndTest, NothingChosenAndNoSnapshot) {
                   "There is no snapshot available (cw). Would you like to generate one now?"}));
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_FALSE(window.ToolBar()->compareWizard->isChecked());
+}
+
+TEST_F(SynchWizardEndToEndTest, AWizardWithoutASnapshotOpensOnTheFinishedComparison) {
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(Open(window, true));
+    WizardCommands& wizards = window.Binding()->Wizards();
+    WizardWindow& wizard = wizards.Window();
+    SynchWizard& synch = wizards.Synch();
+    // Whether the Refresh (and with it the comparison) still ran each time the window showed.
+    std::vector<bool> refreshingWhenShown;
+    ShowWatcher watcher([&] { refreshingWhenShown.push_back(window.Binding()->RefreshRun().Running()); });
+    wizard.installEventFilter(&watcher);
+    const std::string snapshot = data_.Path() + project_ + ".snapshot";
+
+    // Yes to the synchronization wizard's question: the snapshot is fetched, its Refresh compares, and only
+    // then does the window open, on the lists of that comparison.
+    fs::remove(snapshot);
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    int before = refreshes_;
+    window.ToolBar()->synchWizard->trigger();
+    ASSERT_TRUE(WaitForRefreshes(window, before + 1)) << server_.Logs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.isVisible(); }, 5000));
+    EXPECT_EQ(ui_.Texts("yesnocancel"), std::vector<std::string>{kNoSnapshotSynch});
+    EXPECT_TRUE(fs::exists(snapshot));
+    EXPECT_EQ(refreshingWhenShown, std::vector<bool>{false});
+    ASSERT_TRUE(wizard.SynchPageShown());
+    QTreeWidget* list = wizard.lvSynchFiles;
+    EXPECT_EQ(synch.Step(), SynchStep::LocalOnly);
+    EXPECT_EQ(Captions(list), std::vector<std::string>{"new.html"});
+    QTest::mouseClick(wizard.bSynchWizard_Next, Qt::LeftButton);
+    EXPECT_EQ(Captions(list), std::vector<std::string>{"grown.css"});
+    QTest::mouseClick(wizard.bSynchWizard_Next, Qt::LeftButton);
+    EXPECT_EQ(Captions(list),
+              (std::vector<std::string>{"differs.txt", "images/ pic.php", "page.php", "same.txt"}));
+    QTest::mouseClick(wizard.bClose, Qt::LeftButton);
+
+    // The comparison wizard refreshes first (No to its snapshot question), then asks its own; Yes opens it
+    // once, after the Generate command's Refresh.
+    fs::remove(snapshot);
+    ui_.Clear();
+    ui_.ScriptYesNoCancel(Answer::No);
+    ui_.ScriptYesNoCancel(Answer::Yes);
+    before = refreshes_;
+    window.Menu().compareWizard->trigger();
+    ASSERT_TRUE(WaitForRefreshes(window, before + 2)) << server_.Logs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.isVisible(); }, 5000));
+    EXPECT_EQ(ui_.Texts("yesnocancel"), (std::vector<std::string>{kSnapshotQuestion, kNoSnapshotCompare}));
+    EXPECT_EQ(refreshingWhenShown, (std::vector<bool>{false, false}));
+    ASSERT_TRUE(wizard.ComparePageShown());
+    EXPECT_EQ(Captions(wizard.lvCompareFiles),
+              (std::vector<std::string>{"differs.txt", "images/ pic.php", "page.php", "same.txt"}));
+    EXPECT_FALSE(wizards.flagSkipCompareWizard);
+    wizard.removeEventFilter(&watcher);
+}
+
+TEST_F(SynchWizardEndToEndTest, AListAskedForWhileAComparisonRunsIsFilledWhenItHasEnded) {
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(Open(window, true));
+    WizardWindow& wizard = window.Binding()->Wizards().Window();
+    window.ToolBar()->synchWizard->trigger();
+    ASSERT_TRUE(wizard.isVisible());
+    QTreeWidget* list = wizard.lvSynchFiles;
+    ASSERT_EQ(Captions(list), std::vector<std::string>{"new.html"});
+
+    // A keyword typed while the Refresh's comparison rebuilds the rows: the list stays as it was until the
+    // comparison has ended, then shows the keyword's rows.
+    const int before = refreshes_;
+    window.Binding()->Refresh();
+    ASSERT_TRUE(window.Binding()->Comparisons().IsRunning());
+    wizard.ed_synch_filter_include->setText("nothing-matches");
+    EXPECT_EQ(Captions(list), std::vector<std::string>{"new.html"});
+    ASSERT_TRUE(WaitForRefreshes(window, before + 1)) << server_.Logs();
+    EXPECT_TRUE(Captions(list).empty());
+    wizard.ed_synch_filter_include->setText("new");
+    EXPECT_EQ(Captions(list), std::vector<std::string>{"new.html"});
+
+    // The same on the comparison page.
+    QTest::mouseClick(wizard.bClose, Qt::LeftButton);
+    window.Menu().compareWizard->trigger();
+    ASSERT_TRUE(WaitForRefreshes(window, before + 2)) << server_.Logs();
+    ASSERT_TRUE(wizard.ComparePageShown());
+    ASSERT_EQ(Captions(wizard.lvCompareFiles).size(), 4U);
+    window.Binding()->Refresh();
+    ASSERT_TRUE(window.Binding()->Comparisons().IsRunning());
+    wizard.ed_comp_filter_include->setText(".php");
+    EXPECT_EQ(Captions(wizard.lvCompareFiles).size(), 4U);
+    ASSERT_TRUE(WaitForRefreshes(window, before + 3)) << server_.Logs();
+    EXPECT_EQ(Captions(wizard.lvCompareFiles), (std::vector<std::string>{"images/ pic.php", "page.php"}));
+    ExpectNoBoxes();
 }
 
 TEST_F(SynchWizardEndToEndTest, AutomaticOpeningFollowsItsFlags) {
