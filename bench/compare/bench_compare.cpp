@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
         std::cerr << pellwick::ScanProblemText(problem) << "\n";
     start = Clock::now();
     state.Remote.Files.reserve(lines.size());
-    if (pellwick::ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, state.Progress)) {
+    if (pellwick::ReadSnapshotTree(std::move(lines), state.RemoteRootDir, state.Remote, state.CancelFlag,
+                                   state.Progress)) {
         std::cerr << "the snapshot is damaged\n";
         return 1;
     }

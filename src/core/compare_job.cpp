@@ -27,7 +27,7 @@ std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& 
             return "the snapshot file " + state.SnapshotFn + " cannot be read";
         state.Remote.Files.reserve(lines.size());
         std::optional<SnapshotDamage> damage =
-            ReadSnapshotTree(std::move(lines), state.Remote, state.CancelFlag, progress);
+            ReadSnapshotTree(std::move(lines), state.RemoteRootDir, state.Remote, state.CancelFlag, progress);
         if (damage) {
             return "the snapshot file " + state.SnapshotFn + " is damaged at line " +
                    std::to_string(damage->lineNumber) + ": " + damage->reason;

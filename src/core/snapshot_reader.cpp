@@ -2,10 +2,12 @@
 #include "core/snapshot_reader.h"
 
 #include <charconv>
+#include <span>
 #include <string_view>
 
 #include "common/date_time.h"
 #include "core/path_keys.h"
+#include "core/remote_root_check.h"
 
 namespace pellwick {
 namespace {
@@ -45,11 +47,23 @@ std::optional<DateTime> ParseSnapshotDate(std::string_view text) {
     return ParseDateTime(text);
 }
 
+std::string WithTrailingSlash(std::string_view path) {
+    std::string text(path);
+    if (text.empty() || text.back() != '/')
+        text.push_back('/');
+    return text;
+}
+
+// Without a tree it only looks for damage.
 class SnapshotReader {
   public:
-    SnapshotReader(std::vector<std::string>& lines, FileTree& tree, const std::atomic<bool>& cancel,
-                   ProgressText& progress)
-        : lines_(lines), tree_(tree), cancel_(cancel), progress_(progress) {}
+    SnapshotReader(std::span<const std::string> lines, std::string_view remoteRoot, FileTree* tree,
+                   const std::atomic<bool>& cancel, ProgressText& progress)
+        : lines_(lines),
+          root_(remoteRoot.empty() ? std::string() : WithTrailingSlash(remoteRoot)),
+          tree_(tree),
+          cancel_(cancel),
+          progress_(progress) {}
 
     // Returns false when the read must stop: damage found, or cancelled.
     bool Read(const std::string* directory) {
@@ -59,8 +73,13 @@ class SnapshotReader {
         std::int32_t index = -1;
         std::string path;
         if (directory) {
-            index = tree_.AddDirectory(*directory, depth_);
-            path = tree_.Dirs[static_cast<std::size_t>(index)].Path;
+            path = WithTrailingSlash(*directory);
+            if (path != root_ && !LiesBelowRemoteRoot(path, root_)) {
+                Damage("the folder \"" + path + "\" does not lie below the remote root " + root_);
+                return false;
+            }
+            if (tree_)
+                index = tree_->AddDirectory(path, depth_);
         }
         std::int32_t rootFiles = 0, rootDirs = 0, childDirs = 0, childFiles = 0;
         std::int64_t rootSize = 0, childSize = 0;
@@ -78,7 +97,7 @@ class SnapshotReader {
                     break;
                 }
                 // At the top level every directory line starts a new top directory.
-                std::size_t childIndex = tree_.Dirs.size();
+                const std::size_t childIndex = tree_ ? tree_->Dirs.size() : 0;
                 if (directory) {
                     ++rootDirs;
                     ++depth_;
@@ -86,8 +105,8 @@ class SnapshotReader {
                 keepGoing = Read(&subPath);
                 if (directory)
                     --depth_;
-                if (directory && childIndex < tree_.Dirs.size()) {
-                    const TDirectoryRecord& child = tree_.Dirs[childIndex];
+                if (directory && tree_ && childIndex < tree_->Dirs.size()) {
+                    const TDirectoryRecord& child = tree_->Dirs[childIndex];
                     childDirs += child.TotalDirs;
                     childFiles += child.TotalFiles;
                     childSize += child.TotalSize;
@@ -104,7 +123,7 @@ class SnapshotReader {
                 break;
             }
             std::int64_t size = 0;
-            if (!AddFileLine(line, index, size)) {
+            if (!AddFileLine(line, path, index, size)) {
                 keepGoing = false;
                 break;
             }
@@ -112,8 +131,8 @@ class SnapshotReader {
             rootSize += size;
         }
 
-        if (directory) {
-            TDirectoryRecord& record = tree_.Dirs[static_cast<std::size_t>(index)];
+        if (directory && tree_) {
+            TDirectoryRecord& record = tree_->Dirs[static_cast<std::size_t>(index)];
             record.RootFiles = rootFiles;
             record.RootSize = rootSize;
             record.RootDirs = rootDirs;
@@ -130,9 +149,13 @@ class SnapshotReader {
   private:
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
 
-    void Damage(std::string reason) { damage = SnapshotDamage{cursor_, std::move(reason)}; }
+    // The line before the cursor is the one at fault.
+    void Damage(std::string reason) {
+        damage = SnapshotDamage{cursor_, std::string(TrimView(lines_[cursor_ - 1])), std::move(reason)};
+    }
 
-    bool AddFileLine(std::string_view line, std::int32_t owner, std::int64_t& size) {
+    bool AddFileLine(std::string_view line, const std::string& folder, std::int32_t owner,
+                     std::int64_t& size) {
         std::string_view fields[4];
         std::size_t count = 0;
         std::size_t start = 0;
@@ -147,6 +170,10 @@ class SnapshotReader {
             Damage("the file line has fewer than four fields");
             return false;
         }
+        if (const std::string file = folder + std::string(fields[0]); !LiesBelowRemoteRoot(file, root_)) {
+            Damage("the file \"" + file + "\" does not lie below the remote root " + root_);
+            return false;
+        }
         const std::string_view sizeText = fields[1];
         auto [stop, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
         if (sizeText.empty() || sizeText.front() == '-' || error != std::errc() ||
@@ -159,12 +186,14 @@ class SnapshotReader {
             Damage("the date does not parse");
             return false;
         }
-        tree_.AddFile(fields[0], owner, size, *date);
+        if (tree_)
+            tree_->AddFile(fields[0], owner, size, *date);
         return true;
     }
 
-    std::vector<std::string>& lines_;
-    FileTree& tree_;
+    std::span<const std::string> lines_;
+    const std::string root_;
+    FileTree* tree_;
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
     std::size_t cursor_ = 0;
@@ -173,9 +202,19 @@ class SnapshotReader {
 
 }  // namespace
 
-std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, FileTree& tree,
-                                               const std::atomic<bool>& cancel, ProgressText& progress) {
-    SnapshotReader reader(lines, tree, cancel, progress);
+std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, std::string_view remoteRoot,
+                                               FileTree& tree, const std::atomic<bool>& cancel,
+                                               ProgressText& progress) {
+    SnapshotReader reader(lines, remoteRoot, &tree, cancel, progress);
+    reader.Read(nullptr);
+    return reader.damage;
+}
+
+std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> lines,
+                                                 std::string_view remoteRoot) {
+    const std::atomic<bool> never{false};
+    ProgressText unused;
+    SnapshotReader reader(lines, remoteRoot, nullptr, never, unused);
     reader.Read(nullptr);
     return reader.damage;
 }

@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/comparison_state.h"
@@ -15,16 +18,24 @@ namespace pellwick {
 // would show their files as local-only or missing, and the user might act on that.
 struct SnapshotDamage {
     std::size_t lineNumber = 0;  // 1-based
+    std::string line;            // trimmed
     std::string reason;
 };
 
 // Appends the directories and files of the snapshot lines to the tree. Directory lines ("|" + path)
 // nest by path prefix; file lines are "name|size|date|date|0" with the date taken from the fourth field.
 // Returns the damage when a file line has fewer than four fields, a size that is not a whole
-// number of bytes or a date that does not parse, or comes before the first directory line.
+// number of bytes or a date that does not parse, or comes before the first directory line, and when a
+// directory is neither the remote root nor below it or a file does not lie below it (LiesBelowRemoteRoot):
+// the program would act on such a name outside the site.
 // Stops at the next directory once cancel is set (and returns no damage). The lines are used up.
-[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, FileTree& tree,
+[[nodiscard]] std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines,
+                                                             std::string_view remoteRoot, FileTree& tree,
                                                              const std::atomic<bool>& cancel,
                                                              ProgressText& progress);
+
+// The damage ReadSnapshotTree would find in the lines, without building a tree.
+[[nodiscard]] std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> lines,
+                                                               std::string_view remoteRoot);
 
 }  // namespace pellwick

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
+#include "core/remote_root_check.h"
 #include "platform/file_sha256.h"
 #include "remote/file_download.h"
 #include "serverlink/agent_request.h"
@@ -44,14 +45,20 @@ bool HashableName(const std::string& relativePath) {
 }
 
 // The pairs from `first` on that one request takes.
-std::vector<std::size_t> NextBatch(const std::vector<ContentPair>& pairs, std::size_t first,
-                                   std::vector<PairOutcome>& outcomes) {
+std::vector<std::size_t> NextBatch(const RemoteProject& project, const std::vector<ContentPair>& pairs,
+                                   std::size_t first, std::vector<PairOutcome>& outcomes) {
     std::vector<std::size_t> batch;
     std::int64_t bytes = 0;
     for (std::size_t i = first; i < pairs.size() && batch.size() < kHashBatchNames; ++i) {
         if (!HashableName(pairs[i].relativePath)) {
             outcomes[i] = {ContentVerdict::Failed,
                            "The name cannot be sent to the server: " + pairs[i].localPath};
+            continue;
+        }
+        if (Status below =
+                CheckBelowRemoteRoot(ServerPathOf(project, pairs[i].relativePath), project.remoteRootDir);
+            !below) {
+            outcomes[i] = {ContentVerdict::Failed, below.error().text};
             continue;
         }
         if (!batch.empty() && bytes + pairs[i].size > kHashBatchBytes) {
@@ -90,7 +97,7 @@ std::size_t CheckByHashes(TWinHttpX& client, const RemoteProject& project,
             check.canceled = true;
             return pairs.size();
         }
-        const std::vector<std::size_t> batch = NextBatch(pairs, next, check.outcomes);
+        const std::vector<std::size_t> batch = NextBatch(project, pairs, next, check.outcomes);
         if (batch.empty()) {
             return pairs.size();
         }

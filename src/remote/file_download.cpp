@@ -13,6 +13,7 @@
 #include "common/folders.h"
 #include "common/number_format.h"
 #include "common/text.h"
+#include "core/remote_root_check.h"
 #include "remote/agent_exchange.h"
 #include "remote/safe_paths.h"
 #include "serverlink/agent_request.h"
@@ -174,6 +175,10 @@ DownloadResult HTTP_DownloadFile(TWinHttpX& client, const RemoteProject& project
     DownloadRun run{
         client, project, ReplaceAll(fn, "\\", "/"), PartialDownloadName(result.destination), ui, events,
         {},     {}};
+    if (Status below = CheckBelowRemoteRoot(run.serverPath, project.remoteRootDir); !below) {
+        result.status = std::move(below);
+        return result;
+    }
     // A fresh download: nothing says that a left-over partial file belongs to the server file of today.
     if (!DeleteIfExists(result.destination) || !DeleteIfExists(run.partFn)) {
         result.status = Error{"Could not delete " + result.destination};

@@ -2,6 +2,7 @@
 #include "remote/remote_file_operations.h"
 
 #include "common/text.h"
+#include "core/remote_root_check.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/section_reader.h"
@@ -9,17 +10,27 @@
 namespace pellwick::remote {
 
 Status RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
-    return ExchangeWithAgent(client, project.agentUrl,
-                             DeleteRequest(ReplaceAll(path, "\\", "/"), project.login), project.lastReplyFn)
+    const std::string serverPath = ReplaceAll(path, "\\", "/");
+    if (Status below = CheckBelowRemoteRoot(serverPath, project.remoteRootDir); !below) {
+        return below;
+    }
+    return ExchangeWithAgent(client, project.agentUrl, DeleteRequest(serverPath, project.login),
+                             project.lastReplyFn)
         .status;
 }
 
 Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::string_view path,
                         std::string_view newName) {
-    return ExchangeWithAgent(client, project.agentUrl,
-                             RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login),
-                             project.lastReplyFn)
-        .status;
+    const AgentRequest request = RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login);
+    // Both the file and its new name: a new name such as "../x" would move it out of the site.
+    for (const FormField& field : request) {
+        if (field.name == "filename" || field.name == "new_filename") {
+            if (Status below = CheckBelowRemoteRoot(field.value, project.remoteRootDir); !below) {
+                return below;
+            }
+        }
+    }
+    return ExchangeWithAgent(client, project.agentUrl, request, project.lastReplyFn).status;
 }
 
 Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project, std::string_view path) {

@@ -2,11 +2,13 @@
 #include "remote/snapshot_service.h"
 
 #include <algorithm>
+#include <span>
 
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
 #include "core/snapshot_agent.h"
+#include "core/snapshot_reader.h"
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/name_lines.h"
@@ -19,9 +21,28 @@ namespace {
 constexpr std::string_view kNoRemoteRoot = "Remote path not defined";
 constexpr std::string_view kHttpOnly = "This function is only available in HTTP mode";
 
+constexpr std::string_view kSnapshotHeader = "[snapshot]";
+constexpr std::string_view kOldSnapshotKept = "; the stored snapshot was kept.";
+
 bool ReplyContains(const std::vector<std::string>& lines, std::string_view text) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// No line of the snapshot may name something outside the remote root.
+Status CheckSnapshotReply(const std::vector<std::string>& lines, const std::string& root) {
+    const auto header = std::find(lines.begin(), lines.end(), kSnapshotHeader);
+    if (header == lines.end()) {
+        return {};
+    }
+    const std::size_t first = static_cast<std::size_t>(header - lines.begin()) + 1;
+    const std::span<const std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+    if (const std::optional<SnapshotDamage> damage = CheckSnapshotLines(body, root)) {
+        return Error{"The server's snapshot was refused at line " +
+                     std::to_string(first + damage->lineNumber) + " of the reply (\"" + damage->line +
+                     "\"): " + damage->reason + std::string(kOldSnapshotKept)};
+    }
+    return {};
 }
 
 }  // namespace
@@ -51,6 +72,10 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     // The native separator is the wire's "/", so the paths are stored as the agent sent them.
     if (HoldsOutsideFileNames(lines, "error:")) {
         return {SnapshotAttemptResult::Failed, Error{JoinLines(lines), ErrorKind::AgentReport}};
+    }
+    if (const Status whole = CheckSnapshotReply(lines, NormalizeRemoteFolder(project.remoteRootDirectory));
+        !whole) {
+        return {SnapshotAttemptResult::Failed, whole.error()};
     }
     for (const std::string& message : UnlistedNameMessages(lines)) {
         ui.AddErrorMessage(message);

@@ -8,6 +8,7 @@
 #include "common/date_time.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "core/remote_root_check.h"
 #include "serverlink/file_stat.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
@@ -70,6 +71,12 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     if (!FileExists(localPath)) {
         context_.process.ui.Error("File not found: " + localPath);
         return TUploadResult::UPLOAD_RESULT_OK;
+    }
+    if (const Status below = CheckBelowRemoteRoot(serverDir + UploadFieldFileName(BareFileName(localPath)),
+                                                  settings_.remoteRootUrlPath);
+        !below) {
+        context_.reporter.AddMessage("*** error: " + below.error().text);
+        return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     const std::string extension = ExtensionLower(localPath);
     if (settings_.compile_php && extension == ".php") {

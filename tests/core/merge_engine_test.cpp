@@ -202,7 +202,7 @@ TEST_F(MergeTest, ServerSiblingOrderThatDiffersFromTheCollationStillPairs) {
     ASSERT_FALSE(ReadSnapshotTree({"|files.v2|", "|/var/www/site/", "|/var/www/site/a-b/",
                                    "g.txt|1|2024-03-01 12:00:00|2024-03-01 12:00:00|0", "|/var/www/site/a_b/",
                                    "f.txt|1|2024-03-01 12:00:00|2024-03-01 12:00:00|0"},
-                                  state.Remote, cancel, progress));
+                                  state.RemoteRootDir, state.Remote, cancel, progress));
     Merge();
     EXPECT_EQ(PathRows(), (std::vector<std::string>{
                               "ID_0_identical a_b/f.txt a_b/f.txt",

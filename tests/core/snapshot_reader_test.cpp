@@ -13,11 +13,12 @@ struct ReadResult {
     std::optional<SnapshotDamage> damage;
 };
 
-ReadResult Read(std::vector<std::string> lines) {
+// The server's whole file system is the remote root unless a test says otherwise.
+ReadResult Read(std::vector<std::string> lines, std::string_view root = "/") {
     ReadResult result;
     std::atomic<bool> cancel{false};
     ProgressText progress;
-    result.damage = ReadSnapshotTree(std::move(lines), result.tree, cancel, progress);
+    result.damage = ReadSnapshotTree(std::move(lines), root, result.tree, cancel, progress);
     return result;
 }
 
@@ -139,6 +140,67 @@ TEST(SnapshotReaderTest, DamagedLinesStopTheRead) {
     }
 }
 
+// The program would delete, rename or fetch such a name outside the site.
+TEST(SnapshotReaderTest, ANameOutsideTheRemoteRootStopsTheRead) {
+    const std::string root = "/var/www/site/";
+    const std::string date = "|1|2024-01-01 00:00:00|2024-01-01 00:00:00|0";
+    const DamageCase cases[] = {
+        {"a file one folder up",
+         {"|files.v2|", "|/var/www/site/", "ok.txt" + date, "../outside.txt" + date},
+         4,
+         "the file \"/var/www/site/../outside.txt\" does not lie below the remote root /var/www/site/"},
+        {"an absolute file name",
+         {"|/var/www/site/", "/etc/passwd" + date},
+         2,
+         "the file \"/var/www/site//etc/passwd\" does not lie below the remote root /var/www/site/"},
+        {"a file named ..",
+         {"|/var/www/site/", ".." + date},
+         2,
+         "the file \"/var/www/site/..\" does not lie below the remote root /var/www/site/"},
+        {"a sub-folder that goes up",
+         {"|/var/www/site/", "|/var/www/site/../", "outside.txt" + date},
+         2,
+         "the folder \"/var/www/site/../\" does not lie below the remote root /var/www/site/"},
+        {"a top folder elsewhere",
+         {"|/var/www/site/", "|/etc/", "passwd" + date},
+         2,
+         "the folder \"/etc/\" does not lie below the remote root /var/www/site/"},
+        {"a folder whose name only begins like the root",
+         {"|/var/www/site-old/", "a.txt" + date},
+         1,
+         "the folder \"/var/www/site-old/\" does not lie below the remote root /var/www/site/"},
+        {"the root in another letter case",
+         {"|/var/www/Site/"},
+         1,
+         "the folder \"/var/www/Site/\" does not lie below the remote root /var/www/site/"},
+    };
+    for (const DamageCase& c : cases) {
+        ReadResult result = Read(c.lines, root);
+        ASSERT_TRUE(result.damage) << c.name;
+        EXPECT_EQ(result.damage->lineNumber, c.line) << c.name;
+        EXPECT_EQ(result.damage->line, c.lines[c.line - 1].substr(c.lines[c.line - 1].find_first_not_of(' ')))
+            << c.name;
+        EXPECT_EQ(result.damage->reason, c.reason) << c.name;
+        // The check without a tree finds the same.
+        const std::optional<SnapshotDamage> checked = CheckSnapshotLines(c.lines, root);
+        ASSERT_TRUE(checked) << c.name;
+        EXPECT_EQ(checked->lineNumber, c.line) << c.name;
+        EXPECT_EQ(checked->reason, c.reason) << c.name;
+    }
+}
+
+TEST(SnapshotReaderTest, NamesThatOnlyLookLikeDotsStayBelowTheRoot) {
+    const std::vector<std::string> lines = {
+        "|files.v2|", "|/var/www/site/", "..hidden|1|2024-01-01 00:00:00|2024-01-01 00:00:00|0",
+        "|/var/www/site/my..old/", "a..b|2|2024-01-01 00:00:00|2024-01-01 00:00:00|0"};
+    EXPECT_FALSE(CheckSnapshotLines(lines, "/var/www/site/"));
+    ReadResult result = Read(lines, "/var/www/site/");
+    ASSERT_FALSE(result.damage);
+    ASSERT_EQ(result.tree.Files.size(), 2u);
+    EXPECT_EQ(result.tree.Files[0].FileName, "..hidden");
+    EXPECT_EQ(result.tree.Dirs[1].Path, "/var/www/site/my..old/");
+}
+
 TEST(SnapshotReaderTest, CancelStopsBeforeTheNextDirectory) {
     FileTree tree;
     std::atomic<bool> cancel{false};
@@ -150,8 +212,8 @@ TEST(SnapshotReaderTest, CancelStopsBeforeTheNextDirectory) {
             cancel = true;
     });
     std::optional<SnapshotDamage> damage = ReadSnapshotTree(
-        {"|/s/", "|/s/a", "x|1|2024-01-01 00:00:00|2024-01-01 00:00:00|0", "|/s/b/", "|/s/c/"}, tree, cancel,
-        progress);
+        {"|/s/", "|/s/a", "x|1|2024-01-01 00:00:00|2024-01-01 00:00:00|0", "|/s/b/", "|/s/c/"}, "/s/", tree,
+        cancel, progress);
     EXPECT_FALSE(damage);
     EXPECT_EQ(tree.Dirs.size(), 2u);
     EXPECT_EQ(seen, (std::vector<std::string>{">", ">/s/", ">/s/a"}));

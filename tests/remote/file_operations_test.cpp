@@ -1,12 +1,14 @@
 // Download commands, bulk download and delete, rename, delete, a file's details and the listing rebuild
 // against the agent.
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "remote/bulk_operations.h"
 #include "remote/download_commands.h"
+#include "remote/file_download.h"
 #include "remote/listing_rebuild.h"
 #include "remote/remote_file_operations.h"
 #include "remote/safe_paths.h"
@@ -194,6 +196,37 @@ TEST_F(FileOperations, FileStatGivesTheServersDetailsOrSaysTheFileIsMissing) {
     const Result<TFileStat> missing = RemoteFileStat(client, project, site + "sub/gone.html");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().text, "Not on the server: " + site + "sub/gone.html");
+}
+
+// A name from a forged snapshot or from the user reaches the agent only when it lies below the remote root.
+TEST_F(FileOperations, RequestsForAPathOutsideTheRootAreRefusedBeforeTheyAreSent) {
+    const std::string outside = server.BaseFolder() + "outside.txt";
+    std::ofstream(outside, std::ios::binary) << "outside";
+    ServerFile("a.txt", "a");
+    ServerFile("b.txt", "b");
+    const auto refusal = [&](const std::string& path) {
+        return "Refused \"" + path + "\": it does not lie below the remote root " + site +
+               "; nothing was sent to the server.";
+    };
+    const std::string up = site + "../outside.txt";
+    EXPECT_EQ(Text(RemoteDeleteFile(client, project, up)), refusal(up));
+    EXPECT_EQ(Text(RemoteRenameFile(client, project, up, "x.txt")), refusal(up));
+    EXPECT_EQ(Text(RemoteRenameFile(client, project, site + "a.txt", "../moved.txt")),
+              refusal(site + "../moved.txt"));
+    EXPECT_EQ(Text(HTTP_DownloadFile(client, project, up, temp.Path() + "copy.txt", ui).status), refusal(up));
+
+    ui.ScriptYesNoCancel(Answer::Yes);
+    std::atomic<bool> cancel{false};
+    const BulkResult result =
+        BulkDelete(client, project, {{"../outside.txt", 7}, {"b.txt", 1}}, {}, cancel, ui);
+    EXPECT_EQ(Texts(result.errors), std::vector<std::string>{refusal(up)});
+    EXPECT_EQ(result.done, 1) << "the next file is still deleted";
+    EXPECT_FALSE(Exists(site + "b.txt"));
+
+    EXPECT_EQ(Read(outside), "outside");
+    EXPECT_EQ(Read(site + "a.txt"), "a");
+    EXPECT_FALSE(Exists(server.BaseFolder() + "moved.txt"));
+    EXPECT_FALSE(Exists(temp.Path() + "copy.txt"));
 }
 
 TEST_F(FileOperations, RebuildsTheRemoteFileRecordsFromAListing) {

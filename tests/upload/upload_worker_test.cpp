@@ -267,6 +267,22 @@ TEST_P(UploadBatchTest, ServerCopyGoesUpUnderTheOriginalName) {
     EXPECT_EQ(BytesOf(ServerPath("Images/report.pdf")), "pdf bytes");
 }
 
+// A queued path that climbs out of the local root would put the file beside the remote root.
+TEST_P(UploadBatchTest, AFileWhoseServerPathLeavesTheRemoteRootIsRefused) {
+    const TempFolder elsewhere;
+    const std::string folder = std::filesystem::path(elsewhere.Path()).parent_path().filename().string();
+    const std::string climbing = site_.Path() + "../" + folder + "/page.html";
+    std::ofstream(elsewhere.Path() + "page.html", std::ios::binary) << "page";
+    RunBatch({climbing});
+    EXPECT_EQ(worker_->uploadResult(), upload::TUploadResult::UPLOAD_RESULT_ERROR);
+    EXPECT_FALSE(Recorded(climbing));
+    EXPECT_FALSE(std::filesystem::exists(server_->BaseFolder() + folder + "/page.html"));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** error: Refused \"" + server_->WebRoot() + "../" + folder +
+                                                   "/page.html\": it does not lie below the remote root " +
+                                                   server_->WebRoot() + "; nothing was sent to the server."))
+        << ::testing::PrintToString(reporter_.Messages());
+}
+
 // An agent that a fatal error stopped after it had written its first lines, where display_errors is off:
 // PHP answers 500 with those lines, which read as a whole reply.
 TEST_P(UploadBatchTest, AReplyCutShortByAFatalErrorIsAFailedUpload) {

@@ -1,0 +1,191 @@
+// pellwick-cli never acts on a server name outside the remote root, and keeps the stored snapshot when a
+// reply is no whole snapshot; the agent runs under php -S and under nginx + php-fpm.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_main.h"
+#include "cli/exit_codes.h"
+#include "serverlink/agent_script.h"
+#include "serverlink/script_version.h"
+#include "support/agent_server.h"
+#include "support/stopped_agent.h"
+#include "support/temp_folder.h"
+#include "support/test_context.h"
+
+namespace pellwick::cli {
+namespace {
+
+using testing::WebServerKind;
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+constexpr std::string_view kDate = "|7|2024-01-01 00:00:00|2024-01-01 00:00:00|0";
+const std::string kOldSnapshot = "\xEF\xBB\xBF|files.v2|\r\n";
+
+// The test's name with its server, "/" left out.
+std::string ProjectName() {
+    std::string name = "root_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+class RemoteRootTest : public ::testing::TestWithParam<WebServerKind> {
+  protected:
+    RemoteRootTest()
+        : server(GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
+          site(server.BaseFolder() + "site/"),
+          outside(server.BaseFolder() + "outside.txt") {
+        std::filesystem::create_directories(local.Path());
+        Write(site + "index.php", "server index");
+        Write(outside, "outside");
+        WriteProject(server.Url());
+    }
+
+    void WriteProject(const std::string& agentUrl) {
+        data.WriteFile(project + ".synch",
+                       "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
+                           "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
+                           "\r\n[edApplicationURL.Text]\r\n>" + agentUrl +
+                           "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
+                           "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+    }
+    // A stand-in for the agent beside it that answers every request with these lines after its version.
+    void AnswerWith(const std::string& name, const std::vector<std::string>& lines) {
+        std::string text = "[script version]\\r\\n" + std::string(kAgentScriptVersion) + "\\r\\n";
+        for (const std::string& line : lines) {
+            text += line + "\\r\\n";
+        }
+        std::ofstream(server.WebRoot() + name)
+            << "<?php header('Content-Type: text/plain; charset=utf-8'); echo \"" << text << "\";\n";
+        WriteProject(testing::UrlBeside(server.Url(), name));
+    }
+    void StoreSnapshot(const std::vector<std::string>& lines) const {
+        std::string text = "\xEF\xBB\xBF";
+        for (const std::string& line : lines) {
+            text += line + "\r\n";
+        }
+        std::ofstream(SnapshotFn(), std::ios::binary) << text;
+    }
+    std::string SnapshotFn() const { return data.Path() + project + ".snapshot"; }
+
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    CliRun Run(const std::vector<std::string>& args) const {
+        std::ostringstream out, err;
+        const int code = RunCli(args, testing::TestFolders(data), out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    testing::AgentServer server;
+    testing::TempFolder data;
+    testing::TempFolder local;
+    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
+    const std::string project = ProjectName();
+    std::string site;
+    std::string outside;  // beside the remote root, where no command may reach
+};
+
+struct HostileSnapshot {
+    const char* name;
+    std::vector<std::string> lines;
+    std::size_t line;
+    std::string reason;
+};
+
+// A snapshot stored by an older program, or forged on disk: the comparison refuses it, so nothing is deleted.
+TEST_P(RemoteRootTest, DeleteRemoteRefusesASnapshotNamingFilesOutsideTheRoot) {
+    const std::string base = server.BaseFolder();
+    const std::string outsideRoot = "\" does not lie below the remote root " + site;
+    const HostileSnapshot cases[] = {
+        {"a file one folder up",
+         {"|files.v2|", "|" + site, "index.php|12|2024-01-01 00:00:00|2024-01-01 00:00:00|0",
+          "../outside.txt" + std::string(kDate)},
+         4,
+         "the file \"" + site + "../outside.txt" + outsideRoot},
+        {"a folder one up",
+         {"|files.v2|", "|" + site, "|" + site + "../", "outside.txt" + std::string(kDate)},
+         3,
+         "the folder \"" + site + "../" + outsideRoot},
+        {"an absolute file name",
+         {"|files.v2|", "|" + site, outside + std::string(kDate)},
+         3,
+         "the file \"" + site + outside + outsideRoot},
+        {"a top folder outside the root",
+         {"|files.v2|", "|" + site, "|" + base, "outside.txt" + std::string(kDate)},
+         3,
+         "the folder \"" + base + outsideRoot},
+    };
+    for (const HostileSnapshot& c : cases) {
+        Write(site + "index.php", "server index");
+        Write(outside, "outside");
+        StoreSnapshot(c.lines);
+        const CliRun run = Run({"delete-remote", project, "--yes"});
+        EXPECT_EQ(run.code, kExitFailed) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_NE(run.err.find("is damaged at line " + std::to_string(c.line) + ": " + c.reason),
+                  std::string::npos)
+            << c.name << ": " << run.err;
+        EXPECT_EQ(Read(outside), "outside") << c.name;
+        EXPECT_TRUE(std::filesystem::exists(site + "index.php")) << c.name << ": nothing at all is deleted";
+    }
+}
+
+TEST_P(RemoteRootTest, SnapshotRefusesAReplyNamingAFileOutsideTheRootAndKeepsTheOldOne) {
+    StoreSnapshot({"|files.v2|"});
+    AnswerWith("hostile.php",
+               {"[snapshot]", "|files.v2|", "|" + site, "../outside.txt" + std::string(kDate)});
+    const CliRun run = Run({"snapshot", project});
+    EXPECT_EQ(run.code, kExitFailed) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("The server's snapshot was refused at line 6 of the reply (\"../outside.txt" +
+                           std::string(kDate) + "\"): the file \"" + site +
+                           "../outside.txt\" does not lie below the remote root " + site +
+                           "; the stored snapshot was kept."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Read(SnapshotFn()), kOldSnapshot);
+    EXPECT_EQ(Read(outside), "outside");
+}
+
+// Paths given on the command line go through the same check as those of a snapshot.
+TEST_P(RemoteRootTest, CommandsRefuseAServerPathOutsideTheRootBeforeAnyRequest) {
+    const std::string refusal = "Refused \"" + site +
+                                "../outside.txt\": it does not lie below the remote root " + site +
+                                "; nothing was sent to the server.";
+    const CliRun rename = Run({"rename-remote", project, "../outside.txt", "moved.txt"});
+    EXPECT_EQ(rename.code, kExitFailed) << rename.err;
+    EXPECT_NE(rename.err.find(refusal), std::string::npos) << rename.err;
+    EXPECT_EQ(Read(outside), "outside");
+    EXPECT_FALSE(std::filesystem::exists(server.BaseFolder() + "moved.txt"));
+
+    const CliRun download = Run({"download", project, "../outside.txt", "--to", local.Path() + "copy.txt"});
+    EXPECT_EQ(download.code, kExitFailed) << download.err;
+    EXPECT_NE(download.err.find(refusal), std::string::npos) << download.err;
+    EXPECT_FALSE(std::filesystem::exists(local.Path() + "copy.txt"));
+}
+
+std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
+    return info.param == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RemoteRootTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+
+}  // namespace
+}  // namespace pellwick::cli
