@@ -22,6 +22,7 @@ constexpr std::string_view kNoRemoteRoot = "Remote path not defined";
 constexpr std::string_view kHttpOnly = "This function is only available in HTTP mode";
 
 constexpr std::string_view kSnapshotHeader = "[snapshot]";
+constexpr std::string_view kFormatMarker = "|files.v2|";
 constexpr std::string_view kOldSnapshotKept = "; the stored snapshot was kept.";
 
 bool ReplyContains(const std::vector<std::string>& lines, std::string_view text) {
@@ -29,13 +30,24 @@ bool ReplyContains(const std::vector<std::string>& lines, std::string_view text)
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// No line of the snapshot may name something outside the remote root.
+// A reply is a snapshot only with all of it: the section, its format marker, the remote root's folder line,
+// and no line that names something outside the root. Otherwise what is missing or wrong.
 Status CheckSnapshotReply(const std::vector<std::string>& lines, const std::string& root) {
     const auto header = std::find(lines.begin(), lines.end(), kSnapshotHeader);
     if (header == lines.end()) {
-        return {};
+        return Error{"The server's reply holds no " + std::string(kSnapshotHeader) + " section" +
+                     std::string(kOldSnapshotKept)};
     }
     const std::size_t first = static_cast<std::size_t>(header - lines.begin()) + 1;
+    if (first >= lines.size() || Trim(lines[first]) != kFormatMarker) {
+        return Error{"The server's snapshot lacks its format line \"" + std::string(kFormatMarker) + "\"" +
+                     std::string(kOldSnapshotKept)};
+    }
+    const std::string rootLine = "|" + root;
+    if (first + 1 >= lines.size() || Trim(lines[first + 1]) != rootLine) {
+        return Error{"The server's snapshot lacks the folder line of the remote root \"" + rootLine + "\"" +
+                     std::string(kOldSnapshotKept)};
+    }
     const std::span<const std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
     if (const std::optional<SnapshotDamage> damage = CheckSnapshotLines(body, root)) {
         return Error{"The server's snapshot was refused at line " +

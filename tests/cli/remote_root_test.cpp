@@ -180,6 +180,39 @@ TEST_P(RemoteRootTest, CommandsRefuseAServerPathOutsideTheRootBeforeAnyRequest) 
     EXPECT_FALSE(std::filesystem::exists(local.Path() + "copy.txt"));
 }
 
+struct PartialReply {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string error;
+};
+
+// The fake agent answers with its version and no more, or with a snapshot cut before its first folder.
+TEST_P(RemoteRootTest, SnapshotRefusesAReplyWithoutItsSnapshotAndKeepsTheOldOne) {
+    const PartialReply cases[] = {
+        {"the version alone",
+         {},
+         "The server's reply holds no [snapshot] section; the stored snapshot was kept."},
+        {"the section header alone",
+         {"[snapshot]"},
+         "The server's snapshot lacks its format line \"|files.v2|\"; the stored snapshot was kept."},
+        {"no folder line",
+         {"[snapshot]", "|files.v2|"},
+         "The server's snapshot lacks the folder line of the remote root \"|" + site +
+             "\"; the stored snapshot was kept."},
+    };
+    int script = 0;
+    for (const PartialReply& c : cases) {
+        StoreSnapshot({"|files.v2|", "|" + site, "index.php|12|2024-01-01 00:00:00|2024-01-01 00:00:00|0"});
+        const std::string before = Read(SnapshotFn());
+        AnswerWith("partial" + std::to_string(++script) + ".php", c.lines);
+        const CliRun run = Run({"snapshot", project});
+        EXPECT_EQ(run.code, kExitFailed) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(Read(SnapshotFn()), before) << c.name;
+    }
+}
+
 std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
     return info.param == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
 }
