@@ -117,10 +117,10 @@ TEST_F(FileDownload, AChunkWithoutBytesBeforeTheEndStopsTheDownload) {
            "00:00:00\\r\\n[file contents]\\r\\n\";";
     project.agentUrl = server.Url().substr(0, server.Url().rfind('/') + 1) + "empty_chunks.php";
     const std::string target = temp.Path() + "downloaded_files/x.bin";
-    const DownloadResult result = HTTP_DownloadFile(client, project, "/x.bin", target, ui);
+    const DownloadResult result = HTTP_DownloadFile(client, project, site + "x.bin", target, ui);
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(Text(result.status),
-              "The server sent no bytes of /x.bin from byte 0 of 10; the download stopped.");
+              "The server sent no bytes of " + site + "x.bin from byte 0 of 10; the download stopped.");
     EXPECT_EQ(result.requests, 1);
     EXPECT_FALSE(Exists(target));
 }
