@@ -7,7 +7,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,42 @@ int CompareBytes(std::string_view a, std::string_view b) {
     return result < 0 ? -1 : result > 0 ? 1 : 0;
 }
 
+// Each byte that is no UTF-8 becomes its own private-use character (U+F0000 + byte) instead of the one
+// U+FFFD, so that names differing only in such bytes ("caf\xE9", "caf\xE8") never collate as equal.
+constexpr UChar32 kBadBytePlane = 0xF0000;
+
+bool HoldsBadBytes(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 code = 0;
+        U8_NEXT(bytes, at, length, code);
+        if (code < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+icu::UnicodeString KeepingBadBytes(std::string_view text) {
+    icu::UnicodeString unicode;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        const std::int32_t start = at;
+        UChar32 code = 0;
+        U8_NEXT(bytes, at, length, code);
+        if (code >= 0) {
+            unicode.append(code);
+            continue;
+        }
+        for (std::int32_t bad = start; bad < at; ++bad) {
+            unicode.append(static_cast<UChar32>(kBadBytePlane + bytes[bad]));
+        }
+    }
+    return unicode;
+}
+
 }  // namespace
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
@@ -56,8 +94,10 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     }
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
-        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+        HoldsBadBytes(a) || HoldsBadBytes(b)
+            ? collator->compare(KeepingBadBytes(a), KeepingBadBytes(b), status)
+            : collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status)) {
         return CompareBytes(a, b);
     }
@@ -75,10 +115,16 @@ std::string CollationKey(std::string_view text) {
     utf16.resize(text.size() + 1);
     UErrorCode status = U_ZERO_ERROR;
     int32_t utf16Length = 0;
+    int32_t substitutions = 0;
     u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16Length, text.data(),
-                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+                         static_cast<int32_t>(text.size()), 0xFFFD, &substitutions, &status);
     if (U_FAILURE(status)) {
         return std::string(text);
+    }
+    if (substitutions > 0) {
+        const icu::UnicodeString kept = KeepingBadBytes(text);
+        utf16.assign(kept.getBuffer(), kept.getBuffer() + kept.length());
+        utf16Length = kept.length();
     }
     int32_t length =
         collator->getSortKey(utf16.data(), utf16Length, key.data(), static_cast<int32_t>(key.size()));

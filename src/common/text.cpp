@@ -4,8 +4,10 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/date_time.h"
 #include "platform/wildcard.h"
@@ -15,6 +17,17 @@ namespace {
 
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The root locale keeps the result the same for every user (no Turkish dotless i).
+void AppendLowerCaseUtf8(std::string& out, std::string_view utf8) {
+    if (utf8.empty()) {
+        return;
+    }
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    unicode.toUTF8String(out);
 }
 
 bool MatchesWildcardPattern(std::string_view pattern, std::string_view text) {
@@ -108,12 +121,23 @@ std::string LowerCase(std::string_view text) {
     if (IsAscii(text)) {
         return AsciiLowerCase(text);
     }
-    // The root locale keeps the result the same for every user (no Turkish dotless i).
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
+    // A byte that is no UTF-8 stays as it is: read as U+FFFD, "caf\xE9" and "caf\xE8" would share a key.
     std::string result;
-    unicode.toUTF8String(result);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t runStart = 0;
+    for (std::int32_t at = 0; at < length;) {
+        const std::int32_t start = at;
+        UChar32 code = 0;
+        U8_NEXT(bytes, at, length, code);
+        if (code < 0) {
+            AppendLowerCaseUtf8(result, text.substr(static_cast<std::size_t>(runStart),
+                                                    static_cast<std::size_t>(start - runStart)));
+            result.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            runStart = at;
+        }
+    }
+    AppendLowerCaseUtf8(result, text.substr(static_cast<std::size_t>(runStart)));
     return result;
 }
 

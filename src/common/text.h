@@ -16,7 +16,7 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view oldText
 std::vector<std::string> Explode(std::string_view text, std::string_view delimiter, bool trim);
 // Characters with code 32 or below removed at both ends.
 std::string Trim(std::string_view text);
-// Lower case of UTF-8 text (all scripts, not only ASCII).
+// Lower case of UTF-8 text (all scripts, not only ASCII); bytes that are not UTF-8 are kept as they are.
 std::string LowerCase(std::string_view text);
 // Only ASCII letters lower-cased, every other byte kept: for ASCII names and markers in any bytes.
 std::string AsciiLowerCase(std::string_view text);

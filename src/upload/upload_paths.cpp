@@ -1,10 +1,6 @@
 // Server folders, file name fields and the chunk plan of an upload.
 #include "upload/upload_paths.h"
 
-#include <unicode/utf8.h>
-
-#include <cstdint>
-
 #include "common/number_format.h"
 #include "common/text.h"
 #include "records/record_keys.h"
@@ -18,26 +14,6 @@ std::string CollapseDoubleSlashes(std::string text) {
         text.erase(at, 1);
     }
     return text;
-}
-
-// The system code page is UTF-8 here: only bytes that are not UTF-8 cannot be held.
-std::string ReplaceInvalidUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t at = 0;
-    while (at < length) {
-        const std::int32_t start = at;
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        if (c < 0) {
-            out += '_';
-        } else {
-            out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -54,7 +30,7 @@ std::string ServerDirectoryOf(std::string_view localPath, std::string_view local
 }
 
 std::string UploadFieldFileName(std::string_view bareName) {
-    std::string name = ReplaceAll(ReplaceInvalidUtf8(bareName), "?", "_");
+    std::string name(bareName);
     for (std::string_view marker : {".servercopy.", ".servercopy_"}) {
         const std::size_t at = name.find(marker);
         if (at != std::string::npos) {
@@ -62,6 +38,10 @@ std::string UploadFieldFileName(std::string_view bareName) {
         }
     }
     return name;
+}
+
+bool AgentListsName(std::string_view bareName) {
+    return bareName.find('?') == std::string_view::npos;
 }
 
 std::string BareFileName(std::string_view path) {

@@ -11,9 +11,13 @@ namespace pellwick::upload {
 // front, the remote root put in front, "/" separated without doubled separators. Both roots end in "/".
 std::string ServerDirectoryOf(std::string_view localPath, std::string_view localRootDir,
                               std::string_view remoteRootUrlPath);
-// "filename": the bare name with characters the system code page cannot hold (and "?") turned into "_",
-// cut before ".servercopy." or ".servercopy_", so a server copy goes up under the original name.
+// "filename": the bare name byte for byte, also where it is not UTF-8 (the form and the agent carry any
+// bytes, and a name with "_" in place of a bad byte could land on another file), cut before ".servercopy."
+// or ".servercopy_", so a server copy goes up under the original name.
 std::string UploadFieldFileName(std::string_view bareName);
+// False for a name holding "?": the agent leaves such names out of its listings, so the upload could never
+// be seen, and "?" turned into "_" would land on another file.
+bool AgentListsName(std::string_view bareName);
 std::string BareFileName(std::string_view path);
 
 // Whole chunks, plus one for a remainder; 0 for an empty file.

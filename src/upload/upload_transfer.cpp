@@ -78,6 +78,12 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
         context_.reporter.AddMessage("*** error: " + below.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
+    if (!AgentListsName(BareFileName(localPath))) {
+        context_.reporter.AddMessage("*** error: " + localPath +
+                                     " is not uploaded: the server agent lists no name that holds \"?\", so "
+                                     "the file could not be seen on the server; it stays queued.");
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
     const std::string extension = ExtensionLower(localPath);
     if (settings_.compile_php && extension == ".php") {
         if (!FileExists(settings_.php_path)) {

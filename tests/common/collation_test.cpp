@@ -49,6 +49,23 @@ TEST_F(Collation, SortKeysOrderLikeTheComparison) {
     }
 }
 
+// Read as U+FFFD both would be one name, and the comparison would pair one local file with the other's
+// server copy.
+TEST_F(Collation, NamesThatDifferOnlyInBytesThatAreNotUtf8StayApart) {
+    const std::vector<std::string> names = {"caf\xE9.html",         "caf\xE8.html", "CAF\xE9.html",
+                                            "caf\xEF\xBF\xBD.html", "café.html",    "caf.html",
+                                            "caf\xC3.html"};
+    EXPECT_NE(CompareTextIgnoreCase("caf\xE9.html", "caf\xE8.html"), 0);
+    EXPECT_NE(CollationKey("caf\xE9.html"), CollationKey("caf\xE8.html"));
+    EXPECT_EQ(CompareTextIgnoreCase("caf\xE9.html", "CAF\xE9.HTML"), 0) << "letter case is still ignored";
+    for (const std::string& a : names) {
+        for (const std::string& b : names) {
+            EXPECT_EQ(Sign(CollationKey(a).compare(CollationKey(b))), CompareTextIgnoreCase(a, b))
+                << "'" << a << "' vs '" << b << "'";
+        }
+    }
+}
+
 TEST_F(Collation, SafeFromSeveralThreads) {
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);

@@ -30,6 +30,12 @@ TEST(LowerCase, HandlesLettersBeyondAscii) {
     EXPECT_EQ(LowerCase("ΑΒΓ"), "αβγ");
 }
 
+TEST(LowerCase, KeepsBytesThatAreNotUtf8) {
+    EXPECT_EQ(LowerCase("CAF\xE9.HTML"), "caf\xE9.html");
+    EXPECT_EQ(LowerCase("ÉTÉ\xE8\xC3X"), "été\xE8\xC3x");
+    EXPECT_NE(LowerCase("caf\xE9.html"), LowerCase("caf\xE8.html"));
+}
+
 TEST(AsciiLowerCase, ChangesOnlyAsciiLetters) {
     EXPECT_EQ(AsciiLowerCase("Content-LENGTH: 12"), "content-length: 12");
     EXPECT_EQ(AsciiLowerCase("ÄRGER \xFF@[Z]"), "Ärger \xFF@[z]");

@@ -34,13 +34,18 @@ TEST(UploadFieldFileName, Rules) {
         {"plain", "Logo.PNG", "Logo.PNG"},
         {"server_copy_dot", "page.php.servercopy.php", "page.php"},
         {"server_copy_underscore", "report.pdf.servercopy_2.pdf", "report.pdf"},
-        {"question_mark", "what?.txt", "what_.txt"},
-        {"invalid_utf8", "caf\xE9.txt", "caf_.txt"},
+        {"invalid_utf8_kept", "caf\xE9.txt", "caf\xE9.txt"},
         {"accented_utf8", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(UploadFieldFileName(row.in), row.out) << row.name;
     }
+}
+
+TEST(AgentListsName, NotANameHoldingAQuestionMark) {
+    EXPECT_TRUE(AgentListsName("caf\xE9.txt"));
+    EXPECT_TRUE(AgentListsName("what_.txt"));
+    EXPECT_FALSE(AgentListsName("what?.txt"));
 }
 
 TEST(ChunkPlan, CountsEndsAndStatusTexts) {
