@@ -35,6 +35,9 @@ Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::st
 
 Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
     const std::string wirePath = ReplaceAll(path, "\\", "/");
+    if (Status below = CheckBelowRemoteRoot(wirePath, project.remoteRootDir); !below) {
+        return below.error();
+    }
     const AgentExchange exchange = ExchangeWithAgent(
         client, project.agentUrl, FileStatRequest(wirePath, project.login), project.lastReplyFn);
     if (!exchange.Ok()) {

@@ -214,6 +214,9 @@ TEST_F(FileOperations, RequestsForAPathOutsideTheRootAreRefusedBeforeTheyAreSent
     EXPECT_EQ(Text(RemoteRenameFile(client, project, site + "a.txt", "../moved.txt")),
               refusal(site + "../moved.txt"));
     EXPECT_EQ(Text(HTTP_DownloadFile(client, project, up, temp.Path() + "copy.txt", ui).status), refusal(up));
+    const Result<TFileStat> stat = RemoteFileStat(client, project, up);
+    ASSERT_FALSE(stat);
+    EXPECT_EQ(stat.error().text, refusal(up));
 
     ui.ScriptYesNoCancel(Answer::Yes);
     std::atomic<bool> cancel{false};
