@@ -55,6 +55,19 @@ class ReplyText {
 
     const std::string& Text() const { return text_; }
 
+    // Up to `count` bytes of the reply as the server wrote it, from a position found in Text().
+    std::string OriginalFrom(std::size_t position, std::size_t count) const {
+        std::string original;
+        for (std::size_t line = LineAt(position); line < lines_.size() && original.size() < count; ++line) {
+            if (line > 0 && starts_[line] > position) {
+                original += "\r\n";
+            }
+            const std::size_t from = starts_[line] > position ? 0 : position - starts_[line];
+            original += std::string_view(lines_[line]).substr(std::min(from, lines_[line].size()));
+        }
+        return original.substr(0, count);
+    }
+
     // Where the first `marker` stands outside the lines that carry names; npos when nowhere.
     std::size_t Find(std::string_view marker) const {
         std::size_t position = text_.find(marker);
@@ -98,12 +111,13 @@ class ReplyText {
     std::vector<std::size_t> starts_;
 };
 
-// The user reads the reason with every "<br>" as a line break.
-std::string ReasonFrom(const std::string& text, std::size_t position) {
+// The user reads the reason with every "<br>" as a line break, in the letter case the server wrote: a path
+// in it may name a folder on a server whose names are case-sensitive.
+std::string ReasonFrom(const ReplyText& reply, std::size_t position) {
     constexpr std::size_t kLongestCharacter = 4;
-    return LowerCase(
-        CharactersFrom(ReplaceAll(text.substr(position, kReasonLength * kLongestCharacter), "<br>", "\r\n"),
-                       0, kReasonLength));
+    return CharactersFrom(
+        ReplaceAllIgnoreCase(reply.OriginalFrom(position, kReasonLength * kLongestCharacter), "<br>", "\r\n"),
+        0, kReasonLength);
 }
 
 // A copy for the user to look at, written before every check: without the flush to disk of the project's
@@ -176,7 +190,7 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
             continue;
         }
         if (beforeContents(position)) {
-            return Error{ReasonFrom(text, position), ErrorKind::AgentReport};
+            return Error{ReasonFrom(reply, position), ErrorKind::AgentReport};
         }
         break;
     }
@@ -185,8 +199,9 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
     if (title != std::string::npos && beforeContents(title)) {
         const std::size_t start = title + std::string_view("<title>").size();
         const std::size_t end = text.find("</title>", start);
-        return Error{ReplaceAll(
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start), "<br>", "\r\n")};
+        return Error{ReplaceAllIgnoreCase(
+            reply.OriginalFrom(start, end == std::string::npos ? text.size() - start : end - start), "<br>",
+            "\r\n")};
     }
 
     const std::optional<int> build = ScriptBuildNumber(ReadSectionText(lines, "script version"));

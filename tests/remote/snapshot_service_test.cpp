@@ -82,7 +82,7 @@ TEST_F(SnapshotService, FiveFailedAttemptsLeaveTheOldFile) {
     EXPECT_FALSE(outcome.canceled);
     EXPECT_EQ(outcome.attempts, 5);
     ASSERT_EQ(outcome.errors.size(), 1u) << "only the last attempt reports the reply";
-    EXPECT_EQ(outcome.errors[0].text, "404 not found");
+    EXPECT_EQ(outcome.errors[0].text, "404 Not Found");
     EXPECT_EQ(ui.Texts("notify"), std::vector<std::string>(4, "retrying snapshot"));
     EXPECT_EQ(Read(project.snapshotFn), old);
 }

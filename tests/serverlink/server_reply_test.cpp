@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ErrorLine",
                   {"[script version]", "1.0.0.26", "Error: Login failed: wrong user name or password"},
                   false,
-                  "error: login failed: wrong user name or password",
+                  "Error: Login failed: wrong user name or password",
                   ErrorKind::AgentReport},
         ReplyCase{"WarningWinsOverEarlierError",
                   {"[script version]", "1.0.0.26", "error: first", "Warning: second"},
                   false,
-                  "warning: second",
+                  "Warning: second",
                   ErrorKind::AgentReport},
         ReplyCase{"ReasonIsCutAt500Characters",
                   {"[script version]", "1.0.0.26", kLongError},
@@ -84,12 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "error: one\r\ntwo",
                   ErrorKind::AgentReport},
+        ReplyCase{"PathInTheReasonKeepsItsCase",
+                  {"[script version]", "1.0.0.29",
+                   "error: could not create the folder for part files /home/Ann/Site-Root/.pellwick-parts: "
+                   "mkdir(): File exists"},
+                  false,
+                  "error: could not create the folder for part files /home/Ann/Site-Root/.pellwick-parts: "
+                  "mkdir(): File exists",
+                  ErrorKind::AgentReport},
+        ReplyCase{
+            "ReasonOverLinesKeepsItsCase",
+            {"[script version]", "1.0.0.29", "error: the request (3000000 bytes) exceeded the server's",
+             "size limit: post_max_size is 2M in the PHP settings<br>of the server"},
+            false,
+            "error: the request (3000000 bytes) exceeded the server's\r\nsize limit: post_max_size is 2M "
+            "in the PHP settings\r\nof the server",
+            ErrorKind::AgentReport},
         ReplyCase{"PhpHtmlWarning",
                   {"[script version]", "1.0.0.26", "<br />",
                    "<b>Warning</b>:  unlink(/s/a.txt): No such file or directory in <b>/s/p.php</b> on line "
                    "<b>9</b><br />"},
                   false,
-                  "<b>warning</b>:  unlink(/s/a.txt): no such file or directory in <b>/s/p.php</b> on line "
+                  "<b>Warning</b>:  unlink(/s/a.txt): No such file or directory in <b>/s/p.php</b> on line "
                   "<b>9</b><br />",
                   ErrorKind::AgentReport},
         ReplyCase{
@@ -98,14 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
              "<b>Notice</b>:  fwrite(): Write of 8192 bytes failed with errno=28 No space left on device in "
              "<b>/s/p.php</b> on line <b>9</b><br />"},
             false,
-            "<b>notice</b>:  fwrite(): write of 8192 bytes failed with errno=28 no space left on device in "
+            "<b>Notice</b>:  fwrite(): Write of 8192 bytes failed with errno=28 No space left on device in "
             "<b>/s/p.php</b> on line <b>9</b><br />",
             ErrorKind::AgentReport},
         ReplyCase{
             "PhpNoticeAsText",
             {"[script version]", "1.0.0.27", "notice: creating /s/new/ ", "Notice: Undefined offset: 1"},
             false,
-            "notice: undefined offset: 1",
+            "Notice: Undefined offset: 1",
             ErrorKind::AgentReport},
         ReplyCase{"FolderCreationLinesAreNoNotices",
                   {"[script version]", "1.0.0.27", "[file upload stats]", "3", "notice: creating /s/ ",
@@ -119,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
              "ERROR saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat ",
              "[file details]", "/s/a.txt|3|2024-01-02 03:04:05"},
             false,
-            "error saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
+            "ERROR saving file. lengths do not match (saved size: 3 <> local_filesize: 5) force_reask_stat "
             "\r\n[file details]\r\n/s/a.txt|3|2024-01-02 03:04:05",
             ErrorKind::AgentReport},
         ReplyCase{"MarkerInsideFileContents",
@@ -153,13 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "file contents.txt|3|2024-01-02 03:04:05|2024-01-02 03:04:05|0", "<br />",
                    "<b>Fatal error</b>:  Allowed memory size exhausted"},
                   false,
-                  "<b>fatal error</b>:  allowed memory size exhausted",
+                  "<b>Fatal error</b>:  Allowed memory size exhausted",
                   ErrorKind::AgentReport},
         ReplyCase{"PhpWarningThatLooksAlmostLikeAnEntry",
                   {"[script version]", "1.0.0.27", "[snapshot]", "|files.v2|", "|/s/",
                    "Warning: stat(): failed for /s/a|3|2024-01-02 03:04:05|2024-01-02 03:04:0|0"},
                   false,
-                  "warning: stat(): failed for /s/a|3|2024-01-02 03:04:05|2024-01-02 03:04:0|0",
+                  "Warning: stat(): failed for /s/a|3|2024-01-02 03:04:05|2024-01-02 03:04:0|0",
                   ErrorKind::AgentReport},
         ReplyCase{"ErrorBeforeFileContents",
                   {"[script version]", "1.0.0.26", "error: no chunk_size", "[file contents]"},
@@ -170,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ErrorPageTitle",
             {"<html><head><title>404 Not Found</title></head>", "<body><h1>Not Found</h1></body></html>"},
             false,
-            "404 not found"},
+            "404 Not Found"},
         ReplyCase{
             "MissingVersion",
             {"<html><body>Welcome</body></html>"},
