@@ -76,9 +76,9 @@ TEST_F(SnapshotAfterUploadTest, EachFailureIsShownInTheBoxItsKindAsksFor) {
     };
     const std::vector<Case> cases = {
         {"not_http", false, site_, "information", "This function is only available in HTTP mode"},
-        // The reply check gives the agent's reason in lower case.
+        // The reply check gives the agent's reason as the agent wrote it.
         {"missing_root", true, site_ + "nowhere", "error",
-         LowerCase("error: directory " + site_ + "nowhere/ not found")},
+         "error: directory " + site_ + "nowhere/ not found"},
     };
     for (const Case& c : cases) {
         ui_.Clear();

@@ -119,9 +119,8 @@ TEST_F(SnapshotService, RefusalsComeBackAsTheirTexts) {
     missing.remoteRootDirectory = site + "nowhere";
     const SnapshotOutcome outcome = RequestSnapshot(client, missing, canceled, ui);
     ASSERT_EQ(outcome.errors.size(), 5u);
-    // The reply check gives its reason in lower case.
-    EXPECT_EQ(outcome.errors[0].text.rfind(LowerCase("error: directory " + site + "nowhere/ not found"), 0),
-              0u)
+    // The reply check gives its reason as the agent wrote it: the path keeps its letter case.
+    EXPECT_EQ(outcome.errors[0].text.rfind("error: directory " + site + "nowhere/ not found", 0), 0u)
         << outcome.errors[0].text;
     EXPECT_FALSE(Exists(project.snapshotFn));
 }

@@ -96,7 +96,7 @@ TEST_P(AgentTest, VerifyPathResolvesAgainstTheAgentFolder) {
     }
     const Reply missing = Send(VerifyPathRequest(kLogin, "../nothere"));
     EXPECT_FALSE(Check(missing));
-    EXPECT_EQ(LastServerError(), LowerCase("error: path does not exist: " + base + "nothere/"));
+    EXPECT_EQ(LastServerError(), "error: path does not exist: " + base + "nothere/");
 }
 
 TEST_P(AgentTest, ScriptRootPathIsTheAgentFolder) {
@@ -167,9 +167,8 @@ TEST_P(AgentTreeTest, NonAsciiNamesArriveAsTheyAreOnTheServer) {
 TEST_P(AgentTreeTest, SnapshotOfAMissingFolderNamesTheAgentFolder) {
     const Reply reply = Send(SnapshotRequest(root_ + "gone", 0, kLogin));
     EXPECT_FALSE(Check(reply));
-    EXPECT_EQ(LastServerError(),
-              LowerCase("error: directory " + root_ +
-                        "gone/ not found. \r\nroot directory: " + root_.substr(0, root_.size() - 1)));
+    EXPECT_EQ(LastServerError(), "error: directory " + root_ + "gone/ not found. \r\nroot directory: " +
+                                     root_.substr(0, root_.size() - 1));
 }
 
 TEST_P(AgentTreeTest, ListingHasEveryFileWithoutOffsetFoldersSorted) {
@@ -450,9 +449,8 @@ TEST_P(AgentTest, DownloadStopsWhenTheFileChangedMeanwhile) {
     Write("files/log.txt", std::string(300001, 'b'), UtcEpoch(2021, 7, 8, 9, 10, 11));
     const Reply second = Send(DownloadRequest(path, kLogin, stat, 262144));
     EXPECT_FALSE(Check(second));
-    EXPECT_EQ(LastServerError(),
-              LowerCase("error: remote file has been modified while downloading\r\nexpecting stat:" + stat +
-                        "\r\ncurrent stat: " + path + "|300001|2021-07-08 09:10:11 "));
+    EXPECT_EQ(LastServerError(), "error: remote file has been modified while downloading\r\nexpecting stat:" +
+                                     stat + "\r\ncurrent stat: " + path + "|300001|2021-07-08 09:10:11 ");
 }
 
 TEST_P(AgentTest, DeleteAndRename) {
@@ -463,7 +461,7 @@ TEST_P(AgentTest, DeleteAndRename) {
 
     const Reply renameMissing = Send(RenameRequest(path, "other.txt", kLogin));
     EXPECT_FALSE(Check(renameMissing));
-    EXPECT_EQ(LastServerError(), LowerCase("error: file not found " + path));
+    EXPECT_EQ(LastServerError(), "error: file not found " + path);
 
     ASSERT_TRUE(Check(Send(DeleteRequest(root_ + "new.txt", kLogin)))) << LastServerError();
     EXPECT_FALSE(Exists(root_ + "new.txt"));
@@ -477,7 +475,7 @@ TEST_P(AgentTest, StreamWrappersAreNotFilePaths) {
     for (const char* path : {"phar://x/y.phar", "http://127.0.0.1/", "compress.zlib://" __FILE__,
                              "data:text/plain,hello", "DATA:text/plain,hello"}) {
         EXPECT_FALSE(Check(Send(DownloadRequest(path, kLogin, "", 0))));
-        EXPECT_EQ(LastServerError(), LowerCase(std::string("error: not a file path: ") + path));
+        EXPECT_EQ(LastServerError(), std::string("error: not a file path: ") + path);
     }
 }
 
