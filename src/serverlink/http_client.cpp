@@ -90,7 +90,25 @@ std::string LastPathComponent(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// "30 s", or "1500 ms" when not whole seconds.
+std::string DurationText(int milliseconds) {
+    return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                    : std::to_string(milliseconds) + " ms";
+}
+
+std::atomic<int> defaultConnectMs{HttpTimeouts{}.connectMs};
+std::atomic<int> defaultStallMs{HttpTimeouts{}.stallMs};
+
 }  // namespace
+
+void SetDefaultHttpTimeouts(HttpTimeouts timeouts) {
+    defaultConnectMs.store(timeouts.connectMs);
+    defaultStallMs.store(timeouts.stallMs);
+}
+
+HttpTimeouts DefaultHttpTimeouts() {
+    return {defaultConnectMs.load(), defaultStallMs.load()};
+}
 
 // libcurl calls these on the requesting thread while curl_easy_perform runs.
 struct TWinHttpX::Callbacks {
@@ -99,17 +117,22 @@ struct TWinHttpX::Callbacks {
         if (client.Stopping()) {
             return 0;
         }
-        if (static_cast<std::int64_t>(client.responseStream_.size() + size * count) > client.MaxReplyBytes) {
+        client.received_ += static_cast<std::int64_t>(size * count);
+        if (client.received_ > client.MaxReplyBytes) {
             client.callbackError_ = std::make_exception_ptr(EWinHttpClientException(
                 "The reply is larger than the limit of " + std::to_string(client.MaxReplyBytes) +
                 " bytes - URL:" + client.url_));
             return 0;
         }
-        client.responseStream_.append(data, size * count);
+        const ReplyBodyUnpacker::State unpacked = client.unpacker_->Add(std::string_view(data, size * count));
+        if (unpacked != ReplyBodyUnpacker::State::Reading) {
+            client.callbackError_ = std::make_exception_ptr(
+                client.UnpackFailure(unpacked == ReplyBodyUnpacker::State::OverLimit));
+            return 0;
+        }
         if (client.OnDownloadProgress) {
             try {
-                client.OnDownloadProgress(client, static_cast<std::int64_t>(client.responseStream_.size()),
-                                          client.downloadTotal_);
+                client.OnDownloadProgress(client, client.received_, client.downloadTotal_);
             } catch (...) {
                 client.callbackError_ = std::current_exception();
                 return 0;
@@ -125,6 +148,7 @@ struct TWinHttpX::Callbacks {
         if (line.starts_with("HTTP/")) {
             client.rawHeader_.clear();
             client.downloadTotal_ = 0;
+            client.StartReadingBody();
         }
         client.rawHeader_.append(line);
         constexpr std::string_view kLength = "content-length:";
@@ -172,9 +196,23 @@ struct TWinHttpX::Callbacks {
         return CURL_SEEKFUNC_OK;
     }
 
+    // libcurl calls this once the connection stands (new or reused), before the request goes out.
+    static int ConnectionReady(void* self, char*, char*, int, int) {
+        static_cast<TWinHttpX*>(self)->connected_ = true;
+        return CURL_PREREQFUNC_OK;
+    }
+
     // Called about once a second even while the server is silent, so a stop is noticed promptly.
-    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<TWinHttpX*>(self)->Stopping() ? 1 : 0;
+    static int Progress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+        auto& client = *static_cast<TWinHttpX*>(self);
+        if (client.Stopping()) {
+            return 1;
+        }
+        if (client.connected_ && client.StallTimeout > 0) {
+            client.stalled_ = client.stallWatch_.Stalled(std::chrono::steady_clock::now(),
+                                                         static_cast<std::int64_t>(downloaded + uploaded));
+        }
+        return client.stalled_ ? 1 : 0;
     }
 };
 
@@ -336,6 +374,8 @@ void TWinHttpX::Connect() {
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
     curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &Callbacks::Seek);
     curl_easy_setopt(curl, CURLOPT_SEEKDATA, this);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Callbacks::ConnectionReady);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -400,7 +440,8 @@ void TWinHttpX::Run() {
     if (post && prepared == nullptr && body.empty()) {
         body = " ";
     }
-    const std::int64_t bodySize = prepared != nullptr ? prepared->Size() : static_cast<std::int64_t>(body.size());
+    const std::int64_t bodySize =
+        prepared != nullptr ? prepared->Size() : static_cast<std::int64_t>(body.size());
     const bool inPieces = bodySize > uploadBufferSize_;
     if (post && inPieces && uploadBufferSize_ == 0) {
         Disconnect();
@@ -426,11 +467,6 @@ void TWinHttpX::Run() {
         !post && !InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_No_auto_redirect);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 0)));
-    // A send or receive limit means: give up when nothing moves for that long.
-    const int idleLimitMs = std::max(SendTimeout, ReceiveTimeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, idleLimitMs > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     idleLimitMs > 0 ? static_cast<long>((idleLimitMs + 999) / 1000) : 0L);
 
     switch (AccessType) {
         case TWinHttpClientInternetOpenAccessType::wHttpAt_NO_PROXY:
@@ -486,12 +522,20 @@ void TWinHttpX::Run() {
 
     rawHeader_.clear();
     downloadTotal_ = 0;
+    StartReadingBody();
     callbackError_ = nullptr;
     curlError_[0] = '\0';
+    connected_ = false;
+    stalled_ = false;
+    stallWatch_ = StallWatch(std::chrono::milliseconds(StallTimeout));
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
 
+    if (callbackError_ || rc != CURLE_OK) {
+        // What was unpacked of a reply given up on is not kept until the next request.
+        unpacker_.reset();
+    }
     if (callbackError_) {
         Disconnect();
         std::rethrow_exception(std::exchange(callbackError_, nullptr));
@@ -500,6 +544,17 @@ void TWinHttpX::Run() {
         Disconnect();
         if (Stopping()) {
             throw EWinHttpClientException(std::string(kStoppedText) + " - URL:" + url_, true);
+        }
+        if (stalled_) {
+            throw EWinHttpClientException(
+                "Stall time-out: less than a byte a second came from or went to the server for " +
+                DurationText(StallTimeout) + " - URL:" + url_);
+        }
+        if (rc == CURLE_OPERATION_TIMEDOUT && !connected_) {
+            // Without a limit of ours, libcurl's own applies: 300 s.
+            throw EWinHttpClientException(
+                "Connect time-out: the server did not accept the connection within " +
+                DurationText(ConnectTimeout > 0 ? ConnectTimeout : 300000) + " - URL:" + url_);
         }
         std::string text = curlError_[0] != '\0' ? curlError_ : curl_easy_strerror(rc);
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
@@ -511,6 +566,19 @@ void TWinHttpX::Run() {
         RefuseRedirect();
     }
     ReadReply();
+}
+
+void TWinHttpX::StartReadingBody() {
+    received_ = 0;
+    unpacker_.emplace(static_cast<std::size_t>(std::max<std::int64_t>(0, MaxUnpackedReplyBytes)));
+}
+
+EWinHttpClientException TWinHttpX::UnpackFailure(bool overLimit) const {
+    if (overLimit) {
+        return EWinHttpClientException("The unpacked reply is larger than the limit of " +
+                                       std::to_string(MaxUnpackedReplyBytes) + " bytes - URL:" + url_);
+    }
+    return EWinHttpClientException("Invalid compressed reply - URL:" + url_);
 }
 
 void TWinHttpX::RefuseRedirect() const {
@@ -530,16 +598,10 @@ void TWinHttpX::ReadReply() {
         errorCode_ = responseHeader_.StatusCode;
         errorMessage_ = responseHeader_.StatusText;
     }
-    InflateResult unpacked =
-        UnpackReplyBody(std::move(responseStream_),
-                        static_cast<std::size_t>(std::max<std::int64_t>(0, MaxUnpackedReplyBytes)));
+    InflateResult unpacked = unpacker_->Finish();
+    unpacker_.reset();
     if (!unpacked.data) {
-        responseStream_.clear();
-        if (unpacked.overLimit) {
-            throw EWinHttpClientException("The unpacked reply is larger than the limit of " +
-                                          std::to_string(MaxUnpackedReplyBytes) + " bytes - URL:" + url_);
-        }
-        throw EWinHttpClientException("Invalid compressed reply - URL:" + url_);
+        throw UnpackFailure(unpacked.overLimit);
     }
     responseStream_ = std::move(*unpacked.data);
     resultSl_.reset();

@@ -16,6 +16,7 @@
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
 #include "serverlink/request_body.h"
+#include "serverlink/stall_watch.h"
 
 namespace pellwick {
 
@@ -53,14 +54,30 @@ struct TWinHTTPClientProxyParams {
 };
 
 inline constexpr std::string_view kDefaultAccept = "text/html, */*";
-// The largest snapshot, that of a site of 10 million files, is about 1.5 GB of text and a fifth of that
-// compressed; the limits leave room above it and stop a reply that would fill the memory.
-inline constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{2} << 30;
-inline constexpr std::int64_t kDefaultMaxUnpackedReplyBytes = std::int64_t{4} << 30;
+// The largest legitimate reply is the snapshot of a site of 10 million files: a file line is about 62
+// bytes (a 12-character name, the size and two times), so 620 MB of text with the folder lines on top. 1 GiB
+// leaves room for longer names and stops a reply that would fill the memory; compressed or not, no reply
+// of the agent is larger than its text.
+inline constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{1} << 30;
+inline constexpr std::int64_t kDefaultMaxUnpackedReplyBytes = std::int64_t{1} << 30;
 inline constexpr std::string_view kClientUserAgent =
     "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; Mozilla/4.0 (compatible; MSIE 6.0; "
     "Windows NT 5.1; SV1) ; InfoPath.2; .NET CLR 3.0.04506.648; .NET CLR 2.0.50727; .NET CLR 3.0.4506.2152; "
     ".NET CLR 3.5.30729; WWTClient2; .NET4.0C; .NET4.0E)";
+
+// How long a request may wait, in milliseconds; 0: no limit of its own. A shared host may be slow to accept
+// a connection, but not for half a minute. The agent writes its reply only at the end, so a large snapshot
+// is silent while the server walks the tree: the stall limit is the longest silence a host's web server
+// usually lets through (Apache's Timeout, 300 s in the configuration most hosts ship) and no longer, so a
+// hung server lets go of the download lock within five minutes.
+struct HttpTimeouts {
+    int connectMs = 30000;
+    // Less than a byte a second moving to or from the server for this long ends the request.
+    int stallMs = 300000;
+};
+// What every client starts with; the program sets them from its settings before it makes requests.
+void SetDefaultHttpTimeouts(HttpTimeouts timeouts);
+HttpTimeouts DefaultHttpTimeouts();
 
 // Form fields stay in the instance until it is destroyed, so a reused instance sends earlier fields again.
 // One instance belongs to one thread; only StopRequest may be called from another.
@@ -89,10 +106,9 @@ class TWinHttpX {
     int UploadBufferSize() const { return uploadBufferSize_; }
 
     TWinHTTPProtocolVersion ProtocolVersion = TWinHTTPProtocolVersion::HTTPpv_1_1;
-    // Milliseconds; 0: connect time-out left at the library default, send and receive without limit.
-    int ConnectTimeout = 0;
-    int SendTimeout = 0;
-    int ReceiveTimeout = 0;
+    // Milliseconds, from DefaultHttpTimeouts(); 0: the library's connect limit, and no stall limit.
+    int ConnectTimeout = DefaultHttpTimeouts().connectMs;
+    int StallTimeout = DefaultHttpTimeouts().stallMs;
     TWinHttpClientInternetOpenAccessType AccessType = TWinHttpClientInternetOpenAccessType::wHttpAt_NO_PROXY;
     TWinHTTPClientProxyParams ProxyParams;
     std::set<TWinHttpClientInternetOption> InternetOptions{
@@ -166,6 +182,9 @@ class TWinHttpX {
     // Raises when the reply of an agent request is a redirect.
     void RefuseRedirect() const;
     void ReadReply();
+    // A new reply body begins: nothing received, nothing unpacked.
+    void StartReadingBody();
+    EWinHttpClientException UnpackFailure(bool overLimit) const;
 
     std::string url_;
     std::string host_;
@@ -178,6 +197,10 @@ class TWinHttpX {
     const RequestBody* preparedBody_ = nullptr;
 
     void* curl_ = nullptr;
+    // Set once the connection of the running request stands, so a time-out names the right wait.
+    bool connected_ = false;
+    StallWatch stallWatch_;
+    bool stalled_ = false;
     char curlError_[256] = {};
 
     // State of the running request, touched only by the requesting thread (and its callbacks).
@@ -186,6 +209,8 @@ class TWinHttpX {
     std::int64_t uploadPosition_ = 0;
     std::string rawHeader_;
     std::int64_t downloadTotal_ = 0;
+    std::int64_t received_ = 0;
+    std::optional<ReplyBodyUnpacker> unpacker_;
     std::exception_ptr callbackError_;
 
     std::string responseStream_;

@@ -65,17 +65,84 @@ TWinHTTPResponseHeader ParseResponseHeader(std::string_view raw) {
     return header;
 }
 
+ReplyBodyUnpacker::ReplyBodyUnpacker(std::size_t maxUnpacked) : maxUnpacked_(maxUnpacked) {}
+
+ReplyBodyUnpacker::State ReplyBodyUnpacker::Add(std::string_view piece) {
+    if (state_ != State::Reading) {
+        return state_;
+    }
+    if (decided_ && !marked_) {
+        body_.append(piece);
+        return state_;
+    }
+    if (!decided_) {
+        head_.append(piece);
+        if (head_.size() < kCompressedReplyMarker.size()) {
+            return state_;
+        }
+        Decide();
+        if (!marked_) {
+            return state_;
+        }
+        return Inflate(std::string_view(head_).substr(kCompressedReplyMarker.size()));
+    }
+    if (!gzip_ && body_.empty()) {
+        head_.append(piece);
+    }
+    return Inflate(piece);
+}
+
+void ReplyBodyUnpacker::Decide() {
+    decided_ = true;
+    marked_ = std::string_view(head_).substr(0, kCompressedReplyMarker.size()) == kCompressedReplyMarker;
+    if (!marked_) {
+        body_ = std::move(head_);
+        head_.clear();
+        return;
+    }
+    inflater_.emplace(StreamInflater::Format::Zlib, maxUnpacked_);
+}
+
+ReplyBodyUnpacker::State ReplyBodyUnpacker::Inflate(std::string_view piece) {
+    StreamInflater::State inflated = inflater_->Add(piece, body_);
+    if (inflated == StreamInflater::State::Invalid && !gzip_ && body_.empty()) {
+        // Not zlib from the first byte on: the whole body, marker included, may be one gzip stream.
+        gzip_ = true;
+        inflater_.emplace(StreamInflater::Format::Gzip, maxUnpacked_);
+        inflated = inflater_->Add(head_, body_);
+    }
+    if (gzip_ || !body_.empty()) {
+        head_ = std::string();
+    }
+    if (inflated == StreamInflater::State::OverLimit) {
+        state_ = State::OverLimit;
+    } else if (inflated == StreamInflater::State::Invalid) {
+        state_ = State::Invalid;
+    }
+    return state_;
+}
+
+InflateResult ReplyBodyUnpacker::Finish() {
+    if (!decided_) {
+        Decide();
+        if (marked_) {
+            Inflate(std::string_view(head_).substr(kCompressedReplyMarker.size()));
+        }
+    }
+    if (state_ == State::OverLimit) {
+        return {std::nullopt, true};
+    }
+    if (marked_ && (state_ == State::Invalid || inflater_->Current() != StreamInflater::State::Ended)) {
+        return {};
+    }
+    return {std::move(body_), false};
+}
+
 InflateResult UnpackReplyBody(std::string body, std::size_t maxUnpacked) {
-    if (body.size() < kCompressedReplyMarker.size() ||
-        std::string_view(body).substr(0, kCompressedReplyMarker.size()) != kCompressedReplyMarker) {
-        return {std::move(body), false};
-    }
-    InflateResult inflated =
-        InflateZlib(std::string_view(body).substr(kCompressedReplyMarker.size()), maxUnpacked);
-    if (inflated.data || inflated.overLimit) {
-        return inflated;
-    }
-    return InflateGzip(body, maxUnpacked);
+    ReplyBodyUnpacker unpacker(maxUnpacked);
+    unpacker.Add(body);
+    body = std::string();
+    return unpacker.Finish();
 }
 
 std::vector<std::string> DecodeReplyLines(std::string_view body, std::string_view contentType) {

@@ -29,9 +29,38 @@ TWinHTTPResponseHeader ParseResponseHeader(std::string_view raw);
 // The agent marks compressed replies with these 8 bytes before a zlib stream.
 inline constexpr std::string_view kCompressedReplyMarker{"\x1F\x8B\x08\x00\x00\x00\x00\x00", 8};
 
-// The reply body with the compression undone: marker + zlib, else the whole body as gzip (a gzip stream
-// without flags and time stamp starts with the same bytes). Unmarked bodies come back unchanged; no data
-// when a marked body is neither, or unpacks to more than maxUnpacked bytes (overLimit).
+// A reply body with the compression undone while it arrives: marker + zlib, else the whole body as gzip (a
+// gzip stream without flags and time stamp starts with the same bytes); unmarked bodies stay as they are.
+// Only the unpacked text is kept, never more than maxUnpacked bytes of it.
+class ReplyBodyUnpacker {
+  public:
+    enum class State { Reading, OverLimit, Invalid };
+
+    explicit ReplyBodyUnpacker(std::size_t maxUnpacked);
+
+    // The next bytes of the body; once the state is not Reading the reply is to be given up.
+    State Add(std::string_view piece);
+    // The body once all of it came: no data when a marked body is neither stream (or is cut short), or
+    // unpacks to more than maxUnpacked bytes (overLimit).
+    InflateResult Finish();
+
+  private:
+    void Decide();
+    State Inflate(std::string_view piece);
+
+    std::size_t maxUnpacked_;
+    State state_ = State::Reading;
+    // The first bytes until they tell whether the body is marked; with a marker, all bytes until the zlib
+    // stream gave its first output, for the gzip reading when it is not zlib after all.
+    std::string head_;
+    bool decided_ = false;
+    bool marked_ = false;
+    std::optional<StreamInflater> inflater_;
+    bool gzip_ = false;
+    std::string body_;
+};
+
+// The whole body at once, as ReplyBodyUnpacker reads it.
 InflateResult UnpackReplyBody(std::string body, std::size_t maxUnpacked);
 
 // The body as UTF-8 lines: "charset=utf-8" -> UTF-8, "charset=utf-16" -> UTF-16 LE, else Windows-1252.

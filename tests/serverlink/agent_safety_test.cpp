@@ -146,12 +146,11 @@ TEST_P(AgentSafetyTest, PartsGoToTheTempFolderWhenTheFolderAboveTheWebRootIsUnus
     const std::string first = "first chunk, ";
     const std::string whole = first + "second chunk";
     EXPECT_FALSE(Check(SendChunk(root_, "page.txt", whole, 0, first.size(), false)));
-    EXPECT_EQ(
-        LastServerError(),
-        LowerCase("error: could not create the folder for part files " + base +
+    EXPECT_EQ(LastServerError(),
+              "error: could not create the folder for part files " + base +
                   ".pellwick-parts: mkdir(): File exists (uploads are written there first, outside the web "
                   "root and on the file system of the site, so they can be put in place in one step; "
-                  "create that folder writable for the web server, or set a temp folder that is)"));
+                  "create that folder writable for the web server, or set a temp folder that is)");
 
     std::filesystem::create_directories(base + "tmp");
     for (const bool last : {false, true}) {
@@ -291,7 +290,7 @@ TEST_P(AgentSafetyTest, RenameNeverReplacesAnExistingFile) {
     const std::string from = Write("a.txt", "a");
     const std::string to = Write("b.txt", "b");
     EXPECT_FALSE(Check(Send(RenameRequest(from, "b.txt", kLogin))));
-    EXPECT_EQ(LastServerError(), LowerCase("error: file already exists " + to));
+    EXPECT_EQ(LastServerError(), "error: file already exists " + to);
     EXPECT_EQ(Read(from), "a");
     EXPECT_EQ(Read(to), "b");
 }
@@ -308,7 +307,7 @@ TEST_P(AgentSafetyTest, FolderLinksThatLoopAreEnteredOnce) {
 
     // Without the rule the walk never ends; the idle limit ends the request in bounded time then.
     TWinHttpX client;
-    client.ReceiveTimeout = 30000;
+    client.StallTimeout = 30000;
     AddRequestFields(client, SnapshotRequest(site, 0, kLogin));
     client.Post(server_->Url());
     ASSERT_TRUE(CheckLines(client.ResultSl(), server_->Url())) << LastServerError();
@@ -427,17 +426,30 @@ TEST_P(AgentSafetyTest, UnknownModeIsAnError) {
 }
 
 TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
-    const AgentServer small(GetParam(), ConfiguredAgent(), PhpHost{{{"post_max_size", "64K"}}, 0});
+    const AgentServer small(GetParam(), ConfiguredAgent(), PhpHost{{{"post_max_size", "2M"}}, 0});
     const std::string root = small.WebRoot();
-    const Reply reply = SendTo(small, UploadRequest(Upload(root, "big.bin", PseudoRandomBytes(200000))));
+    const Reply reply = SendTo(small, UploadRequest(Upload(root, "big.bin", PseudoRandomBytes(3000000))));
     EXPECT_FALSE(CheckLines(reply.lines, small.Url()));
     EXPECT_TRUE(LastServerError().starts_with("error: the request (")) << LastServerError();
+    // Shown as the server wrote it: "2m" would be a setting that PHP does not have.
     EXPECT_NE(
-        LastServerError().find("bytes) exceeded the server's size limit: post_max_size is 64k in the php "
+        LastServerError().find("bytes) exceeded the server's size limit: post_max_size is 2M in the PHP "
                                "settings of the server"),
         std::string::npos)
         << LastServerError();
     EXPECT_FALSE(Exists(root + "big.bin"));
+}
+
+// On a server whose names are case-sensitive, ".../site-root/..." would name another folder.
+TEST_P(AgentSafetyTest, APathInAnErrorKeepsItsLetterCase) {
+    const std::string site = server_->BaseFolder() + "Site-Root/";
+    std::filesystem::create_directories(site);
+    std::ofstream(site + ".pellwick-parts") << "a file where the agent wants its folder";
+    EXPECT_FALSE(Check(Send(UploadRequest(Upload(site, "Index.html", "hello")))));
+    EXPECT_TRUE(LastServerError().starts_with("error: could not create the folder for part files " + site +
+                                              ".pellwick-parts: "))
+        << LastServerError();
+    EXPECT_FALSE(Exists(site + "Index.html"));
 }
 
 TEST_P(AgentSafetyTest, DotDotGoesUpOnlyAsAWholePathPart) {
@@ -497,7 +509,7 @@ TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
     } const cases[] = {
         {"DeleteOfAMissingFile", DeleteRequest(root + "gone.txt", kLogin),
          "error: could not delete file " + root + "gone.txt: unlink(" + root +
-             "gone.txt): no such file or directory"},
+             "gone.txt): No such file or directory"},
         {"RenameIntoAMissingFolder",
          {{"mode", "file_rename"},
           {"filename", root + "a.txt"},
@@ -505,14 +517,14 @@ TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
           {"username", kLogin.username},
           {"password", kLogin.password}},
          "error: could not rename file " + root + "a.txt to " + root + "none/b.txt: rename(" + root +
-             "a.txt," + root + "none/b.txt): no such file or directory"},
+             "a.txt," + root + "none/b.txt): No such file or directory"},
         {"UploadBelowAFile", UploadRequest(Upload(root + "plain/sub/", "x.txt", "x")),
          "error: could not create directrory " + root +
-             "plain/sub/ (probably access denied.\r\nplease create directory manually"},
+             "plain/sub/ (probably access denied.\r\nPlease create directory manually"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(CheckLines(SendTo(quiet, c.request).lines, quiet.Url())) << c.name;
-        EXPECT_EQ(LastServerError(), LowerCase(c.error)) << c.name;
+        EXPECT_EQ(LastServerError(), c.error) << c.name;
     }
 }
 
@@ -633,7 +645,7 @@ TEST_P(AgentSafetyTest, NoticesAndSaveErrorsFailTheCheck) {
     AddRequestFields(client, VersionRequest(kLogin));
     client.Post(UrlOf("notice.php"));
     EXPECT_FALSE(CheckLines(client.ResultSl(), UrlOf("notice.php")));
-    EXPECT_NE(LastServerError().find("notice"), std::string::npos) << LastServerError();
+    EXPECT_NE(AsciiLowerCase(LastServerError()).find("notice"), std::string::npos) << LastServerError();
     EXPECT_NE(LastServerError().find("the disk said no"), std::string::npos) << LastServerError();
 
     // The FTP account's web folder is not the agent's: the hand-over works, yet the file never arrives.
@@ -647,7 +659,7 @@ TEST_P(AgentSafetyTest, NoticesAndSaveErrorsFailTheCheck) {
     const Reply reply = Send(UploadRequest(fields));
     EXPECT_FALSE(Check(reply));
     EXPECT_TRUE(LastServerError().starts_with(
-        "error saving file. lengths do not match (saved size: 0 <> local_filesize: 11)"))
+        "ERROR saving file. lengths do not match (saved size: 0 <> local_filesize: 11)"))
         << LastServerError();
     EXPECT_EQ(Read(base + "elsewhere/sub/handed.txt"), "through ftp");
 }

@@ -18,14 +18,18 @@ namespace {
 // However a test goes wrong, the server thread ends after this long.
 constexpr std::chrono::seconds kLifetimeLimit{30};
 
-void SendAll(int fd, std::string_view bytes) {
+// What went out before the client went away.
+std::size_t SendAll(int fd, std::string_view bytes) {
+    std::size_t total = 0;
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent <= 0) {
-            return;
+            return total;
         }
+        total += static_cast<std::size_t>(sent);
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
+    return total;
 }
 
 // Length of the first complete request in the buffer, or 0 while it is incomplete.
@@ -61,7 +65,11 @@ std::string HttpReply(int status, std::string_view reason, std::string_view cont
     return reply;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(std::vector<Reply> replies) : replies_(std::move(replies)) {
+LoopbackHttpServer::LoopbackHttpServer(std::vector<Reply> replies)
+    : LoopbackHttpServer(std::move(replies), Trickle{}) {}
+
+LoopbackHttpServer::LoopbackHttpServer(std::vector<Reply> replies, Trickle trickle)
+    : replies_(std::move(replies)), trickle_(trickle) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -97,6 +105,19 @@ bool LoopbackHttpServer::WaitForRequests(std::size_t count, std::chrono::millise
     return requestArrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
+void LoopbackHttpServer::Send(int fd, std::string_view bytes) {
+    bytesSent_ += SendAll(fd, bytes);
+}
+
+void LoopbackHttpServer::TrickleOn(Connection& connection) {
+    if (connection.trickle.empty() || std::chrono::steady_clock::now() < connection.nextTrickle) {
+        return;
+    }
+    Send(connection.fd, connection.trickle.substr(0, 1));
+    connection.trickle.erase(0, 1);
+    connection.nextTrickle += trickle_.every;
+}
+
 void LoopbackHttpServer::HandleInput(Connection& connection) {
     while (!connection.stalled) {
         const std::size_t length = CompleteRequestLength(connection.buffer);
@@ -116,7 +137,10 @@ void LoopbackHttpServer::HandleInput(Connection& connection) {
             connection.pendingReply = reply.bytes;
             connection.stallEnd = std::chrono::steady_clock::now() + kStallLimit;
         } else {
-            SendAll(connection.fd, reply.bytes);
+            const std::size_t atOnce = trickle_.every.count() > 0 ? trickle_.atOnce : reply.bytes.size();
+            Send(connection.fd, std::string_view(reply.bytes).substr(0, atOnce));
+            connection.trickle = reply.bytes.substr(std::min(atOnce, reply.bytes.size()));
+            connection.nextTrickle = std::chrono::steady_clock::now() + trickle_.every;
         }
     }
 }
@@ -134,7 +158,7 @@ void LoopbackHttpServer::Serve() {
             const int fd = ::accept(listenFd_, nullptr, nullptr);
             if (fd >= 0) {
                 ++accepts_;
-                connections.push_back({fd, {}, false, {}, {}});
+                connections.emplace_back().fd = fd;
             }
         }
         std::size_t index = 1;
@@ -153,8 +177,11 @@ void LoopbackHttpServer::Serve() {
             }
             if (!closed && connection.stalled && std::chrono::steady_clock::now() >= connection.stallEnd) {
                 connection.stalled = false;
-                SendAll(connection.fd, connection.pendingReply);
+                Send(connection.fd, connection.pendingReply);
                 HandleInput(connection);
+            }
+            if (!closed) {
+                TrickleOn(connection);
             }
             if (closed) {
                 ::close(connection.fd);

@@ -21,13 +21,21 @@ class LoopbackHttpServer {
   public:
     struct Reply {
         std::string bytes;
-        // Hold the request for up to kStallLimit before answering, unless the client goes away first.
+        // Hold the request for up to kStallLimit before answering, unless the client goes away first. With
+        // empty bytes: a server that accepted the request and says nothing.
         bool stall = false;
+    };
+    // A server that is all but stuck: the first atOnce bytes of each reply at once, then one byte every
+    // `every`.
+    struct Trickle {
+        std::size_t atOnce = 0;
+        std::chrono::milliseconds every{0};
     };
     static constexpr std::chrono::seconds kStallLimit{4};
 
     // Replies are given in order, one per request; the last one answers any further requests.
     explicit LoopbackHttpServer(std::vector<Reply> replies);
+    LoopbackHttpServer(std::vector<Reply> replies, Trickle trickle);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -38,6 +46,8 @@ class LoopbackHttpServer {
     // Complete requests received so far: header block and body, byte for byte.
     std::vector<std::string> Requests() const;
     int Accepts() const { return accepts_.load(); }
+    // Bytes of replies that went out, over all connections.
+    std::size_t BytesSent() const { return bytesSent_.load(); }
     // Waits (at most the limit) until that many requests have arrived.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
 
@@ -48,16 +58,22 @@ class LoopbackHttpServer {
         bool stalled = false;
         std::string pendingReply;
         std::chrono::steady_clock::time_point stallEnd;
+        std::string trickle;
+        std::chrono::steady_clock::time_point nextTrickle;
     };
 
     void Serve();
     void HandleInput(Connection& connection);
+    void Send(int fd, std::string_view bytes);
+    void TrickleOn(Connection& connection);
 
     std::vector<Reply> replies_;
+    Trickle trickle_;
     std::size_t nextReply_ = 0;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<int> accepts_{0};
+    std::atomic<std::size_t> bytesSent_{0};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     mutable std::condition_variable requestArrived_;
