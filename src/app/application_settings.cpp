@@ -1,6 +1,8 @@
 // Binding of the application settings' keys to their fields.
 #include "app/application_settings.h"
 
+#include <algorithm>
+
 namespace pellwick::app {
 
 void RegisterApplicationSettings(ApplicationSettings& s, PropertyRegistry& r) {
@@ -20,6 +22,15 @@ void RegisterApplicationSettings(ApplicationSettings& s, PropertyRegistry& r) {
     r.Add("edFeedbackURL", BindEdit(s.feedbackUrl));
     r.Add("edUpdatesURL", BindEdit(s.updatesUrl));
     r.Add("edSupportURL", BindEdit(s.supportUrl));
+    r.Add("edConnectTimeout", BindSpinEdit(s.connectTimeout));
+    r.Add("edStallTimeout", BindSpinEdit(s.stallTimeout));
+}
+
+HttpTimeouts HttpTimeoutsOf(const ApplicationSettings& settings) {
+    const auto milliseconds = [](double seconds) {
+        return seconds > 0 ? static_cast<int>(std::min(seconds, 86400.0) * 1000) : 0;
+    };
+    return {milliseconds(settings.connectTimeout), milliseconds(settings.stallTimeout)};
 }
 
 std::vector<std::string> ApplicationPropertiesList() {

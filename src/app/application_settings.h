@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/property_registry.h"
+#include "serverlink/http_client.h"
 
 namespace pellwick::app {
 
@@ -34,11 +35,15 @@ struct ApplicationSettings {
     std::string feedbackUrl;
     std::string updatesUrl;
     std::string supportUrl;
+    // Seconds every request may wait for the connection, and with less than a byte a second moving; 0: no
+    // limit of the program's own.
+    double connectTimeout = HttpTimeouts{}.connectMs / 1000.0;
+    double stallTimeout = HttpTimeouts{}.stallMs / 1000.0;
 
     bool operator==(const ApplicationSettings&) const = default;
 };
 
-inline constexpr std::array<std::string_view, 16> kApplicationSettingKeys{
+inline constexpr std::array<std::string_view, 18> kApplicationSettingKeys{
     "edLastProjectName.Text",
     "cbCompilePHPscripts.Checked",
     "cbCompileCSscripts.Checked",
@@ -55,9 +60,13 @@ inline constexpr std::array<std::string_view, 16> kApplicationSettingKeys{
     "edWinMergeLocation.Text",
     "edEditorPath.Text",
     "edSnapshotViewerPath.Text",
+    "edConnectTimeout.Value",
+    "edStallTimeout.Value",
 };
 
 void RegisterApplicationSettings(ApplicationSettings& settings, PropertyRegistry& registry);
+// The time-outs of the settings, for the HTTP clients.
+HttpTimeouts HttpTimeoutsOf(const ApplicationSettings& settings);
 std::vector<std::string> ApplicationPropertiesList();
 
 // The application settings file and the window positions file in the data folder (which ends in "/").

@@ -71,6 +71,7 @@ void Session::SetTitle(std::string title) {
 
 void Session::LoadApplicationSettings() {
     appStore_->SetSingleProject(ApplicationSettingsFn(processContext_.dataFolder));
+    SetDefaultHttpTimeouts(HttpTimeoutsOf(appSettings_));
     // The stored list has just been replaced; the visible one follows it.
     projects_.ApplyFilter(projects_.FilterText());
 }

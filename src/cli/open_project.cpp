@@ -22,6 +22,8 @@ std::unique_ptr<OpenedProject> OpenNamedProject(const Context& context, const st
     options.keepsRecentProjects = false;
     auto opened = std::make_unique<OpenedProject>();
     opened->session = std::make_unique<app::Session>(context, opened->hooks, options);
+    // For the program-wide settings its requests follow, such as their time-outs.
+    opened->session->LoadApplicationSettings();
     if (!opened->session->LoadProject(app::ProjectFilePath(context, name)) ||
         !opened->session->HasProject()) {
         return nullptr;

@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/application_settings.h"
+#include "serverlink/http_client.h"
 
 namespace pellwick::gui {
 
@@ -89,10 +91,22 @@ QWidget* OptionsPanel::BuildGeneralPage() {
     connect(edSnapshotViewerPath_, &QLineEdit::textChanged, this, &OptionsPanel::Store);
     form->addRow(rbSizeInBytes_);
     form->addRow(rbSizeInKB_);
+    edConnectTimeout_ = TimeoutBox("edConnectTimeout", page);
+    form->addRow(tr("Connect time-out (s, 0: none):"), edConnectTimeout_);
+    edStallTimeout_ = TimeoutBox("edStallTimeout", page);
+    form->addRow(tr("Stall time-out (s, 0: none):"), edStallTimeout_);
     connect(cbOpenLastProjectOnStartup_, &QCheckBox::toggled, this, &OptionsPanel::Store);
     connect(edWinMergeLocation_, &QLineEdit::textChanged, this, &OptionsPanel::Store);
     connect(rbSizeInBytes_, &QRadioButton::toggled, this, &OptionsPanel::Store);
     return page;
+}
+
+QSpinBox* OptionsPanel::TimeoutBox(const char* name, QWidget* page) {
+    auto* box = new QSpinBox(page);
+    box->setObjectName(name);
+    box->setRange(0, 86400);
+    connect(box, &QSpinBox::valueChanged, this, &OptionsPanel::Store);
+    return box;
 }
 
 QWidget* OptionsPanel::BuildUploadPage() {
@@ -140,6 +154,8 @@ void OptionsPanel::ShowSettings() {
     cbCompilePHPscripts_->setChecked(settings_->compilePhpScripts);
     edCSCPath_->setText(QString::fromStdString(settings_->cscPath));
     cbCompileCSscripts_->setChecked(settings_->compileCsScripts);
+    edConnectTimeout_->setValue(static_cast<int>(settings_->connectTimeout));
+    edStallTimeout_->setValue(static_cast<int>(settings_->stallTimeout));
     filling_ = false;
 }
 
@@ -157,6 +173,10 @@ void OptionsPanel::Store() {
     settings_->compilePhpScripts = cbCompilePHPscripts_->isChecked();
     settings_->cscPath = edCSCPath_->text().toStdString();
     settings_->compileCsScripts = cbCompileCSscripts_->isChecked();
+    settings_->connectTimeout = edConnectTimeout_->value();
+    settings_->stallTimeout = edStallTimeout_->value();
+    // Requests started from now on wait this long.
+    SetDefaultHttpTimeouts(app::HttpTimeoutsOf(*settings_));
 }
 
 void OptionsPanel::Popup() {

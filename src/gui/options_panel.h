@@ -8,6 +8,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 
 namespace pellwick::app {
@@ -38,6 +39,7 @@ class OptionsPanel : public QFrame {
   private:
     QWidget* BuildGeneralPage();
     QWidget* BuildUploadPage();
+    QSpinBox* TimeoutBox(const char* name, QWidget* page);
     void Store();
 
     app::ApplicationSettings* settings_ = nullptr;
@@ -54,6 +56,8 @@ class OptionsPanel : public QFrame {
     QCheckBox* cbCompilePHPscripts_ = nullptr;
     QLineEdit* edCSCPath_ = nullptr;
     QCheckBox* cbCompileCSscripts_ = nullptr;
+    QSpinBox* edConnectTimeout_ = nullptr;
+    QSpinBox* edStallTimeout_ = nullptr;
 };
 
 }  // namespace pellwick::gui

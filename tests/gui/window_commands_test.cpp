@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QtGlobal>
 
@@ -19,6 +20,7 @@
 #include "gui/debug_panel.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
+#include "serverlink/http_client.h"
 #include "serverlink/library_versions.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -139,6 +141,17 @@ TEST_F(WindowCommandsTest, OptionsPanelChangesTheSettingsAtOnce) {
     panel->findChild<QRadioButton*>("rbSizeInBytes")->setChecked(true);
     EXPECT_TRUE(settings.sizeInBytes);
     EXPECT_FALSE(settings.sizeInKB);
+    auto* stall = panel->findChild<QSpinBox*>("edStallTimeout");
+    ASSERT_NE(stall, nullptr);
+    EXPECT_EQ(stall->value(), 300);
+    const HttpTimeouts before = DefaultHttpTimeouts();
+    stall->setValue(90);
+    panel->findChild<QSpinBox*>("edConnectTimeout")->setValue(12);
+    EXPECT_EQ(settings.stallTimeout, 90);
+    EXPECT_EQ(settings.connectTimeout, 12);
+    EXPECT_EQ(TWinHttpX().StallTimeout, 90000) << "the next request waits as long as the setting says";
+    EXPECT_EQ(TWinHttpX().ConnectTimeout, 12000);
+    SetDefaultHttpTimeouts(before);
     panel->ShowPage(1);
     panel->findChild<QLineEdit*>("edPHPPath")->setText("/opt/php/bin/php");
     panel->findChild<QCheckBox*>("cbCompilePHPscripts")->setChecked(true);
