@@ -30,6 +30,7 @@ namespace {
 
 struct SnapshotOptions {
     std::string project;
+    double lockWait = static_cast<double>(app::kDefaultCommandLineLockWait.count());
     bool json = false;
 };
 
@@ -44,6 +45,7 @@ struct DownloadAllOptions {
     std::string project;
     std::vector<std::string> filters;
     std::string to;
+    double lockWait = static_cast<double>(app::kDefaultCommandLineLockWait.count());
     bool skipSameSize = false;
     bool json = false;
 };
@@ -159,14 +161,18 @@ int PrintBulkResult(const Context& context, const remote::BulkResult& result, bo
 }
 
 // Automated snapshot and download runs take turns with each other and with the window's: the mutex is
-// held for the command, which is the whole process outside the tests.
+// held for the command, which is the whole process outside the tests. A script is not kept waiting
+// without end behind a run that hangs: it gives up after lockWait seconds.
 class DownloadTurn {
   public:
-    explicit DownloadTurn(Ui& ui)
-        : status_(app::AcquireDownloadMutex(ui, kStep, [] {
-              std::this_thread::sleep_for(kStep);
-              return true;
-          })) {}
+    DownloadTurn(Ui& ui, double lockWaitSeconds)
+        : status_(app::AcquireDownloadMutex(
+              ui, kStep,
+              [] {
+                  std::this_thread::sleep_for(kStep);
+                  return true;
+              },
+              std::chrono::milliseconds(static_cast<long long>(std::max(0.0, lockWaitSeconds) * 1000)))) {}
     ~DownloadTurn() {
         if (status_) {
             app::ReleaseDownloadMutex();
@@ -182,7 +188,7 @@ class DownloadTurn {
 };
 
 int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ostream& out) {
-    const DownloadTurn turn(context.ui);
+    const DownloadTurn turn(context.ui, options.lockWait);
     if (!turn.Taken()) {
         return Fail(context, turn.Taken().error());
     }
@@ -240,7 +246,7 @@ int RunDownload(const Context& context, const DownloadOptions& options, std::ost
 }
 
 int RunDownloadAll(const Context& context, const DownloadAllOptions& options, std::ostream& out) {
-    const DownloadTurn turn(context.ui);
+    const DownloadTurn turn(context.ui, options.lockWait);
     if (!turn.Taken()) {
         return Fail(context, turn.Taken().error());
     }
@@ -324,6 +330,14 @@ CLI::Option* AddProjectArgument(CLI::App& command, std::string& project) {
         ->check(ProjectNameCheck());
 }
 
+CLI::Option* AddLockWaitOption(CLI::App& command, double& seconds) {
+    return command
+        .add_option("--lock-wait", seconds,
+                    "seconds to wait while another run holds the download lock, then give up (default: " +
+                        std::to_string(app::kDefaultCommandLineLockWait.count()) + ")")
+        ->check(CLI::NonNegativeNumber);
+}
+
 }  // namespace
 
 void AddSnapshotCommand(CLI::App& app, ChosenCommand& chosen) {
@@ -332,8 +346,9 @@ void AddSnapshotCommand(CLI::App& app, ChosenCommand& chosen) {
     command->footer(
         "Asks the server agent for the listing of the remote root and stores it as the project's snapshot,\n"
         "which `compare` then reads. Prints the snapshot file's path. Waits while another snapshot or\n"
-        "download-all run, of this program or of the window, is going on.");
+        "download-all run, of this program or of the window, is going on, for at most --lock-wait seconds.");
     AddProjectArgument(*command, options->project);
+    AddLockWaitOption(*command, options->lockWait);
     command->add_flag("--json", options->json, "print the outcome as JSON");
     WhenChosen<SnapshotOptions>(*command, chosen, options, RunSnapshot);
 }
@@ -360,10 +375,11 @@ void AddDownloadAllCommand(CLI::App& app, ChosenCommand& chosen) {
         "path (relative to the remote root) matches one of the FILTER masks, into the \"server_files\"\n"
         "folder of the local root, or below DIR with --to. Masks that match no server file are an error.\n"
         "Prints: done, skipped, failed. Waits while another snapshot or download-all run, of this program\n"
-        "or of the window, is going on.");
+        "or of the window, is going on, for at most --lock-wait seconds.");
     AddProjectArgument(*command, options->project);
     command->add_option("filter", options->filters, "file masks such as *.txt or old/*")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    AddLockWaitOption(*command, options->lockWait);
     command->add_option("--to", options->to, "the folder to download into");
     command->add_flag("--skip-same-size", options->skipSameSize,
                       "leave out files that already exist there with the server's size");

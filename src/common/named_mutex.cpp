@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/text.h"
+#include "platform/local_time.h"
 #include "platform/named_lock.h"
 
 namespace pellwick {
@@ -48,6 +49,15 @@ Status CreateNamedMutex(const std::string& name) {
     std::lock_guard lock(tableMutex);
     HeldLocks()[mutexName] = std::move(attempt.lock);
     return {};
+}
+
+std::optional<MutexHolder> MutexHolderOf(const std::string& name) {
+    const std::optional<platform::LockHolder> holder = platform::ReadLockHolder(MutexNameFor(name));
+    if (!holder) {
+        return std::nullopt;
+    }
+    return MutexHolder{holder->processId, holder->program,
+                       platform::UnixTimeToLocalDays(static_cast<double>(holder->sinceUnix))};
 }
 
 bool ReleaseNamedMutex(const std::string& name) {

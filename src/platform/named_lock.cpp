@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/fnv_hash.h"
 #include "platform/program_folders.h"
@@ -61,6 +62,42 @@ int FlockRetrying(int fd, int operation) {
     return result;
 }
 
+std::string OwnProgramName() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string full(path, static_cast<std::size_t>(length));
+    return full.substr(full.rfind('/') + 1);
+}
+
+// Three lines: process id, program, Unix time. Written over the old note of a holder that ended without
+// letting go.
+void WriteHolder(int fd) {
+    const std::string note = std::to_string(getpid()) + "\n" + OwnProgramName() + "\n" +
+                             std::to_string(static_cast<long long>(std::time(nullptr))) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        static_cast<void>(pwrite(fd, note.data(), note.size(), 0));
+    }
+}
+
+std::optional<LockHolder> ParseHolder(const std::string& note) {
+    const std::size_t first = note.find('\n');
+    const std::size_t second = first == std::string::npos ? first : note.find('\n', first + 1);
+    if (second == std::string::npos) {
+        return std::nullopt;
+    }
+    LockHolder holder;
+    holder.processId = std::strtol(note.c_str(), nullptr, 10);
+    holder.program = note.substr(first + 1, second - first - 1);
+    holder.sinceUnix = std::strtoll(note.c_str() + second + 1, nullptr, 10);
+    if (holder.processId <= 0) {
+        return std::nullopt;
+    }
+    return holder;
+}
+
 }  // namespace
 
 std::string LockFolder() {
@@ -105,6 +142,8 @@ NamedLock& NamedLock::operator=(NamedLock&& other) noexcept {
 void NamedLock::Release() {
     if (fd_ < 0)
         return;
+    // Emptied while still held, so nobody reads us as the holder of a free lock.
+    static_cast<void>(ftruncate(fd_, 0));
     FlockRetrying(fd_, LOCK_UN);
     close(fd_);
     fd_ = -1;
@@ -128,8 +167,23 @@ LockAttempt TryAcquire(const std::string& lockName) {
         }
         return attempt;
     }
+    WriteHolder(fd);
     attempt.lock = NamedLock(fd);
     return attempt;
+}
+
+std::optional<LockHolder> ReadLockHolder(const std::string& lockName) {
+    const int fd = open(LockFilePathFor(lockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char buffer[4096];
+    const ssize_t length = pread(fd, buffer, sizeof buffer, 0);
+    close(fd);
+    if (length <= 0 || !LockExists(lockName)) {
+        return std::nullopt;
+    }
+    return ParseHolder(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
 bool LockExists(const std::string& lockName) {

@@ -40,8 +40,17 @@ struct LockAttempt {
     std::string error;           // the system's text when the lock file could not be opened
 };
 
-// Takes the lock without waiting.
+// Takes the lock without waiting. The holder is written into the lock file, for those who wait.
 [[nodiscard]] LockAttempt TryAcquire(const std::string& lockName);
+
+// Who holds a lock: written by the holder when it took it, removed when it lets go.
+struct LockHolder {
+    long processId = 0;
+    std::string program;      // the file name of its executable
+    long long sinceUnix = 0;  // when it took the lock, seconds since 1970 (UTC)
+};
+// Nothing when the lock is free, or its holder wrote nothing (yet).
+[[nodiscard]] std::optional<LockHolder> ReadLockHolder(const std::string& lockName);
 
 // True when someone holds the lock, this process included: a non-blocking attempt fails. The attempt,
 // when it succeeds, is released at once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -12,9 +13,14 @@
 #include "app/download_mutex.h"
 #include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "common/date_time.h"
 #include "common/named_mutex.h"
+#include "platform/local_time.h"
 #include "serverlink/agent_script.h"
+#include "serverlink/http_client.h"
+#include "serverlink/loopback_http_server.h"
 #include "support/agent_server.h"
+#include "support/holding_child.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -37,10 +43,14 @@ class RemoteCommandsTest : public ::testing::Test {
         std::filesystem::create_directories(local.Path());
         Write(site + "index.php", "server index");
         Write(site + "sub/page.txt", "page");
-        data.WriteFile(project + ".synch",
+        WriteProject(project, server.Url());
+    }
+
+    void WriteProject(const std::string& name, const std::string& agentUrl) const {
+        data.WriteFile(name + ".synch",
                        "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
                            "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
-                           "\r\n[edApplicationURL.Text]\r\n>" + server.Url() +
+                           "\r\n[edApplicationURL.Text]\r\n>" + agentUrl +
                            "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
                            "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
     }
@@ -100,6 +110,86 @@ TEST_F(RemoteCommandsTest, SnapshotWaitsWhileAnotherRunHoldsTheDownloadMutex) {
     EXPECT_NE(run.err.find("Waiting for other download process to exit"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::exists(data.Path() + project + ".snapshot"));
     EXPECT_FALSE(MutexExists(mutex)) << "the command lets go of it when it ends";
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The time-outs are the program's settings, which a run takes for the whole process.
+class DefaultTimeoutsKept {
+  public:
+    ~DefaultTimeoutsKept() { SetDefaultHttpTimeouts(kept_); }
+
+  private:
+    HttpTimeouts kept_ = DefaultHttpTimeouts();
+};
+
+TEST_F(RemoteCommandsTest, SnapshotOfAServerThatSaysNothingEndsAtTheStallTimeOut) {
+    const testing::ScopedEnv locks("XDG_RUNTIME_DIR", data.Path());
+    const DefaultTimeoutsKept keep;
+    // Accepts every request and never answers.
+    const testing::LoopbackHttpServer silent({{"", true}});
+    data.WriteFile("pellwick.ini",
+                   "[edConnectTimeout.Value]\r\n5.00000\r\n[edStallTimeout.Value]\r\n1.00000\r\n");
+    const std::string name = project + "_silent";
+    WriteProject(name, silent.Url());
+    const CliRun run = Run({"snapshot", name});
+    EXPECT_EQ(run.code, kExitFailed) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string stalled =
+        "Stall time-out: less than a byte a second came from or went to the server for 1 s - URL:" +
+        silent.Url();
+    EXPECT_EQ(Occurrences(run.err, stalled), 5u) << "one for each attempt:\n" << run.err;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + name + ".snapshot"));
+    EXPECT_FALSE(MutexExists(std::string(app::kDownloadMutexName)))
+        << "the command lets go of it when it ends";
+}
+
+// "held by cli_tests (process N) since T", T between the two times.
+bool NamesTheHolder(const std::string& text, pid_t processId, std::time_t from, std::time_t to) {
+    for (std::time_t t = from; t <= to; ++t) {
+        const std::string since = FormatDateTimeSec(platform::UnixTimeToLocalDays(static_cast<double>(t)));
+        if (text.find("held by cli_tests (process " + std::to_string(processId) + ") since " + since) !=
+            std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RemoteCommandsTest, SnapshotAndDownloadAllGiveUpAfterLockWaitNamingTheHolder) {
+    const testing::ScopedEnv locks("XDG_RUNTIME_DIR", data.Path());
+    const std::time_t before = std::time(nullptr);
+    // Another process holds the lock and never lets go: a run that hangs.
+    testing::HoldingChild other(
+        [] { return static_cast<bool>(CreateNamedMutex(std::string(app::kDownloadMutexName))); });
+    const std::time_t after = std::time(nullptr);
+    ASSERT_TRUE(other.Took());
+    const std::string holder = "held by cli_tests (process " + std::to_string(other.ProcessId()) + ") since ";
+    for (const char* command : {"snapshot", "download-all"}) {
+        const CliRun run = Run({command, project, "--lock-wait", "1"});
+        EXPECT_EQ(run.code, kExitFailed) << command << "\n" << run.err;
+        EXPECT_NE(run.err.find("Waiting for other download process to exit (the download lock is " + holder),
+                  std::string::npos)
+            << command << "\n"
+            << run.err;
+        EXPECT_NE(
+            run.err.find("Gave up waiting for the other download process after 1 s: the download lock is " +
+                         holder),
+            std::string::npos)
+            << command << "\n"
+            << run.err;
+        EXPECT_TRUE(NamesTheHolder(run.err, other.ProcessId(), before, after)) << command << "\n" << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + project + ".snapshot"));
+    other.Kill();
+    const CliRun free = Run({"snapshot", project, "--lock-wait", "0"});
+    EXPECT_EQ(free.code, kExitDone) << free.err;
 }
 
 TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder) {

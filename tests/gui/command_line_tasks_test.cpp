@@ -1,6 +1,7 @@
 // The window's command-line tasks against the agent under php -S: a snapshot, the view's filters and exit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
@@ -90,7 +91,13 @@ TEST_F(CommandLineTasksTest, ASnapshotRunWaitsForTheDownloadMutex) {
         << server_.Logs();
     EXPECT_TRUE(windowAnswered);
     EXPECT_FALSE(snapshotWhileHeld);
-    EXPECT_EQ(ui_.Texts("notify"), std::vector<std::string>{std::string(app::kWaitingForDownloadText)});
+    // The notice names the holder, here this process itself.
+    const std::vector<std::string> notices = ui_.Texts("notify");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with(std::string(app::kWaitingForDownloadText) +
+                                       " (the download lock is held by gui_tests (process " +
+                                       std::to_string(getpid()) + ") since "))
+        << notices[0];
     EXPECT_TRUE(MutexExists(mutex)) << "the window run keeps it until its process ends";
     app::ReleaseDownloadMutex();
 }

@@ -17,6 +17,7 @@ class HoldingChild {
 
     // Whether the child took it; false also when the child could not be started.
     bool Took() const { return took_; }
+    pid_t ProcessId() const { return pid_; }
     // Kills the child and waits for it, so that everything it held is released.
     void Kill();
 
