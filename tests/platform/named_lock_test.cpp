@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "support/holding_child.h"
@@ -84,6 +85,33 @@ TEST_F(NamedLockTest, LockOfAChildProcessIsSeenUntilTheChildIsKilled) {
     child.Kill();
     EXPECT_FALSE(LockExists("Global\\pellwickdownloading"));
     EXPECT_TRUE(TryAcquire("Global\\pellwickdownloading").lock.IsHeld());
+}
+
+TEST_F(NamedLockTest, TheHolderIsKnownWhileItHoldsTheLockOnly) {
+    EXPECT_FALSE(ReadLockHolder("Global\\held")) << "never taken";
+    const long long before = std::time(nullptr);
+    testing::HoldingChild child([] {
+        static LockAttempt attempt = TryAcquire("Global\\held");
+        return attempt.lock.IsHeld();
+    });
+    const long long after = std::time(nullptr);
+    ASSERT_TRUE(child.Took());
+    const std::optional<LockHolder> holder = ReadLockHolder("Global\\held");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->processId, child.ProcessId());
+    EXPECT_EQ(holder->program, "platform_tests");
+    EXPECT_GE(holder->sinceUnix, before);
+    EXPECT_LE(holder->sinceUnix, after);
+    child.Kill();
+    EXPECT_FALSE(ReadLockHolder("Global\\held")) << "a holder that ended holds nothing";
+
+    {
+        const LockAttempt here = TryAcquire("Global\\held");
+        ASSERT_TRUE(here.lock.IsHeld());
+        ASSERT_TRUE(ReadLockHolder("Global\\held"));
+        EXPECT_EQ(ReadLockHolder("Global\\held")->processId, getpid());
+    }
+    EXPECT_EQ(std::filesystem::file_size(LockFilePathFor("Global\\held")), 0u) << "emptied when let go";
 }
 
 }  // namespace
