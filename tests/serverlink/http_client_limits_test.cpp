@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "common/zlib_codec.h"
 #include "serverlink/http_client.h"
 #include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
@@ -194,6 +196,74 @@ TEST(HttpClientReplyLimits, AReplyThatUnpacksWithoutEndIsStoppedWhileItArrives) 
     // What the kernel's socket buffers took before the client let go; far from all of it.
     EXPECT_LT(server.BytesSent(), kBodySize / 4);
     EXPECT_TRUE(client.ResultMs().empty());
+}
+
+std::string GzipOf(const std::string& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The body as the network hands it over, in pieces of the given size.
+InflateResult UnpackInPieces(const std::string& body, std::size_t pieceSize, std::size_t limit) {
+    ReplyBodyUnpacker unpacker(limit);
+    for (std::size_t at = 0; at < body.size(); at += pieceSize) {
+        static_cast<void>(unpacker.Add(std::string_view(body).substr(at, pieceSize)));
+    }
+    return unpacker.Finish();
+}
+
+TEST(ReplyBodyUnpackerTest, PiecesOfAnySizeGiveTheWholeBody) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "|/s/folder" + std::to_string(i) + "/\r\n";
+    }
+    const std::string marker(kCompressedReplyMarker);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<std::string> unpacked;
+    } const cases[] = {
+        {"plain", text, text},
+        {"marker and zlib", marker + DeflateZlibFastest(text), text},
+        // Starts with the same 8 bytes; read as gzip from the first byte.
+        {"whole gzip stream", GzipOf(text), text},
+        {"shorter than the marker", "[scr", "[scr"},
+        {"marker alone", marker, std::nullopt},
+        {"marked, then neither", marker + "not a stream at all", std::nullopt},
+        {"zlib cut short", marker + DeflateZlibFastest(text).substr(0, 100), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t pieceSize :
+             {std::size_t{1}, std::size_t{7}, std::size_t{4096}, c.body.size()}) {
+            const InflateResult result = UnpackInPieces(c.body, std::max<std::size_t>(pieceSize, 1), 1 << 20);
+            EXPECT_EQ(result.data, c.unpacked) << c.name << ", pieces of " << pieceSize;
+            EXPECT_FALSE(result.overLimit) << c.name;
+        }
+    }
+}
+
+TEST(ReplyBodyUnpackerTest, StopsAtTheLimitWhileTheBodyArrives) {
+    const std::string body =
+        std::string(kCompressedReplyMarker) + DeflateZlibFastest(std::string(64 << 20, 'a'));
+    ReplyBodyUnpacker unpacker(1 << 20);
+    std::size_t fed = 0;
+    ReplyBodyUnpacker::State state = ReplyBodyUnpacker::State::Reading;
+    while (state == ReplyBodyUnpacker::State::Reading && fed < body.size()) {
+        state = unpacker.Add(std::string_view(body).substr(fed, 1024));
+        fed += 1024;
+    }
+    EXPECT_EQ(state, ReplyBodyUnpacker::State::OverLimit);
+    EXPECT_LT(fed, body.size() / 16) << "stopped early, not at the end";
+    EXPECT_TRUE(unpacker.Finish().overLimit);
 }
 
 TEST(HttpClientReplyLimits, TheLimitsSuitTheSnapshotOfTenMillionFiles) {
