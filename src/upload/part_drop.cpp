@@ -31,7 +31,7 @@ void DropUnfinishedPart(const std::string& url, const UploadRequestFields& field
                         UploadReporter& reporter) {
     TWinHttpX client;
     client.ConnectTimeout = kDropPartConnectTimeoutMs;
-    client.ReceiveTimeout = kDropPartIdleTimeoutMs;
+    client.StallTimeout = kDropPartStallTimeoutMs;
     try {
         AddRequestFields(client, DropPartRequest(fields));
         client.SetURL(url);

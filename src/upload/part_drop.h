@@ -10,7 +10,7 @@ namespace pellwick::upload {
 
 // Bounds on the request, so a server that no longer answers cannot hold up a cancel or the program's close.
 inline constexpr int kDropPartConnectTimeoutMs = 10000;
-inline constexpr int kDropPartIdleTimeoutMs = 20000;
+inline constexpr int kDropPartStallTimeoutMs = 20000;
 
 // Sends the drop request for the upload these fields describe and logs the outcome through the reporter:
 // an agent too old for it leaves the part (a log line, no error); a failure is an error line.
