@@ -24,6 +24,7 @@ void RegisterApplicationSettings(ApplicationSettings& s, PropertyRegistry& r) {
     r.Add("edSupportURL", BindEdit(s.supportUrl));
     r.Add("edConnectTimeout", BindSpinEdit(s.connectTimeout));
     r.Add("edStallTimeout", BindSpinEdit(s.stallTimeout));
+    r.Add("edUploadRetryFor", BindSpinEdit(s.uploadRetryForSeconds));
 }
 
 HttpTimeouts HttpTimeoutsOf(const ApplicationSettings& settings) {

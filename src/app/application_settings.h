@@ -8,6 +8,7 @@
 
 #include "app/property_registry.h"
 #include "serverlink/http_client.h"
+#include "upload/upload_settings.h"
 
 namespace pellwick::app {
 
@@ -39,11 +40,13 @@ struct ApplicationSettings {
     // limit of the program's own.
     double connectTimeout = HttpTimeouts{}.connectMs / 1000.0;
     double stallTimeout = HttpTimeouts{}.stallMs / 1000.0;
+    // How long an upload request that does not get through is tried again before its file fails.
+    double uploadRetryForSeconds = upload::kDefaultRetryForSeconds;
 
     bool operator==(const ApplicationSettings&) const = default;
 };
 
-inline constexpr std::array<std::string_view, 18> kApplicationSettingKeys{
+inline constexpr std::array<std::string_view, 19> kApplicationSettingKeys{
     "edLastProjectName.Text",
     "cbCompilePHPscripts.Checked",
     "cbCompileCSscripts.Checked",
@@ -62,6 +65,7 @@ inline constexpr std::array<std::string_view, 18> kApplicationSettingKeys{
     "edSnapshotViewerPath.Text",
     "edConnectTimeout.Value",
     "edStallTimeout.Value",
+    "edUploadRetryFor.Value",
 };
 
 void RegisterApplicationSettings(ApplicationSettings& settings, PropertyRegistry& registry);

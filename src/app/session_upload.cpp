@@ -1,6 +1,8 @@
 // Wires the upload services to the session's project.
 #include "app/session_upload.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 
 namespace pellwick::app {
@@ -32,6 +34,9 @@ upload::UploadSettings CaptureUploadSettings(Session& session, bool forceUpload)
     settings.php_path = a.phpPath;
     settings.compile_cs = a.compileCsScripts;
     settings.csc_path = a.cscPath;
+    // A year at most, so that any number in the file fits.
+    settings.retry_for_seconds =
+        a.uploadRetryForSeconds > 0 ? static_cast<int>(std::min(a.uploadRetryForSeconds, 31536000.0)) : 0;
     settings.localRootDir = s.Context().localRootDir;
     settings.remoteRootUrlPath = s.Context().remoteRootUrlPath;
     return settings;

@@ -96,6 +96,8 @@ struct UploadOptions {
     bool force = false;
     bool noSnapshot = false;
     bool json = false;
+    // Overrides the application's setting when given.
+    std::optional<int> retryFor;
 };
 
 // The preset answer to the conflict question; "ask" leaves it to the terminal (and to --yes).
@@ -118,6 +120,9 @@ std::string ProgressText(const upload::TThreadUpload& worker, const upload::Curr
                        FormatSize(worker.TotalBytes()) + ": " + current.FileName();
     if (current.chunks_total.load() > 1) {
         text += " (" + current.StatusText() + ")";
+    }
+    if (const std::string retry = current.RetryText(); !retry.empty()) {
+        text += " - " + retry;
     }
     return text;
 }
@@ -197,6 +202,9 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         return kExitFailed;
     }
     job->settings = app::CaptureUploadSettings(*session, options.force);
+    if (options.retryFor) {
+        job->settings.retry_for_seconds = *options.retryFor;
+    }
 
     const auto started = std::chrono::steady_clock::now();
     upload::UploadFlags flags;
@@ -274,7 +282,9 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
         "Uploads the queued files (or only the given ones, as paths relative to the local root), then\n"
         "takes a new server snapshot and prints: uploaded, skipped, failed, bytes, time. A file whose\n"
         "server copy changed and was kept (--on-conflict skip, or No) counts as skipped, is named on\n"
-        "standard error and stays queued: the next upload asks again.");
+        "standard error and stays queued: the next upload asks again. A server that does not answer is\n"
+        "tried again, after waits from half a second doubling up to 30 s, for --retry-for seconds; then the\n"
+        "file fails with the last error, the rest stays queued and the exit code is 1.");
     command->add_option("project", options->project, "the project's name")
         ->required()
         ->check(ProjectNameCheck());
@@ -287,6 +297,11 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
     command->add_flag("--force", options->force,
                       "overwrite without checking whether the server's copy changed since the last upload");
     command->add_flag("--no-snapshot", options->noSnapshot, "do not take a new server snapshot afterwards");
+    command
+        ->add_option("--retry-for", options->retryFor,
+                     "how many seconds a server that does not answer is tried again before the file fails "
+                     "(default: the program's setting, 300)")
+        ->check(CLI::Range(0, 31536000));
     command->add_flag("--json", options->json, "print the summary as JSON");
     WhenChosen<UploadOptions>(*command, chosen, options, RunUpload);
 }

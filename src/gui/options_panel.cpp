@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/application_settings.h"
 #include "serverlink/http_client.h"
 
@@ -125,6 +127,15 @@ QWidget* OptionsPanel::BuildUploadPage() {
     form->addRow(cbCompilePHPscripts_);
     form->addRow(tr("C# compiler:"), edCSCPath_);
     form->addRow(cbCompileCSscripts_);
+    edUploadRetryFor_ = new QSpinBox(page);
+    edUploadRetryFor_->setObjectName("edUploadRetryFor");
+    edUploadRetryFor_->setRange(0, 86400);
+    edUploadRetryFor_->setSuffix(tr(" s"));
+    edUploadRetryFor_->setToolTip(
+        tr("When the server does not answer, an upload tries again for this long "
+           "before the file fails and the batch stops"));
+    form->addRow(tr("Retry a server that does not answer for:"), edUploadRetryFor_);
+    connect(edUploadRetryFor_, &QSpinBox::valueChanged, this, &OptionsPanel::Store);
     for (QCheckBox* box : {cbCompilePHPscripts_, cbCompileCSscripts_}) {
         connect(box, &QCheckBox::toggled, this, &OptionsPanel::Store);
     }
@@ -156,6 +167,8 @@ void OptionsPanel::ShowSettings() {
     cbCompileCSscripts_->setChecked(settings_->compileCsScripts);
     edConnectTimeout_->setValue(static_cast<int>(settings_->connectTimeout));
     edStallTimeout_->setValue(static_cast<int>(settings_->stallTimeout));
+    edUploadRetryFor_->setValue(static_cast<int>(
+        std::clamp(settings_->uploadRetryForSeconds, 0.0, double(edUploadRetryFor_->maximum()))));
     filling_ = false;
 }
 
@@ -177,6 +190,7 @@ void OptionsPanel::Store() {
     settings_->stallTimeout = edStallTimeout_->value();
     // Requests started from now on wait this long.
     SetDefaultHttpTimeouts(app::HttpTimeoutsOf(*settings_));
+    settings_->uploadRetryForSeconds = edUploadRetryFor_->value();
 }
 
 void OptionsPanel::Popup() {

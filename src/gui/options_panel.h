@@ -58,6 +58,7 @@ class OptionsPanel : public QFrame {
     QCheckBox* cbCompileCSscripts_ = nullptr;
     QSpinBox* edConnectTimeout_ = nullptr;
     QSpinBox* edStallTimeout_ = nullptr;
+    QSpinBox* edUploadRetryFor_ = nullptr;
 };
 
 }  // namespace pellwick::gui

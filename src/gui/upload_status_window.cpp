@@ -68,6 +68,9 @@ UploadStatusWindow::UploadStatusWindow(upload::UploadFlags& flags)
     Panel2 = MakePanel(this, "Panel2", &Label2, "Label2", &ProgressBar2, "ProgressBar2");
     Panel1 = MakePanel(this, "Panel1", &Label1, "Label1", &ProgressBar1, "ProgressBar1");
     Panel2->hide();
+    labelRetry = MakeLabel(this, "labelRetry", QRect(kMargin, kPanelTop + 2 * kPanelHeight - 4, kInner, 16),
+                           Qt::AlignLeft);
+    labelRetry->hide();
     bPause = new QPushButton(tr("Pause"), this);
     bPause->setObjectName("bPause");
     bPause->setGeometry(kClientWidth - 2 * (80 + kMargin), kClientHeight - 32, 80, 26);
@@ -107,6 +110,11 @@ void UploadStatusWindow::ShowProgress(const upload::TThreadUpload& worker,
         Q("file " + FormatThousands(worker.currentFileIdx()) + " of " + FormatThousands(worker.FileCount())));
     Label1->setText(Q(current.FileName()));
     Label2->setText(Q(current.StatusText()));
+    const QString retry = Q(current.RetryText());
+    // The line is narrow: the whole text, last error and all, is in its tip.
+    labelRetry->setText(labelRetry->fontMetrics().elidedText(retry, Qt::ElideRight, labelRetry->width()));
+    labelRetry->setToolTip(retry);
+    labelRetry->setVisible(!retry.isEmpty());
     ProgressBar1->setValue(static_cast<int>(
         std::lround(ProgressBar1->maximum() * static_cast<double>(worker.winHttpXUploadPercentage()))));
     const int chunksTotal = current.chunks_total.load();

@@ -40,6 +40,8 @@ class UploadStatusWindow : public QWidget {
     QLabel* Label3 = nullptr;  // "Uploaded x of y"
     QLabel* Label4 = nullptr;  // "file i of n"
     QLabel* Label5 = nullptr;  // percentage
+    // Shown only while a request waits to go again after the server did not answer.
+    QLabel* labelRetry = nullptr;
     QProgressBar* pbTotalFiles = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;

@@ -59,6 +59,7 @@ std::optional<CompressedChunk> ChunkEncoder::Take(const std::string& path, const
 
 void ChunkEncoder::Recycle(CompressedChunk chunk) {
     chunk.size = 0;
+    chunk.version.reset();
     const std::lock_guard lock(mutex_);
     spare_.push_back(std::move(chunk));
 }
@@ -87,7 +88,12 @@ std::optional<std::size_t> ChunkEncoder::Compress(const std::string& path, const
     if (piece_.empty()) {
         piece_.resize(kPieceBytes);
     }
-    return CompressChunk(path, chunk, deflater_, out.buffer, piece_);
+    // Looked at before and after: bytes read while the file was being written belong to no one version.
+    const std::optional<platform::FileVersion> before = platform::ReadFileVersion(path);
+    const std::optional<std::size_t> size = CompressChunk(path, chunk, deflater_, out.buffer, piece_);
+    const std::optional<platform::FileVersion> after = platform::ReadFileVersion(path);
+    out.version = before && before == after ? before : std::nullopt;
+    return size;
 }
 
 void ChunkEncoder::FinishLocked(std::optional<std::size_t> size, CompressedChunk out) {

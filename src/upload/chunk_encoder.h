@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/zlib_codec.h"
+#include "platform/file_version.h"
 #include "upload/upload_body.h"
 
 namespace pellwick::upload {
@@ -20,6 +21,8 @@ namespace pellwick::upload {
 struct CompressedChunk {
     std::string buffer;
     std::size_t size = 0;
+    // The file's version while the chunk was read; none when it changed during the read.
+    std::optional<platform::FileVersion> version;
 
     std::string_view Bytes() const { return std::string_view(buffer).substr(0, size); }
 };

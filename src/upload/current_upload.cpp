@@ -35,4 +35,14 @@ std::string CurrentUpload::ConflictText() const {
     return conflict_text_;
 }
 
+void CurrentUpload::SetRetryText(std::string text) {
+    std::lock_guard lock(mutex_);
+    retry_text_ = std::move(text);
+}
+
+std::string CurrentUpload::RetryText() const {
+    std::lock_guard lock(mutex_);
+    return retry_text_;
+}
+
 }  // namespace pellwick::upload

@@ -22,12 +22,17 @@ class CurrentUpload {
     std::string StatusText() const;
     void SetConflictText(std::string text);
     std::string ConflictText() const;
+    // While a request waits to be sent again after the server did not answer: what the status shows
+    // ("Server not answering, retrying in 8 s (last error: ...)"); empty otherwise.
+    void SetRetryText(std::string text);
+    std::string RetryText() const;
 
   private:
     mutable std::mutex mutex_;
     std::string file_name_;
     std::string status_text_;
     std::string conflict_text_;
+    std::string retry_text_;
 };
 
 // The flags the user-interface thread sets and the worker polls: each written by one side only.

@@ -10,9 +10,12 @@ namespace pellwick::upload {
 
 // Applies when the project sets no chunk size (0 or below).
 inline constexpr int kDefaultChunkSize = 262144;
+// How long a request that does not get through is tried again before its file fails: five minutes.
+inline constexpr int kDefaultRetryForSeconds = 300;
 
 struct UploadSettings {
     int chunk_size = kDefaultChunkSize;
+    int retry_for_seconds = kDefaultRetryForSeconds;
     bool force_upload = false;
     std::string url;
     AgentLogin login;

@@ -1,6 +1,7 @@
 // Sends a file in one request or in chunks; the next request's chunk is compressed while one is in flight.
 #include "upload/upload_transfer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -22,13 +23,18 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kFailedFileDelayMs = 3000;
-// A refused connection fails at once: without a pause the retries would spin and flood the log.
-constexpr int kRetryDelayMs = 500;
 constexpr std::string_view kConflictQuestion = "Do you want to upload the file?";
+// A file that changed during its upload is sent again from the start once; a second change fails it.
+constexpr int kPassesOfAChangingFile = 2;
 
 // The web server could not reach PHP (restarting, overloaded): the request never got to the agent.
 bool IsGatewayFailure(int status) {
     return status == 502 || status == 503 || status == 504;
+}
+
+// Whole seconds, rounded up, so a wait of 300 ms does not read "0 s".
+std::string SecondsText(std::chrono::milliseconds duration) {
+    return std::to_string((duration.count() + 999) / 1000) + " s";
 }
 
 std::string ExtensionLower(const std::string& path) {
@@ -40,7 +46,9 @@ std::string ExtensionLower(const std::string& path) {
 }  // namespace
 
 UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
-    : settings_(std::move(settings)), context_(context) {
+    : settings_(std::move(settings)),
+      context_(context),
+      retry_(std::chrono::seconds(std::max(0, settings_.retry_for_seconds))) {
     if (settings_.chunk_size <= 0) {
         settings_.chunk_size = kDefaultChunkSize;
     }
@@ -52,10 +60,15 @@ UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
 
 UploadTransfer::~UploadTransfer() = default;
 
-bool UploadTransfer::WaitWhilePaused() const {
+bool UploadTransfer::WaitWhilePaused() {
+    if (!context_.flags.Paused()) {
+        return !context_.flags.Cancelled();
+    }
     while (context_.flags.Paused() && !context_.flags.Cancelled()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
+    // The user held the upload: the time the server was down before does not count against it.
+    retry_.Reset();
     return !context_.flags.Cancelled();
 }
 
@@ -99,13 +112,31 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
-    const DateTime uploadStart = Now();
-    const DateTime fileTime = FileAgeOrZero(localPath);
-    const TUploadResult result = UploadFileInChunks(
-        localPath, serverDir,
-        settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire));
+    bool force = settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire);
+    chunkSent_ = false;
+    DateTime uploadStart = 0;
+    DateTime fileTime = 0;
+    TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
+    for (int pass = 1;; ++pass) {
+        uploadStart = Now();
+        fileTime = FileAgeOrZero(localPath);
+        result = UploadFileInChunks(localPath, serverDir, force);
+        if (trouble_ != LocalFileTrouble::Changed || context_.flags.Cancelled()) {
+            break;
+        }
+        if (pass == kPassesOfAChangingFile) {
+            context_.reporter.AddMessage(LocalFileTroubleText(localPath, {trouble_, {}}));
+            break;
+        }
+        context_.reporter.AddMessage(SentAgainText(localPath));
+    }
     if (context_.flags.Cancelled()) {
         return result;
+    }
+    if (trouble_ != LocalFileTrouble::None) {
+        // Nobody finishes the part of a file that is gone or would not hold still.
+        DropPart(localPath, serverDir);
+        return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     if (result == TUploadResult::UPLOAD_RESULT_SKIPPED) {
         context_.uploads.SetServerCopyChanged(localPath, true);
@@ -123,15 +154,23 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
 }
 
 TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, const std::string& serverDir,
-                                                 bool force) {
+                                                 bool& force) {
     CurrentUpload& current = context_.current;
-    const std::int64_t fileSize = FileSizeOrZero(localPath);
+    trouble_ = LocalFileTrouble::None;
+    const std::optional<platform::FileVersion> started = platform::ReadFileVersion(localPath);
+    if (!started) {
+        trouble_ = LocalFileTrouble::Deleted;
+        context_.reporter.AddMessage(LocalFileTroubleText(localPath, {trouble_, {}}));
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
+    startedVersion_ = *started;
+    const std::int64_t fileSize = started->size;
     current.file_size = fileSize;
     current.chunks_total = ChunksTotal(fileSize, settings_.chunk_size);
     current.current_chunk_idx = 1;
     current.SetFileName(BareFileName(localPath));
+    retry_.Reset();
 
-    chunkSent_ = false;
     TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
     while (true) {
         if (!WaitWhilePaused()) {
@@ -165,24 +204,75 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
             }
         }
         if (result == TUploadResult::UPLOAD_RESULT_OK) {
+            retry_.Reset();
             current.current_chunk_idx = idx + 1;
             if (idx + 1 > current.chunks_total) {
                 break;
             }
         } else if (result == TUploadResult::UPLOAD_RESULT_ERROR) {
-            SleepUnlessCancelled(kFailedFileDelayMs);
+            // A local file that is gone or changed is told at once; the agent's errors stay readable a while.
+            if (trouble_ == LocalFileTrouble::None) {
+                SleepUnlessCancelled(kFailedFileDelayMs);
+            }
             break;
-        } else if (result == TUploadResult::UPLOAD_RESULT_RETRY) {
-            SleepUnlessCancelled(kRetryDelayMs);
+        } else if (result == TUploadResult::UPLOAD_RESULT_RETRY && !WaitToRetry(localPath)) {
+            result = TUploadResult::UPLOAD_RESULT_ERROR;
+            break;
         }
     }
     current.chunk_end = 0;
+    current.SetRetryText({});
     // Cancelled or abandoned: nobody finishes the part, so it goes now rather than lie on the server.
-    if (chunkSent_ && context_.flags.Cancelled()) {
-        DropUnfinishedPart(settings_.url, FileFields(localPath, serverDir), localPath,
-                           LastReplyFn(context_.process.dataFolder), context_.reporter);
+    if (context_.flags.Cancelled()) {
+        DropPart(localPath, serverDir);
     }
     return result;
+}
+
+bool UploadTransfer::WaitToRetry(const std::string& localPath) {
+    const std::optional<std::chrono::milliseconds> wait =
+        retry_.AfterFailure(std::chrono::steady_clock::now());
+    if (!wait) {
+        context_.reporter.AddMessage(
+            "*** error: " + localPath + " was not uploaded: the server did not answer for " +
+            SecondsText(retry_.RetryFor()) + " (last error: " + lastTransportError_ + ")");
+        return false;
+    }
+    // Polled, so that Cancel ends the wait at once and the countdown stays current.
+    const auto until = std::chrono::steady_clock::now() + *wait;
+    for (auto now = std::chrono::steady_clock::now(); now < until && !context_.flags.Cancelled();
+         now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        context_.current.SetRetryText("Server not answering, retrying in " + SecondsText(left) +
+                                      " (last error: " + lastTransportError_ + ")");
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kPollMs)));
+    }
+    context_.current.SetRetryText({});
+    return true;
+}
+
+void UploadTransfer::DropPart(const std::string& localPath, const std::string& serverDir) {
+    if (!chunkSent_) {
+        return;
+    }
+    chunkSent_ = false;
+    DropUnfinishedPart(settings_.url, FileFields(localPath, serverDir), localPath,
+                       LastReplyFn(context_.process.dataFolder), context_.reporter);
+}
+
+bool UploadTransfer::LocalFileStayedPut(const std::string& localPath,
+                                        const std::optional<CompressedChunk>& chunk) {
+    const LocalFileCheck check =
+        CheckLocalFile(localPath, startedVersion_, chunk.has_value(), chunk ? chunk->version : std::nullopt);
+    trouble_ = check.trouble;
+    if (trouble_ == LocalFileTrouble::None) {
+        return true;
+    }
+    // A change is told by the caller: once more from the start, or the file fails.
+    if (trouble_ != LocalFileTrouble::Changed) {
+        context_.reporter.AddMessage(LocalFileTroubleText(localPath, check));
+    }
+    return false;
 }
 
 ChunkSpec UploadTransfer::CurrentChunk() const {
@@ -223,7 +313,10 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     const int idx = current.current_chunk_idx;
     const int chunksTotal = current.chunks_total;
     std::optional<CompressedChunk> compressed = encoder_.Take(localPath, CurrentChunk());
-    if (!compressed) {
+    if (!LocalFileStayedPut(localPath, compressed)) {
+        if (compressed) {
+            encoder_.Recycle(std::move(*compressed));
+        }
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     UploadRequestFields fields = FileFields(localPath, serverDir);
@@ -247,13 +340,14 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         client_.PostMultipartBody(settings_.url, body);
     } catch (const EWinHttpClientException& e) {
         encoder_.Recycle(std::move(*compressed));
-        context_.reporter.AddMessage(std::string("*** exception: IN winHttp1.Post: ") + e.what());
+        lastTransportError_ = e.what();
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
     encoder_.Recycle(std::move(*compressed));
     if (IsGatewayFailure(client_.errorCode())) {
-        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " +
-                                     std::to_string(client_.errorCode()) + " " + client_.errorMessage());
+        lastTransportError_ = std::to_string(client_.errorCode()) + " " + client_.errorMessage();
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
     const std::vector<std::string>& lines = client_.ResultSl();
@@ -272,7 +366,8 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     const Status check =
         CheckAgentReply(client_, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
     if (!check) {
-        context_.reporter.AddMessage("*** error: (CheckServerReply): " + check.error().text);
+        context_.reporter.AddMessage("*** error: (CheckServerReply): " + localPath + ": " +
+                                     check.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     if (client_.ResponseText().find("force_reask_stat") != std::string::npos) {

@@ -13,6 +13,8 @@
 #include "serverlink/http_client.h"
 #include "upload/chunk_encoder.h"
 #include "upload/current_upload.h"
+#include "upload/local_file_check.h"
+#include "upload/retry_backoff.h"
 #include "upload/upload_reporter.h"
 #include "upload/upload_settings.h"
 
@@ -60,8 +62,16 @@ class UploadTransfer {
     const UploadSettings& Settings() const { return settings_; }
 
   private:
-    TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool force);
+    // One pass over the file's chunks from the first; force becomes true when a conflict was answered Yes.
+    TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool& force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
+    // A request that did not get through: waits before it goes again, or, once the retry time is used up,
+    // fails the file with the last error. False when it failed.
+    bool WaitToRetry(const std::string& localPath);
+    // False (with trouble_ set, and said unless the file only changed) when the file is not the one the
+    // pass started from or the chunk could not be read.
+    bool LocalFileStayedPut(const std::string& localPath, const std::optional<CompressedChunk>& chunk);
+    void DropPart(const std::string& localPath, const std::string& serverDir);
     // The fields every request about this file carries; the chunk, the stat and the force flag are not set.
     UploadRequestFields FileFields(const std::string& localPath, const std::string& serverDir) const;
     ChunkSpec CurrentChunk() const;
@@ -70,8 +80,8 @@ class UploadTransfer {
     void PrepareNextRequest(const std::string& localPath);
     std::string ExpectedStat(const std::string& localPath, const std::string& serverDir) const;
     void ReadFileDetails(const std::string& details);
-    // Sleeps in steps of 100 ms; false when the user cancelled.
-    bool WaitWhilePaused() const;
+    // Sleeps in steps of 100 ms; false when the user cancelled. A pause starts the retry time afresh.
+    bool WaitWhilePaused();
     void SleepUnlessCancelled(int milliseconds) const;
 
     UploadSettings settings_;
@@ -81,6 +91,13 @@ class UploadTransfer {
     std::string nextFile_;
     // A chunk of the file in transfer went out, so the agent may hold its part file.
     bool chunkSent_ = false;
+    // The version of the local file that the running pass sends.
+    platform::FileVersion startedVersion_;
+    // What was wrong with the local file in the running pass.
+    LocalFileTrouble trouble_ = LocalFileTrouble::None;
+    RetryBackoff retry_;
+    // The transport's text for the last request that did not get through.
+    std::string lastTransportError_;
     ChunkEncoder encoder_;
 };
 
