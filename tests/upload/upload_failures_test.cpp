@@ -1,0 +1,220 @@
+// Files that fail during their upload: a server that stays down, and a local file that is deleted, grown or
+// rewritten between its chunks. Each failure names its file and why, and a changed file gets one more go.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "upload/upload_fixture.h"
+
+namespace pellwick::testing {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::size_t kThreeChunks = 3 * 262144 - 100;
+
+bool Contains(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& text : texts) {
+        all += text + "\n";
+    }
+    return all;
+}
+
+class UploadFailureTest : public UploadTest {
+  protected:
+    // Starts the batch and waits for its end at most `limit`; false (and the batch cancelled, so that the
+    // test ends) when it was still running then.
+    bool RunBatchWithin(const std::vector<std::string>& files, const upload::UploadSettings& settings,
+                        std::chrono::seconds limit) {
+        upload::UploadBatchJob job;
+        job.files = files;
+        job.settings = settings;
+        if (!worker_->StartBatch(std::move(job))) {
+            return false;
+        }
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (worker_->Busy() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+        }
+        const bool ended = !worker_->Busy();
+        if (!ended) {
+            flags_.cancel.store(true);
+            worker_->WaitUntilIdle();
+        }
+        return ended;
+    }
+
+    // The status lines seen while the batch ran.
+    std::vector<std::string> retryTexts_;
+};
+
+TEST_P(UploadFailureTest, AServerLeftDownFailsTheFileWithTheLastErrorAfterTheRetryTime) {
+    const std::string big = Local("big.bin", RandomLikeBytes(kThreeChunks));
+    const std::string after = Local("after.txt", "never sent");
+    reporter_.onReply = [this](int replies) {
+        if (replies == 1) {
+            server_->Stop();
+        }
+    };
+    upload::UploadSettings settings = Settings();
+    settings.retry_for_seconds = 3;
+    std::atomic<bool> watching{true};
+    std::thread watcher([&] {
+        while (watching) {
+            const std::string text = current_.RetryText();
+            if (!text.empty() && (retryTexts_.empty() || retryTexts_.back() != text)) {
+                retryTexts_.push_back(text);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const bool ended = RunBatchWithin({big, after}, settings, 60s);
+    watching = false;
+    watcher.join();
+    ASSERT_TRUE(ended) << "the batch still ran a minute after the server went down";
+    const std::vector<std::string> messages = reporter_.Messages();
+    EXPECT_TRUE(Contains(
+        messages, "*** error: " + big + " was not uploaded: the server did not answer for 3 s (last error: "))
+        << Joined(messages);
+    EXPECT_TRUE(Contains(messages, "ERROR uploading file " + big));
+    EXPECT_FALSE(Recorded(big));
+    EXPECT_FALSE(Recorded(after));
+    const upload::TThreadUpload::Totals totals = worker_->LastTotals();
+    EXPECT_EQ(totals.failed, 1);
+    EXPECT_EQ(totals.uploaded, 0);
+    ASSERT_FALSE(retryTexts_.empty());
+    EXPECT_TRUE(retryTexts_.front().starts_with("Server not answering, retrying in 1 s (last error: "))
+        << retryTexts_.front();
+    EXPECT_TRUE(Contains(retryTexts_, "retrying in 2 s")) << Joined(retryTexts_) << "the waits double";
+    EXPECT_EQ(current_.RetryText(), "");
+}
+
+TEST_P(UploadFailureTest, CancelEndsAWaitBeforeARetry) {
+    const std::string page = Local("page.html", "page");
+    server_->Stop();
+    upload::UploadSettings settings = Settings();
+    settings.retry_for_seconds = 600;
+    upload::UploadBatchJob job{{page}, 4, settings};
+    ASSERT_TRUE(worker_->StartBatch(std::move(job)));
+    // After 0.5 + 1 + 2 s of waits the next one is 4 s long.
+    bool longWait = false;
+    for (int i = 0; i < 400 && !longWait; ++i) {
+        longWait = current_.RetryText().starts_with("Server not answering, retrying in 4 s");
+        std::this_thread::sleep_for(25ms);
+    }
+    ASSERT_TRUE(longWait) << Joined(reporter_.Messages());
+    flags_.cancel.store(true);
+    bool ended = false;
+    for (int i = 0; i < 40 && !ended; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ended = !worker_->Busy();
+    }
+    EXPECT_TRUE(ended) << "the batch waited out the back-off after Cancel";
+    worker_->WaitUntilIdle();
+    EXPECT_FALSE(Recorded(page));
+}
+
+TEST_P(UploadFailureTest, AServerBackWithinTheRetryTimeCompletesTheUpload) {
+    const std::string bytes = RandomLikeBytes(kThreeChunks);
+    const std::string big = Local("big.bin", bytes);
+    std::thread restarter;
+    reporter_.onReply = [&](int replies) {
+        if (replies == 1) {
+            server_->Stop();
+            restarter = std::thread([this] {
+                std::this_thread::sleep_for(2500ms);
+                server_->Restart();
+            });
+        }
+    };
+    upload::UploadSettings settings = Settings();
+    settings.retry_for_seconds = 60;
+    const bool ended = RunBatchWithin({big}, settings, 120s);
+    restarter.join();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** exception: IN winHttp1.Post: "));
+    EXPECT_TRUE(BytesOf(ServerPath("big.bin")) == bytes);
+    EXPECT_TRUE(Recorded(big));
+    EXPECT_EQ(worker_->LastTotals().uploaded, 1);
+}
+
+// What a test does to the local file after a reply of the agent.
+enum class Change { Delete, GrowOnce, RewriteOnce, GrowEveryTime };
+
+struct LocalChangeCase {
+    const char* name;
+    Change change;
+    bool uploaded;
+    // In the log, after the file's path.
+    const char* said;
+};
+
+TEST_P(UploadFailureTest, ALocalFileThatChangesBetweenChunksIsNamedWithWhatHappened) {
+    const LocalChangeCase cases[] = {
+        {"deleted", Change::Delete, false, " was deleted during the upload"},
+        {"grown_once", Change::GrowOnce, true,
+         " changed while it was being uploaded; it is sent again from the start"},
+        {"rewritten_once", Change::RewriteOnce, true,
+         " changed while it was being uploaded; it is sent again from the start"},
+        {"grown_every_time", Change::GrowEveryTime, false,
+         ": the file changed while it was being uploaded; it stays queued"},
+    };
+    for (const LocalChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".bin";
+        // An older copy on the server: a request that claimed a local time of 0 would be told of a conflict.
+        std::ofstream(ServerPath(name), std::ios::binary) << "the server copy";
+        const std::string local = Local(name, RandomLikeBytes(kThreeChunks));
+        int changes = 0;
+        reporter_.onReply = [&](int) {
+            if (changes > 0 && c.change != Change::GrowEveryTime) {
+                return;
+            }
+            ++changes;
+            if (c.change == Change::Delete) {
+                std::filesystem::remove(local);
+            } else if (c.change == Change::RewriteOnce) {
+                std::string bytes = BytesOf(local);
+                bytes[10] = static_cast<char>(bytes[10] ^ 0x5a);
+                std::ofstream(local, std::ios::binary) << bytes;
+                SetModified(local, std::time(nullptr) + 10);
+            } else {
+                std::ofstream(local, std::ios::binary | std::ios::app) << "more at the end";
+            }
+        };
+        ui_.Clear();
+        const std::size_t messagesBefore = reporter_.Messages().size();
+        ASSERT_TRUE(RunBatchWithin({local}, Settings(), 60s));
+        reporter_.onReply = nullptr;
+        std::vector<std::string> messages = reporter_.Messages();
+        messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(messagesBefore));
+        EXPECT_TRUE(Contains(messages, local + c.said)) << Joined(messages);
+        EXPECT_EQ(ui_.Texts("yesnocancel"), std::vector<std::string>()) << "no conflict question";
+        EXPECT_EQ(ui_.Texts("information"), std::vector<std::string>());
+        EXPECT_EQ(Recorded(local), c.uploaded);
+        EXPECT_EQ(worker_->LastTotals().failed, c.uploaded ? 0 : 1);
+        if (c.uploaded) {
+            EXPECT_TRUE(BytesOf(ServerPath(name)) == BytesOf(local))
+                << "the server holds the file as it is now";
+        } else {
+            EXPECT_EQ(BytesOf(ServerPath(name)), "the server copy");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UploadFailureTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return WebServerName(row.param); });
+
+}  // namespace
+}  // namespace pellwick::testing
