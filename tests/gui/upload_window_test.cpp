@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 
@@ -29,6 +30,7 @@
 #include "gui/file_commands.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
+#include "gui/options_panel.h"
 #include "gui/queue_controller.h"
 #include "gui/queue_model.h"
 #include "gui/queue_page.h"
@@ -822,6 +824,79 @@ TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
     window_.Debug()->findChild<QPushButton*>("bAddAllToQueue")->click();
     EXPECT_EQ(ui_.recording.Texts("yesnocancel").back(), "Are you sure you want to clear upload status?");
     EXPECT_EQ(Rows(), QStringList({"a.txt", "b.txt", "c.txt"}));
+}
+
+// The window's side of a server that stays down: the status window tells of the wait before each retry, and
+// after the retry time set in the Options panel the file fails with the last error and stays queued.
+TEST_P(UploadWindowServersTest, AServerThatStaysDownShowsTheRetryWaitThenFailsTheFile) {
+    const std::string page = Local("page.html", "<p>page</p>");
+    Open();
+    auto* retryFor = window_.Options()->findChild<QSpinBox*>("edUploadRetryFor");
+    ASSERT_NE(retryFor, nullptr);
+    EXPECT_EQ(retryFor->value(), 300) << "five minutes unless set";
+    retryFor->setValue(3);
+    server_.Stop();
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(Runner().Uploading());
+    UploadStatusWindow* status = Runner().StatusWindow();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->labelRetry->isVisible(); }, 10000));
+    EXPECT_TRUE(status->labelRetry->toolTip().startsWith("Server not answering, retrying in "))
+        << status->labelRetry->toolTip().toStdString();
+    EXPECT_TRUE(status->labelRetry->toolTip().contains("(last error: "));
+    ASSERT_TRUE(WaitForBatchEnd());
+    const QString failed = QString::fromStdString("*** error: " + page +
+                                                  " was not uploaded: the server did not answer for 3 s "
+                                                  "(last error: ");
+    EXPECT_EQ(window_.LogList()->findItems(failed, Qt::MatchContains).size(), 1);
+    bool listed = false;
+    for (const std::string& text : ui_.recording.Texts("errormessage")) {
+        listed = listed || text.starts_with(failed.toStdString());
+    }
+    EXPECT_TRUE(listed) << "among the error messages";
+    EXPECT_EQ(Rows(), QStringList({"page.html"}));
+}
+
+// Cancel in the status window ends the wait before a retry, long as it is.
+TEST_F(UploadWindowTest, CancelDuringARetryWaitEndsTheBatch) {
+    Local("page.html", "<p>page</p>");
+    Open();
+    server_.Stop();
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    UploadStatusWindow* status = Runner().StatusWindow();
+    ASSERT_NE(status, nullptr);
+    // After waits of 0.5, 1 and 2 s the next one is 4 s long.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status->labelRetry->toolTip().startsWith("Server not answering, retrying in 4 s"); },
+        15000));
+    status->bCancel->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Runner().Uploading(); }, 2000))
+        << "the batch waited out the back-off after Cancel";
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(Rows(), QStringList({"page.html"}));
+}
+
+// A file deleted between two of its chunks is named in the log with what happened; the request after it
+// is never sent, so no conflict question comes of it.
+TEST_P(UploadWindowServersTest, AFileDeletedDuringItsUploadIsNamedInTheLogWithoutAConflictQuestion) {
+    Write(site_ + "big.bin", "the server copy");
+    const std::string big = Local("big.bin", Varied(4 * kChunkSize));
+    Open();
+    server_.HoldRepliesAfter(1);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held(); }, 15000));
+    fs::remove(big);
+    server_.HoldReplies(false);
+    ASSERT_TRUE(WaitForBatchEnd());
+    const QString deleted = QString::fromStdString("*** error: " + big + " was deleted during the upload");
+    EXPECT_EQ(window_.LogList()->findItems(deleted, Qt::MatchContains).size(), 1);
+    EXPECT_EQ(ui_.recording.Texts("yesnocancel"),
+              std::vector<std::string>({"Upload 1 files?\rTotal size: 256.00KB"}));
+    EXPECT_EQ(ui_.recording.Texts("information"), std::vector<std::string>());
+    EXPECT_EQ(Bytes(site_ + "big.bin"), "the server copy");
 }
 
 }  // namespace
