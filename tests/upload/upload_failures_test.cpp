@@ -148,6 +148,45 @@ TEST_P(UploadFailureTest, AServerBackWithinTheRetryTimeCompletesTheUpload) {
     EXPECT_EQ(worker_->LastTotals().uploaded, 1);
 }
 
+// Pause holds the retries: no attempt goes out while paused, the time paused does not count against the
+// retry time, and after Resume a server that came back meanwhile gets the file.
+TEST_P(UploadFailureTest, PauseDuringARetryWaitHoldsTheAttemptsAndTheRetryTime) {
+    const std::string page = Local("page.html", "page");
+    server_->Stop();
+    upload::UploadSettings settings = Settings();
+    settings.retry_for_seconds = 5;
+    upload::UploadBatchJob job{{page}, 4, settings};
+    ASSERT_TRUE(worker_->StartBatch(std::move(job)));
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        std::this_thread::sleep_for(25ms);
+        waiting = !current_.RetryText().empty();
+    }
+    ASSERT_TRUE(waiting) << Joined(reporter_.Messages());
+    flags_.pause.store(true);
+    // The wait under way may end in one more attempt before the pause holds.
+    std::this_thread::sleep_for(1500ms);
+    const std::size_t attempts = reporter_.Messages().size();
+    // Longer than the retry time.
+    std::this_thread::sleep_for(5500ms);
+    EXPECT_TRUE(worker_->Busy()) << Joined(reporter_.Messages());
+    EXPECT_EQ(reporter_.Messages().size(), attempts) << Joined(reporter_.Messages());
+    // The attempts after Resume fail again, and are given a retry time of their own.
+    flags_.pause.store(false);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(worker_->Busy()) << Joined(reporter_.Messages());
+    EXPECT_GT(reporter_.Messages().size(), attempts);
+    server_->Restart();
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ended = !worker_->Busy();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(Recorded(page)) << Joined(reporter_.Messages());
+    EXPECT_EQ(BytesOf(ServerPath("page.html")), "page");
+}
+
 // What a test does to the local file after a reply of the agent.
 enum class Change { Delete, GrowOnce, RewriteOnce, GrowEveryTime };
 
