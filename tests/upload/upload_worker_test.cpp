@@ -203,7 +203,7 @@ TEST_P(UploadBatchTest, AgentErrorEndsTheBatch) {
     EXPECT_FALSE(Recorded(failing));
     EXPECT_FALSE(Recorded(last));
     EXPECT_FALSE(std::filesystem::exists(ServerPath("c.txt")));
-    EXPECT_TRUE(Contains(reporter_.Messages(), "*** error: (CheckServerReply): "));
+    EXPECT_TRUE(Contains(reporter_.Messages(), "*** error: (CheckServerReply): " + failing + ": "));
     EXPECT_TRUE(Contains(reporter_.Messages(), "ERROR uploading file " + failing));
     EXPECT_EQ(worker_->LastTotals().failed, 1);
 }
@@ -296,8 +296,8 @@ TEST_P(UploadBatchTest, AReplyCutShortByAFatalErrorIsAFailedUpload) {
     EXPECT_FALSE(Recorded(page));
     EXPECT_TRUE(
         Contains(reporter_.Messages(),
-                 "*** error: (CheckServerReply): The server answered 500 Internal Server Error; the reply "
-                 "may be incomplete - URL:" +
+                 "*** error: (CheckServerReply): " + page +
+                     ": The server answered 500 Internal Server Error; the reply may be incomplete - URL:" +
                      settings.url));
 }
 
