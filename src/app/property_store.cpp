@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/project_file_damage.h"
 #include "app/project_name.h"
 #include "app/property_format.h"
 #include "common/files.h"
@@ -109,15 +110,18 @@ std::string PropertyStore::NameFromPath(const std::string& path) const {
 }
 
 std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, const KeyParts& key,
-                                                   const std::string& entry) const {
+                                                   const std::string& entry, Ui* report) const {
     const std::string& p = key.property;
-    Ui& ui = context_.ui;
-    const auto unknownProperty = [&ui, &p]() -> std::vector<std::string> {
-        ui.Information("Unknown property: " + p);
+    const auto unknownProperty = [report, &p]() -> std::vector<std::string> {
+        if (report != nullptr) {
+            report->Information("Unknown property: " + p);
+        }
         return {};
     };
-    const auto unknownClass = [&ui, &key]() -> std::vector<std::string> {
-        ui.Information("Unknown class for object " + key.control);
+    const auto unknownClass = [report, &key]() -> std::vector<std::string> {
+        if (report != nullptr) {
+            report->Information("Unknown class for object " + key.control);
+        }
         return {};
     };
     if (p == "Text") {
@@ -168,6 +172,10 @@ std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, cons
 }
 
 std::vector<std::string> PropertyStore::BuildPropertyLines() const {
+    return BuildLines(&context_.ui);
+}
+
+std::vector<std::string> PropertyStore::BuildLines(Ui* report) const {
     std::vector<std::string> lines;
     for (const auto& entry : config_.propertiesList) {
         const auto key = SplitKey(entry);
@@ -176,10 +184,12 @@ std::vector<std::string> PropertyStore::BuildPropertyLines() const {
         }
         const ControlBinding* control = owner_.Find(key->control);
         if (control == nullptr) {
-            context_.ui.Information("Component " + key->control + " not found");
+            if (report != nullptr) {
+                report->Information("Component " + key->control + " not found");
+            }
             continue;
         }
-        std::vector<std::string> value = ValueLines(*control, *key, entry);
+        std::vector<std::string> value = ValueLines(*control, *key, entry, report);
         if (value.empty()) {
             continue;
         }
@@ -243,9 +253,23 @@ void PropertyStore::ApplyValue(const ControlBinding& c, const KeyParts& key, con
 }
 
 void PropertyStore::ApplyPropertyFile(const std::string& path) {
+    damage_.clear();
     std::vector<std::string> loaded;
-    if (FileExists(path) && !LoadLinesWithRetry(loaded, path)) {
-        return;
+    if (FileExists(path)) {
+        std::optional<std::string> bytes;
+        RetryFileOperation([&] {
+            bytes = ReadWholeFile(path);
+            return bytes.has_value();
+        });
+        if (!bytes) {
+            damage_ = "it could not be read";
+            return;
+        }
+        const std::string text = DecodeTextBytes(*bytes);
+        if (!singleProjectMode_) {
+            damage_ = ProjectFileDamage(text, config_.propertiesList).value_or(std::string());
+        }
+        loaded = SplitLines(text);
     }
     std::vector<std::string> lines = loaded;
     std::string text = JoinLines(loaded);
@@ -276,9 +300,14 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
     }
 }
 
-void PropertyStore::WritePropertyFile(const std::string& path) {
-    SaveLinesUtf8WithRetry(BuildPropertyLines(), path);
+bool PropertyStore::WritePropertyFile(const std::string& path) {
+    std::vector<std::string> lines = BuildPropertyLines();
+    const bool written = SaveLinesUtf8WithRetry(lines, path);
+    if (written) {
+        savedLines_ = std::move(lines);
+    }
     Modified = false;
+    return written;
 }
 
 bool PropertyStore::IsProjectChanged() {
@@ -291,20 +320,11 @@ bool PropertyStore::IsProjectChanged() {
     if (!FileExists(projectFn_) || Modified) {
         return true;
     }
-    std::vector<std::string> current = BuildPropertyLines();
+    const std::vector<std::string> current = BuildPropertyLines();
     // The comparison file is left for the diff tool; the comparison itself uses the lines in memory, which
     // another instance writing the same scratch file cannot change underneath.
     SaveLinesUtf8WithRetry(current, ComparisonFn());
-    // Compared as it would be written: the file never ends with an empty line, so an empty last value
-    // would otherwise count as a change at every close.
-    if (!current.empty() && current.back().empty()) {
-        current.pop_back();
-    }
-    std::vector<std::string> onDisk;
-    if (!LoadLinesWithRetry(onDisk, projectFn_)) {
-        return true;
-    }
-    return KeyTaggedSortedText(onDisk) != KeyTaggedSortedText(current);
+    return KeyTaggedSortedText(savedLines_) != KeyTaggedSortedText(current);
 }
 
 bool PropertyStore::ProjectCanClose() {
@@ -381,6 +401,7 @@ void PropertyStore::SetProject(const std::string& requested) {
     projectName_ = name;
     lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
     ApplyPropertyFile(projectFn_);
+    savedLines_ = BuildLines(nullptr);
     if (!FileExists(projectFn_)) {
         Fire(hooks_.onSetProjectDefaultValues);
     }
@@ -437,12 +458,20 @@ void PropertyStore::SaveProject() {
         SaveProjectAs();
         return;
     }
+    if (!damage_.empty()) {
+        context_.ui.Error("The project file " + projectFn_ + " was not saved: " + damage_ +
+                          ", so settings may be missing from it, and saving would replace them with empty "
+                          "values. Restore the file from a backup, or set the settings again with "
+                          "pellwick-cli project set.");
+        return;
+    }
     if (!autoSaveEnabled_) {
         Fire(hooks_.onProjectBeforeSave);
     }
-    WritePropertyFile(projectFn_);
+    const bool written = WritePropertyFile(projectFn_);
     lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
-    if (FileSizeOrZero(projectFn_) == 0) {
+    // A failed write keeps the old file, which would hide the failure from the size test.
+    if (!written || FileSizeOrZero(projectFn_) == 0) {
         context_.ui.Error("Saving to " + projectFn_ + " FAILED");
     }
     Fire(hooks_.onProjectSave);

@@ -75,6 +75,9 @@ class PropertyStore {
     const std::string& ProjectFn() const { return projectFn_; }
     DateTime LastLoadedFileDt() const { return lastLoadedFileDt_; }
     bool AutoSaveEnabled() const { return autoSaveEnabled_; }
+    // Why the project file last applied could not be read whole (cut, emptied, unreadable); empty when it
+    // was read whole or did not exist. Such a file is never saved over: see SaveProject.
+    const std::string& Damage() const { return damage_; }
     const std::string& MutexName() const { return mutex_.Name(); }
 
     // False when the current project may not be closed.
@@ -83,10 +86,14 @@ class PropertyStore {
     // Binds the store to the application settings file (single-project mode, automatic save on close).
     void SetSingleProject(const std::string& settingsFn);
     void NewProject();
+    // A project file that could not be read whole is not written: the settings it lost may exist nowhere
+    // else, and only the user can bring them back; the error says so.
     void SaveProject();
     void SaveSettings() { SaveProject(); }
     void SaveProjectAs();
     bool CloseProject(bool ignoreChanges);
+    // Whether the controls differ from the values last loaded or saved (the file on disk is not read, so a
+    // value that a load cannot keep as written, such as a control byte, is no change).
     [[nodiscard]] bool IsProjectChanged();
     [[nodiscard]] bool ProjectCanClose();
     // The owner is closing: saves when automatic saving is on and something changed; false when it may not
@@ -96,7 +103,8 @@ class PropertyStore {
     // The file's lines from the current control values.
     std::vector<std::string> BuildPropertyLines() const;
     void ApplyPropertyFile(const std::string& path);
-    void WritePropertyFile(const std::string& path);
+    // False when the file could not be written.
+    bool WritePropertyFile(const std::string& path);
     void ShowChangesInDiffTool();
 
     // The comparison file used by IsProjectChanged, in the temporary folder.
@@ -109,8 +117,10 @@ class PropertyStore {
     };
     static std::optional<KeyParts> SplitKey(const std::string& entry);
     bool IsSecret(std::string_view entry) const;
+    // report: where missing controls and unknown properties are told; null: nowhere.
+    std::vector<std::string> BuildLines(Ui* report) const;
     std::vector<std::string> ValueLines(const ControlBinding& control, const KeyParts& key,
-                                        const std::string& entry) const;
+                                        const std::string& entry, Ui* report) const;
     void ApplyValue(const ControlBinding& control, const KeyParts& key, const std::string& entry,
                     const std::string& value);
     std::string NameFromPath(const std::string& path) const;
@@ -128,6 +138,9 @@ class PropertyStore {
     std::string projectName_;
     std::string projectFn_;
     DateTime lastLoadedFileDt_ = 0;
+    // The lines the controls gave right after the last load or save.
+    std::vector<std::string> savedLines_;
+    std::string damage_;
     ProjectMutex mutex_;
 };
 

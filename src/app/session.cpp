@@ -152,9 +152,14 @@ void Session::ProjectLoad() {
     for (const std::string& notice : remoteLoad.notices) {
         processContext_.ui.Information(notice);
     }
+    // Older lines are rewritten in the current form; the project file itself has not changed.
     if (remoteLoad.upgraded) {
-        projectStore_->Modified = true;
-        SaveProjectXX(false);
+        if (const Status saved = SaveStateFiles(); !saved) {
+            ShowError(processContext_.ui, saved.error());
+        }
+        if (appSettings_.debug) {
+            processContext_.ui.Notify("saving project");
+        }
     }
     context_.snapshotFn = derived.snapshotFn;
     comparison_.LocalRootDir = context_.localRootDir;
@@ -204,11 +209,21 @@ void Session::ProjectLoad() {
 void Session::ProjectSave() {
     context_.uploadedFilesFn =
         ReplaceAll(projectStore_->ProjectFn() + ".uploaded_files", kProjectExtension, "");
-    static_cast<void>(uploads_.SaveUploadedFiles(context_.uploadedFilesFn));
+    if (savingProjectXX_) {
+        return;
+    }
     if (options_.keepsRecentProjects) {
         AddRecentProject(recentFn_, projectStore_->ProjectFn());
     }
-    static_cast<void>(remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn));
+    if (const Status saved = SaveStateFiles(); !saved) {
+        ShowError(processContext_.ui, saved.error());
+    }
+}
+
+Status Session::SaveStateFiles() {
+    const Status uploads = uploads_.SaveUploadedFiles(context_.uploadedFilesFn);
+    const Status remotes = remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn);
+    return uploads ? remotes : uploads;
 }
 
 void Session::ProjectClose() {
@@ -235,11 +250,20 @@ void Session::NewProject() {
     flagNewProject = false;
 }
 
-void Session::SaveProjectXX(bool silent) {
-    projectStore_->SaveProject();
+Status Session::SaveProjectXX(bool silent) {
+    if (projectStore_->IsProjectChanged()) {
+        savingProjectXX_ = true;
+        projectStore_->SaveProject();
+        savingProjectXX_ = false;
+    }
+    if (options_.keepsRecentProjects && HasProject()) {
+        AddRecentProject(recentFn_, projectStore_->ProjectFn());
+    }
+    Status saved = SaveStateFiles();
     if (appSettings_.debug && !silent) {
         processContext_.ui.Notify("saving project");
     }
+    return saved;
 }
 
 bool Session::CloseProject() {

@@ -126,7 +126,12 @@ class Session {
     [[nodiscard]] bool LoadProject(const std::string& path);
     void SetProject(const std::string& path);
     void NewProject();
-    void SaveProjectXX(bool silent);
+    // Writes the project file when a setting changed since it was loaded or saved, and both state files
+    // always. The result is the state files' outcome, left to the caller to show; a refused or failed write
+    // of the project file is shown by the store.
+    Status SaveProjectXX(bool silent);
+    // Both state files; the first failure, naming the file and the system's reason.
+    [[nodiscard]] Status SaveStateFiles();
     [[nodiscard]] bool CloseProject();
     // The project chosen in the list; false when nothing was opened.
     bool OpenSelectedProject();
@@ -190,6 +195,8 @@ class Session {
     ComparisonState comparison_;
     UploadRecords uploads_;
     RemoteFileRecords remoteFiles_;
+    // SaveProjectXX writes the state files itself, so the store's save event leaves them to it.
+    bool savingProjectXX_ = false;
     // Last, so it stops before the state its callback might reach.
     std::unique_ptr<platform::InstanceListener> instanceListener_;
 };

@@ -75,21 +75,22 @@ void SessionUploadReporter::SaveProject() {
     std::lock_guard lock(mutex_);
     savePending_ = true;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastSave_ < kSaveInterval) {
+    if (now - lastSaveTime_ < kSaveInterval) {
         return;
     }
-    lastSave_ = now;
+    lastSaveTime_ = now;
     savePending_ = false;
-    session_.SaveProjectXX(true);
+    lastSave_ = session_.SaveProjectXX(true);
 }
 
-void SessionUploadReporter::SaveNow() {
+Status SessionUploadReporter::SaveNow() {
     std::lock_guard lock(mutex_);
     if (savePending_) {
         savePending_ = false;
-        lastSave_ = std::chrono::steady_clock::now();
-        session_.SaveProjectXX(true);
+        lastSaveTime_ = std::chrono::steady_clock::now();
+        lastSave_ = session_.SaveProjectXX(true);
     }
+    return lastSave_;
 }
 
 void SessionUploadReporter::SetStatusPane(int pane, const std::string& text) {

@@ -19,7 +19,8 @@ upload::UploadSettings CaptureUploadSettings(Session& session, bool forceUpload)
 upload::QueueScanSettings QueueScanSettingsOf(Session& session, bool settingsValid);
 
 // The worker's reports: log lines (error lines also to the Messages panel), the last reply, and saving the
-// project's state files. Saves come at most once a second during a batch; SaveNow writes what is pending.
+// project's state files. Saves come at most once a second during a batch; SaveNow writes what is pending and
+// gives the outcome of the last save, which the owner shows at the end of the batch.
 class SessionUploadReporter final : public upload::UploadReporter {
   public:
     explicit SessionUploadReporter(Session& session);
@@ -28,7 +29,7 @@ class SessionUploadReporter final : public upload::UploadReporter {
     void UpdateUploadStats() override {}
     void SaveProject() override;
     void SetStatusPane(int pane, const std::string& text) override;
-    void SaveNow();
+    [[nodiscard]] Status SaveNow();
     std::string LastReply() const;
     // The list that shows the log lines besides the log file (the window's log list); null: the file only.
     void SetLogList(LogListSink* list) { log_.lb = list; }
@@ -39,7 +40,8 @@ class SessionUploadReporter final : public upload::UploadReporter {
     mutable std::mutex mutex_;
     std::string lastReply_;
     bool savePending_ = false;
-    std::chrono::steady_clock::time_point lastSave_{};
+    Status lastSave_;
+    std::chrono::steady_clock::time_point lastSaveTime_{};
 };
 
 }  // namespace pellwick::app

@@ -7,12 +7,16 @@
 namespace pellwick::app {
 
 void SnapshotAfterUpload::RequestSnapshot() {
+    requested_ = true;
     TWinHttpX client;
     client.StopFlag = &canceled_;
     const remote::SnapshotOutcome outcome = remote::RequestSnapshot(client, project_, canceled_, ui_);
     succeeded_ = outcome.stored;
     for (const Error& error : outcome.errors) {
         ShowError(ui_, error);
+    }
+    if (!outcome.errors.empty()) {
+        failureText_ = outcome.errors.front().text;
     }
 }
 

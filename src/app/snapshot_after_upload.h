@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <utility>
 
 #include "common/ui.h"
@@ -17,13 +18,19 @@ class SnapshotAfterUpload final : public upload::FollowUpSnapshot {
     SnapshotAfterUpload(remote::RemoteProject project, Ui& ui, const std::atomic<bool>& canceled)
         : project_(std::move(project)), ui_(ui), canceled_(canceled) {}
     void RequestSnapshot() override;
+    // Whether the batch's end asked for the snapshot, and whether it was stored.
+    bool Requested() const { return requested_; }
     bool Succeeded() const { return succeeded_; }
+    // The first failure's text; empty when there was none.
+    const std::string& FailureText() const { return failureText_; }
 
   private:
     remote::RemoteProject project_;
     Ui& ui_;
     const std::atomic<bool>& canceled_;
+    bool requested_ = false;
     bool succeeded_ = false;
+    std::string failureText_;
 };
 
 }  // namespace pellwick::app

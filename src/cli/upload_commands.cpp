@@ -2,6 +2,7 @@
 #include "cli/upload_commands.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
+#include "core/scan_problem.h"
 #include "platform/interrupt_signal.h"
 #include "upload/upload_batch.h"
 #include "upload/upload_queue.h"
@@ -30,9 +32,31 @@ namespace {
 
 constexpr std::string_view kConflictMarker = "Do you want to upload the file?";
 
-bool ScanQueue(app::Session& session, upload::UploadQueue& queue) {
-    return queue.LookForModifiedFiles(app::QueueScanSettingsOf(session, session.IsHttpMode()),
-                                      session.Uploads(), session.RemoteFiles(), session.ProcessContext().ui);
+bool ScanQueue(app::Session& session, upload::UploadQueue& queue, const platform::DirectoryLister& lister) {
+    upload::QueueScanSettings settings = app::QueueScanSettingsOf(session, session.IsHttpMode());
+    settings.lister = &lister;
+    return queue.LookForModifiedFiles(settings, session.Uploads(), session.RemoteFiles(),
+                                      session.ProcessContext().ui);
+}
+
+// As `compare` refuses a local root that is not there: an empty queue would read as "nothing to upload".
+bool LocalRootExists(const app::Session& session, Ui& ui) {
+    const std::string& root = session.Context().localRootDir;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(root, ignored)) {
+        return true;
+    }
+    ui.Error("Path not found: " + root);
+    return false;
+}
+
+// Named as `compare` names them; true when there were any, for the exit code: the queue lacks what lies
+// there.
+bool ReportScanProblems(const upload::UploadQueue& queue, Ui& ui) {
+    for (const ScanProblem& problem : queue.ScanProblems()) {
+        ui.AddErrorMessage(ScanProblemText(problem));
+    }
+    return !queue.ScanProblems().empty();
 }
 
 std::string RelativeOfRow(const upload::UploadQueue& queue, int row) {
@@ -87,6 +111,7 @@ class SnapshotUnlessInterrupted final : public upload::FollowUpSnapshot {
 struct QueueOptions {
     std::string project;
     bool json = false;
+    const platform::DirectoryLister* lister = nullptr;
 };
 
 struct UploadOptions {
@@ -98,7 +123,15 @@ struct UploadOptions {
     bool json = false;
     // Overrides the application's setting when given.
     std::optional<int> retryFor;
+    const platform::DirectoryLister* lister = nullptr;
 };
+
+// After the files went up, the stored snapshot no longer shows the server.
+std::string StaleComparisonText(const std::string& reason) {
+    return "The upload is done, but the new server snapshot failed: " +
+           (reason.empty() ? std::string("it was not stored") : reason) +
+           "; the comparison is out of date until the next snapshot.";
+}
 
 // The preset answer to the conflict question; "ask" leaves it to the terminal (and to --yes).
 std::optional<Answer> ConflictAnswerOf(const std::string& onConflict) {
@@ -134,11 +167,15 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
         return kExitFailed;
     }
     app::Session& session = *opened->session;
+    if (!LocalRootExists(session, context.ui)) {
+        return kExitFailed;
+    }
     upload::UploadQueue queue;
-    if (!ScanQueue(session, queue)) {
+    if (!ScanQueue(session, queue, *options.lister)) {
         context.ui.Error("The project's connection settings are not valid");
         return kExitFailed;
     }
+    const bool unreadParts = ReportScanProblems(queue, context.ui);
     if (options.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
@@ -155,7 +192,7 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
         out << nlohmann::json{{"rows", rows}, {"totals", queue.TotalsText()}}.dump(
                    1, ' ', false, nlohmann::json::error_handler_t::replace)
             << "\n";
-        return kExitDone;
+        return unreadParts ? kExitFailed : kExitDone;
     }
     for (int i = 0; i < static_cast<int>(queue.Rows().size()); ++i) {
         const upload::QueueRow& row = queue.Rows()[static_cast<std::size_t>(i)];
@@ -163,7 +200,7 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
             << row.remoteDate << '\t' << row.lastUploaded << '\n';
     }
     out << queue.TotalsText() << "\n";
-    return kExitDone;
+    return unreadParts ? kExitFailed : kExitDone;
 }
 
 int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
@@ -179,11 +216,16 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         ui.Error("Please specify a transfer method: HTTP/FTP");
         return kExitFailed;
     }
+    if (!LocalRootExists(*session, ui)) {
+        return kExitFailed;
+    }
     upload::UploadQueue queue;
-    if (!ScanQueue(*session, queue)) {
+    if (!ScanQueue(*session, queue, *options.lister)) {
         ui.Error("The project's connection settings are not valid");
         return kExitFailed;
     }
+    // The files that could be read still go up; the exit code says the queue was not whole.
+    const bool unreadParts = ReportScanProblems(queue, ui);
     upload::BatchStartOptions start;
     if (!options.files.empty()) {
         std::vector<bool> selected(queue.Rows().size(), false);
@@ -238,9 +280,12 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         const std::string relative = path.starts_with(root) ? path.substr(root.size()) : path;
         ui.AddErrorMessage("warning: skipped, the server copy changed: " + EscapedName(relative));
     }
-    reporter.SaveNow();
-    session->SaveProjectXX(true);
-    ScanQueue(*session, queue);
+    // A batch whose records are not on disk would go up again, and over later server edits.
+    const Status saved = session->SaveProjectXX(true);
+    if (!saved) {
+        ui.Error(saved.error().text);
+    }
+    ScanQueue(*session, queue, *options.lister);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (options.json) {
         out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
@@ -256,13 +301,20 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     if (interrupted) {
         ui.Error("The upload was interrupted; the files not uploaded stay in the queue");
     }
-    return ran && !interrupted && totals.failed == 0 ? kExitDone : kExitFailed;
+    const bool snapshotFailed = snapshot.Requested() && !snapshot.Succeeded();
+    if (snapshotFailed) {
+        ui.Error(StaleComparisonText(snapshot.FailureText()));
+    }
+    return ran && !interrupted && totals.failed == 0 && saved && !snapshotFailed && !unreadParts
+               ? kExitDone
+               : kExitFailed;
 }
 
 }  // namespace
 
-void AddQueueCommand(CLI::App& app, ChosenCommand& chosen) {
+void AddQueueCommand(CLI::App& app, ChosenCommand& chosen, const platform::DirectoryLister& lister) {
     auto options = std::make_shared<QueueOptions>();
+    options->lister = &lister;
     CLI::App* command = app.add_subcommand("queue", "list the files waiting for upload");
     command->footer(
         "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
@@ -275,8 +327,9 @@ void AddQueueCommand(CLI::App& app, ChosenCommand& chosen) {
     WhenChosen<QueueOptions>(*command, chosen, options, RunQueue);
 }
 
-void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
+void AddUploadCommand(CLI::App& app, ChosenCommand& chosen, const platform::DirectoryLister& lister) {
     auto options = std::make_shared<UploadOptions>();
+    options->lister = &lister;
     CLI::App* command = app.add_subcommand("upload", "upload the queued files");
     command->footer(
         "Uploads the queued files (or only the given ones, as paths relative to the local root), then\n"
@@ -304,6 +357,14 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen) {
         ->check(CLI::Range(0, 31536000));
     command->add_flag("--json", options->json, "print the summary as JSON");
     WhenChosen<UploadOptions>(*command, chosen, options, RunUpload);
+}
+
+int RunQueueOrUploadCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err, const platform::DirectoryLister& lister) {
+    return ParseAndRun(context, args, out, err, [&lister](CLI::App& app, ChosenCommand& chosen) {
+        AddQueueCommand(app, chosen, lister);
+        AddUploadCommand(app, chosen, lister);
+    });
 }
 
 }  // namespace pellwick::cli

@@ -233,18 +233,24 @@ bool OverwriteFileInPlace(const std::string& path, const std::function<void(std:
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return SaveFileAtomically(path, bytes).has_value();
+}
+
+Status SaveFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string temporary = TemporarySibling(path);
-    if (!platform::WriteNewFileSynced(temporary, bytes)) {
-        return false;
+    std::string reason;
+    if (!platform::WriteNewFileSynced(temporary, bytes, &reason)) {
+        return Error{path + ": " + reason};
     }
     std::error_code error;
     fs::rename(temporary, path, error);
     if (error) {
+        reason = error.message();
         fs::remove(temporary, error);
-        return false;
+        return Error{path + ": " + reason};
     }
     platform::SyncFolder(fs::path(path).parent_path().string());
-    return true;
+    return {};
 }
 
 }  // namespace pellwick

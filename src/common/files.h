@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/result.h"
 
 namespace pellwick {
 
@@ -53,5 +54,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // Writes to a temporary name in the same folder, flushes to disk and renames over the target,
 // so a killed write never leaves a half-written file.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// WriteFileAtomically, the error reading the path, ": " and the system's reason ("No space left on device").
+[[nodiscard]] Status SaveFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace pellwick

@@ -113,6 +113,17 @@ std::optional<bool> LoadVolume(std::vector<std::string>& lines, const std::strin
     return true;
 }
 
+// The bytes SaveLinesUtf8 writes.
+std::string Utf8FileBytes(const std::vector<std::string>& lines) {
+    std::string bytes(kUtf8Bom);
+    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes += lines[i];
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path) {
@@ -132,17 +143,21 @@ bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path
 }
 
 bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path) {
-    std::string bytes(kUtf8Bom);
-    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes += lines[i];
-        bytes += "\r\n";
-    }
-    return WriteFileAtomically(path, bytes);
+    return WriteFileAtomically(path, Utf8FileBytes(lines));
 }
 
 bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path) {
     return RetryFileOperation([&] { return SaveLinesUtf8(lines, path); });
+}
+
+Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path) {
+    const std::string bytes = Utf8FileBytes(lines);
+    Status last;
+    RetryFileOperation([&] {
+        last = SaveFileAtomically(path, bytes);
+        return last.has_value();
+    });
+    return last;
 }
 
 void AppendUtf8Line(const std::string& path, std::string_view text) {

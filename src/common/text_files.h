@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace pellwick {
 
 // Loads the file's lines (byte-order mark detection, else UTF-8 or Windows-1252); 11 tries, none for a
@@ -14,6 +16,9 @@ bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path
 [[nodiscard]] bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
 // SaveLinesUtf8 with 11 tries; false after the last.
 bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path);
+// SaveLinesUtf8WithRetry for callers that must tell the user: the last try's error names the file and the
+// system's reason.
+[[nodiscard]] Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path);
 // Creates the file with the UTF-8 byte-order mark when missing, then appends text + CR LF; errors ignored.
 void AppendUtf8Line(const std::string& path, std::string_view text);
 // Plain, zlib-compressed or volume text files; false when the file cannot be read or decoded.

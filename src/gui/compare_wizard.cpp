@@ -230,7 +230,9 @@ void CompareWizard::RecordOutcomes(Run& run) {
     if (!run.check.status && !run.check.canceled) {
         ShowError(ui, run.check.status.error());
     }
-    session.SaveProjectXX(false);
+    if (const Status saved = session.SaveProjectXX(false); !saved) {
+        ShowError(ui, saved.error());
+    }
     if (leftQueue) {
         ui.Notify("saving project");
     }
@@ -241,7 +243,10 @@ void CompareWizard::EndRun() {
     window_.SetStatusText(QString());
     window_.HideComparePanel();
     app::Session& session = services_.session;
-    static_cast<void>(session.RemoteFiles().SaveRemoteFilesStats(session.Context().remoteFilesFn));
+    if (const Status saved = session.RemoteFiles().SaveRemoteFilesStats(session.Context().remoteFilesFn);
+        !saved) {
+        ShowError(session.ProcessContext().ui, saved.error());
+    }
     services_.refreshAfterWizard();
     emit ended();
 }

@@ -74,7 +74,9 @@ upload::QueueCommandContext QueueController::CommandContext() {
 }
 
 void QueueController::SaveProject() {
-    session_.SaveProjectXX(false);
+    if (const Status saved = session_.SaveProjectXX(false); !saved) {
+        ShowError(session_.ProcessContext().ui, saved.error());
+    }
 }
 
 void QueueController::AddToQueue(const std::string& path) {

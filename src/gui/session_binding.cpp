@@ -278,7 +278,9 @@ void SessionBinding::OpenSettingsDialog(int page, bool forceValidation) {
 void SessionBinding::ApplyDialogSettings() {
     session_->Settings() = settingsDialog_->Settings();
     window_.ToolBar()->SetErrorPanelVisible(false);
-    session_->SaveProjectXX(true);
+    if (const Status saved = session_->SaveProjectXX(true); !saved) {
+        ShowError(session_->ProcessContext().ui, saved.error());
+    }
     // The project's state is loaded again from what was just saved, as at any load.
     session_->SetProject(session_->ProjectStore().ProjectFn());
 }

@@ -231,8 +231,13 @@ void UploadRunner::EndBatch(bool batchRan) {
         page.bUploadQueue1->setFocus();
     }
     if (batchRan && !flags_.Closing()) {
-        sessionReporter_.SaveNow();
-        static_cast<void>(session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn));
+        Status saved = sessionReporter_.SaveNow();
+        if (saved) {
+            saved = session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn);
+        }
+        if (!saved) {
+            ShowError(TheUi(), saved.error());
+        }
         queue_.LookForModifiedFiles();
     }
     // A program that is closing starts nothing after the batch.

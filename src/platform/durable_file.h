@@ -7,8 +7,9 @@
 namespace pellwick::platform {
 
 // Creates the file (it must not exist yet), writes every byte and flushes it to the disk.
-// False on any failure; a partly written file is then removed.
-[[nodiscard]] bool WriteNewFileSynced(const std::string& path, std::string_view bytes);
+// False on any failure, with the system's text in *reason when given; a partly written file is then removed.
+[[nodiscard]] bool WriteNewFileSynced(const std::string& path, std::string_view bytes,
+                                      std::string* reason = nullptr);
 
 // Flushes a folder's entries to the disk, so that a rename inside it survives a power cut.
 void SyncFolder(const std::string& folder);

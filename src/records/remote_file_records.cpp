@@ -160,9 +160,9 @@ RemoteFilesLoad RemoteFileRecords::LoadRemoteFilesStats(const std::string& path)
     return load;
 }
 
-bool RemoteFileRecords::SaveRemoteFilesStats(const std::string& path) const {
+Status RemoteFileRecords::SaveRemoteFilesStats(const std::string& path) const {
     if (path.empty())
-        return true;
+        return {};
     std::vector<std::string> lines;
     lines.reserve(records_.size());
     for (const TRemoteFileStatRecord& record : records_) {
@@ -171,7 +171,9 @@ bool RemoteFileRecords::SaveRemoteFilesStats(const std::string& path) const {
                         FormatMark(record.IdenticalWithLocalDt) + "|" +
                         FormatMark(record.DifferentThanLocalDt));
     }
-    return SaveLinesUtf8WithRetry(lines, path);
+    if (Status saved = SaveLinesUtf8Checked(lines, path); !saved)
+        return Error{"The remote file records could not be saved: " + saved.error().text};
+    return {};
 }
 
 }  // namespace pellwick

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/result.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -60,8 +61,9 @@ class RemoteFileRecords {
 
     // Missing file: empty list. A line whose size or dates do not parse stops the load; earlier records stay.
     [[nodiscard]] RemoteFilesLoad LoadRemoteFilesStats(const std::string& path);
-    // Does nothing (and succeeds) while the path is empty; false when the file could not be written.
-    [[nodiscard]] bool SaveRemoteFilesStats(const std::string& path) const;
+    // Does nothing (and succeeds) while the path is empty; the error says the remote file records could not
+    // be saved, naming the file and the system's reason.
+    [[nodiscard]] Status SaveRemoteFilesStats(const std::string& path) const;
 
   private:
     void Append(TRemoteFileStatRecord record);

@@ -120,7 +120,7 @@ void UploadRecords::LoadUploadedFiles(const std::string& path) {
     }
 }
 
-bool UploadRecords::SaveUploadedFiles(const std::string& path) const {
+Status UploadRecords::SaveUploadedFiles(const std::string& path) const {
     std::vector<std::string> lines;
     lines.reserve(records_.size());
     for (const TUploadedFileRecord& record : records_) {
@@ -131,7 +131,10 @@ bool UploadRecords::SaveUploadedFiles(const std::string& path) const {
                         FormatDateTimeMs(record.ACTUALUploadedDt) + "|" +
                         FormatDateTimeMs(record.LocalFileDtDuringUpload));
     }
-    return SaveLinesUtf8WithRetry(lines, path);
+    if (Status saved = SaveLinesUtf8Checked(lines, path); !saved) {
+        return Error{"The upload records could not be saved: " + saved.error().text};
+    }
+    return {};
 }
 
 }  // namespace pellwick

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/result.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -42,8 +43,8 @@ class UploadRecords {
 
     // Missing file: empty list. A line whose dates do not parse stops the load; earlier records stay.
     void LoadUploadedFiles(const std::string& path);
-    // False when the file could not be written.
-    [[nodiscard]] bool SaveUploadedFiles(const std::string& path) const;
+    // The error says the upload records could not be saved, naming the file and the system's reason.
+    [[nodiscard]] Status SaveUploadedFiles(const std::string& path) const;
 
   private:
     int FindOrAdd(std::string_view localPath);

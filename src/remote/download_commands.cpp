@@ -36,11 +36,13 @@ Status ReplaceWithCopy(const std::string& copy, const std::string& target) {
 
 Status SaveRecords(const RemoteProject& project, const RemoteFileRecords* remoteFiles,
                    const UploadRecords& uploads) {
-    if (remoteFiles && !remoteFiles->SaveRemoteFilesStats(project.remoteFilesFn)) {
-        return Error{"Could not write " + project.remoteFilesFn};
+    if (remoteFiles) {
+        if (Status saved = remoteFiles->SaveRemoteFilesStats(project.remoteFilesFn); !saved) {
+            return saved;
+        }
     }
-    if (!project.uploadedFilesFn.empty() && !uploads.SaveUploadedFiles(project.uploadedFilesFn)) {
-        return Error{"Could not write " + project.uploadedFilesFn};
+    if (!project.uploadedFilesFn.empty()) {
+        return uploads.SaveUploadedFiles(project.uploadedFilesFn);
     }
     return {};
 }

@@ -29,11 +29,13 @@ struct FolderKey {
 };
 
 struct ScanState {
+    const platform::DirectoryLister& lister;
     const std::vector<std::string>& includes;
     const std::vector<std::string>& exclusions;
     // Files per folder, in the order the folders were scanned; each folder's list sorted ignoring case.
     std::vector<std::vector<ScannedFile>> folders;
     std::set<FolderKey> entered;  // folder links never lead round in a circle
+    std::vector<ScanProblem> problems;
 };
 
 bool MatchesAnyInclude(const std::string& name, const std::vector<std::string>& includes) {
@@ -46,10 +48,15 @@ void ScanFolder(const std::string& folder, ScanState& state) {
     if (::stat(folder.c_str(), &info) != 0 || !state.entered.insert({info.st_dev, info.st_ino}).second) {
         return;
     }
-    const std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(folder, "*");
+    platform::FolderListing listing = state.lister.List(folder);
+    for (platform::ListingProblem& problem : listing.problems) {
+        if (problem.name.empty() || !IsLeftOutName(problem.name)) {
+            state.problems.push_back({folder + problem.name, std::move(problem.reason)});
+        }
+    }
     std::vector<ScannedFile> files;
     std::vector<std::string> subfolders;
-    for (const platform::DirectoryEntry& entry : entries) {
+    for (const platform::DirectoryEntry& entry : listing.entries) {
         // What the agent cannot list could only be overwritten blind.
         if (IsLeftOutLocalEntry(entry.name, entry.isDirectory)) {
             continue;
@@ -126,10 +133,11 @@ bool UploadQueue::LookForModifiedFiles(const QueueScanSettings& settings, Upload
     localRootDir_ = settings.localRootDir;
     files_.clear();
 
-    ScanState state{includes, exclusions, {}, {}};
+    ScanState state{*settings.lister, includes, exclusions, {}, {}, {}};
     if (!localRootDir_.empty()) {
         ScanFolder(localRootDir_, state);
     }
+    scanProblems_ = std::move(state.problems);
     std::vector<ScannedFile> all;
     for (const std::vector<ScannedFile>& folder : state.folders) {
         all.insert(all.end(), folder.begin(), folder.end());

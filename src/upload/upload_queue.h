@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/ui.h"
+#include "core/scan_problem.h"
+#include "platform/directory_lister.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 
@@ -18,6 +20,8 @@ struct QueueScanSettings {
     std::string includeFilter = "*.*";
     std::string excludeFilter = "*.bak; *.psd";
     std::string localRootDir;  // ends in "/"
+    // Lists the local folders; outlives the scan.
+    const platform::DirectoryLister* lister = &platform::SystemDirectoryLister();
 };
 
 // One row of the queue view; the caption is the relative path with every "/" shown as "/ ".
@@ -52,6 +56,9 @@ class UploadQueue {
     const std::vector<QueueRow>& Rows() const { return rows_; }
     // "Total files (Local): 3, total size: 1.00KB"
     const std::string& TotalsText() const { return totalsText_; }
+    // What the last scan could not read, as the comparison's local scan reports it: the files below are
+    // not in the queue, whatever their state.
+    const std::vector<ScanProblem>& ScanProblems() const { return scanProblems_; }
     // " Upload (3)"
     std::string UploadButtonCaption() const;
     // The row whose caption, as it is or with "/ " turned into "/", equals the path ignoring case; -1 if
@@ -67,6 +74,7 @@ class UploadQueue {
     std::vector<std::string> files_;
     std::vector<QueueRow> rows_;
     std::string totalsText_;
+    std::vector<ScanProblem> scanProblems_;
 };
 
 }  // namespace pellwick::upload

@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
                 session.Uploads().SetActualUploadedDt("/srv/site/file" + std::to_string(file) + ".html",
                                                       40000.0 + static_cast<double>(i));
             }
-            session.SaveProjectXX(true);
+            if (const Status saved = session.SaveProjectXX(true); !saved) {
+                std::cerr << saved.error().text << std::endl;
+                return 3;
+            }
             if (i == 0) {
                 std::cout << "saving" << std::endl;
             }

@@ -182,7 +182,7 @@ TEST_F(SessionTest, LegacyFiltersMoveAndAreSavedEmpty) {
     EXPECT_EQ(session->Settings().filterInclude, "*.php");
     EXPECT_EQ(session->Settings().filterExclude, "*.log");
     EXPECT_EQ(session->Settings().filter, "");
-    session->SaveProjectXX(true);
+    EXPECT_TRUE(session->SaveProjectXX(true));
     const std::string bytes = data_.ReadFile("old.synch");
     EXPECT_NE(bytes.find("[edFilter.Text]\r\n\r\n[edFilterExclusions.Text]\r\n\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("[edFilterInclude.Text]\r\n>*.php\r\n"), std::string::npos);
@@ -194,8 +194,8 @@ TEST_F(SessionTest, SaveWritesStateFilesAndRecentList) {
     ASSERT_TRUE(session->LoadProject("shop"));
     session->Uploads().SetActualUploadedDt("/srv/site/index.html", EncodeDateTime(2024, 5, 1, 12));
     session->AppSettings().debug = true;
-    session->SaveProjectXX(false);
-    session->SaveProjectXX(true);
+    EXPECT_TRUE(session->SaveProjectXX(false));
+    EXPECT_TRUE(session->SaveProjectXX(true));
     EXPECT_EQ(ui_.Texts("notify"), std::vector<std::string>{"saving project"});
     EXPECT_TRUE(std::filesystem::exists(data_.Path() + "shop.uploaded_files"));
     std::vector<std::string> recent;
@@ -238,7 +238,7 @@ TEST_F(SessionTest, NewProjectConfirmedIsSavedAndListed) {
     ui_.ScriptInput("fresh");
     session->NewProject();
     session->Settings().applicationUrl = "https://fresh.example/p.php";
-    session->SaveProjectXX(true);
+    EXPECT_TRUE(session->SaveProjectXX(true));
     session->ConnectionDialogClosed(true);
     EXPECT_TRUE(session->Projects().Contains("fresh"));
     ASSERT_FALSE(session->Projects().All().empty());
@@ -276,7 +276,7 @@ TEST_F(SessionTest, ShiftCancelStartsTheDiffToolSetting) {
     Session session(context_, hooks, {true, false, false});
     session.AppSettings().diffToolPath = data_.Path() + "fake-diff";
     session.SetProject("shop");
-    session.SaveProjectXX(true);
+    EXPECT_TRUE(session.SaveProjectXX(true));
     session.ProjectStore().ForceSaveChanges = false;
     session.Settings().ftpUsername = "changed";
     ui_.ScriptYesNoCancel(Answer::Cancel);
@@ -298,7 +298,7 @@ TEST_F(SessionTest, DiffToolThatCannotStartIsReported) {
     Session session(context_, hooks, {true, false, false});
     session.AppSettings().diffToolPath = data_.Path() + "no-such-diff";
     session.SetProject("shop");
-    session.SaveProjectXX(true);
+    EXPECT_TRUE(session.SaveProjectXX(true));
     session.ProjectStore().ForceSaveChanges = false;
     session.Settings().ftpUsername = "changed";
     ui_.Clear();
@@ -337,7 +337,7 @@ TEST_F(SessionTest, PasswordsAreProtectedOnDiskAndUnchangedOnResave) {
     session->SetProject("secret");
     session->Settings().ftpPassword = "correct horse";
     session->Settings().sshPassword = "battery staple";
-    session->SaveProjectXX(true);
+    EXPECT_TRUE(session->SaveProjectXX(true));
     const std::string first = data_.ReadFile("secret.synch");
     EXPECT_EQ(first.find("correct horse"), std::string::npos);
     EXPECT_EQ(first.find("battery staple"), std::string::npos);
@@ -348,7 +348,7 @@ TEST_F(SessionTest, PasswordsAreProtectedOnDiskAndUnchangedOnResave) {
     EXPECT_EQ(reopened->Settings().ftpPassword, "correct horse");
     EXPECT_EQ(reopened->Settings().sshPassword, "battery staple");
     EXPECT_FALSE(reopened->ProjectStore().IsProjectChanged());
-    reopened->SaveProjectXX(true);
+    EXPECT_TRUE(reopened->SaveProjectXX(true));
     EXPECT_EQ(data_.ReadFile("secret.synch"), first);
 }
 
