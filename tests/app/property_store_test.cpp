@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/project_settings.h"
+#include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -409,6 +410,71 @@ TEST_F(PropertyStoreTest, SaveThatLeavesNoFileIsReported) {
     store->SetProject(path);
     store->SaveProject();
     EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>{"Saving to " + path + " FAILED"});
+}
+
+// Compared with what was loaded, not with the file: a value that a load cannot keep as written (a trailing
+// control byte) is no change, so closing leaves the file alone; a changed setting still is one.
+TEST_F(PropertyStoreTest, AValueTheLoadCannotKeepIsNoChange) {
+    auto store = MakeStore();
+    store->SetProject("bell");
+    settings_ = FilledSettings();
+    store->SaveProject();
+    const std::string bytes =
+        ReplaceAll(ProjectBytes("bell"), ">ftp.example.com\r\n", ">ftp.example.com\x07\r\n");
+    data_.WriteFile("bell.synch", bytes);
+    store->SetProject("bell");
+    EXPECT_EQ(settings_.ftpHostName, "ftp.example.com");
+    EXPECT_FALSE(store->IsProjectChanged());
+    store->ForceSaveChanges = true;
+    EXPECT_TRUE(store->ProjectCanClose());
+    EXPECT_EQ(ProjectBytes("bell"), bytes);
+    settings_.ftpUsername = "bob";
+    EXPECT_TRUE(store->IsProjectChanged());
+}
+
+// The settings a damaged file lost may exist nowhere else: a save would make their loss final.
+TEST_F(PropertyStoreTest, AProjectFileThatWasNotReadWholeIsNeverSavedOver) {
+    auto store = MakeStore();
+    store->SetProject("whole");
+    settings_ = FilledSettings();
+    store->SaveProject();
+    const std::string whole = ProjectBytes("whole");
+    const std::size_t url = whole.find("[edApplicationURL.Text]");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"cut_in_a_line", whole.substr(0, url + 30), "it ends in the middle of a line"},
+        {"empty", "", "it is empty"},
+        {"zeroed", std::string(whole.size(), '\0'), "it holds NUL characters"},
+        {"no_settings", "\xEF\xBB\xBFsomething else\r\n", "it holds none of the project's settings"},
+    };
+    for (const Case& c : cases) {
+        ui_.Clear();
+        data_.WriteFile("damaged.synch", c.bytes);
+        store->SetProject("damaged");
+        EXPECT_EQ(store->Damage(), c.damage) << c.name;
+        settings_.ftpUsername = "changed";
+        ASSERT_TRUE(store->IsProjectChanged()) << c.name;
+        store->SaveProject();
+        EXPECT_EQ(ProjectBytes("damaged"), c.bytes) << c.name;
+        ASSERT_EQ(ui_.Texts("error").size(), 1u) << c.name;
+        EXPECT_EQ(ui_.Texts("error")[0],
+                  "The project file " + data_.Path() + "damaged.synch was not saved: " + c.damage +
+                      ", so settings may be missing from it, and saving would replace "
+                      "them with empty values. Restore the file from a backup, or set the "
+                      "settings again with pellwick-cli project set.")
+            << c.name;
+    }
+    // A whole file, also one lacking keys as an older version wrote it, is saved as before.
+    data_.WriteFile("older.synch", "[edFtpUsername.Text]\r\n>bob\r\n");
+    store->SetProject("older");
+    EXPECT_EQ(store->Damage(), "");
+    settings_.ftpUsername = "carol";
+    store->SaveProject();
+    EXPECT_NE(ProjectBytes("older").find(">carol\r\n"), std::string::npos);
 }
 
 }  // namespace

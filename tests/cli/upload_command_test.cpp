@@ -20,10 +20,14 @@
 #include "app/property_store.h"
 #include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_ui.h"
+#include "cli/upload_commands.h"
 #include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
+#include "support/fake_directory_lister.h"
 #include "support/recording_ui.h"
+#include "support/small_tmpfs.h"
 #include "support/started_program.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -55,8 +59,7 @@ std::string Read(const std::string& path) {
 class UploadCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        server_ = std::make_unique<testing::AgentServer>(
-            ServerKind(), *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA"));
+        server_ = std::make_unique<testing::AgentServer>(ServerKind(), AgentScript());
         remoteRoot_ = server_->WebRoot() + "site/";
         std::filesystem::create_directories(remoteRoot_);
         site_.WriteFile("index.html", "<h1>home</h1>");
@@ -88,12 +91,31 @@ class UploadCommandTest : public ::testing::Test {
     }
 
     virtual testing::WebServerKind ServerKind() const { return testing::WebServerKind::PhpBuiltIn; }
+    virtual std::string AgentScript() const {
+        return *ConfigureAgentScript(EmbeddedAgentScript(), "cli", "ENC-77AA");
+    }
 
-    CliRun Run(const std::vector<std::string>& args) {
+    CliRun Run(const std::vector<std::string>& args) { return RunIn(testing::TestFolders(data_), args); }
+
+    CliRun RunIn(const ResolvedFolders& folders, const std::vector<std::string>& args) {
         std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data_), out, err);
+        const int code = RunCli(args, folders, out, err);
         return {code, out.str(), err.str()};
     }
+
+    // As RunCli runs `queue` or `upload` (with --yes), with a lister of the test's own for the local tree.
+    CliRun RunWithLister(const std::vector<std::string>& args, const platform::DirectoryLister& lister) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        TerminalUiOptions options;
+        options.presetAnswer = Answer::Yes;
+        TerminalUi ui(in, err, options);
+        const Context context = MakeContext(testing::TestFolders(data_), ui);
+        const int code = RunQueueOrUploadCommand(context, args, out, err, lister);
+        return {code, out.str(), err.str()};
+    }
+
+    std::string ProjectFn() const { return data_.Path() + project_ + ".synch"; }
 
     testing::TempFolder data_;
     testing::TempFolder site_;
@@ -287,6 +309,134 @@ TEST_F(UploadCommandTest, TheBatchEndsWithAFreshSnapshotUnlessSkipped) {
         if (c.snapshotStored) {
             EXPECT_NE(Read(snapshotFn).find("team.html"), std::string::npos) << c.name;
         }
+    }
+}
+
+// The records of what went up cannot reach a full disk: the next upload would send the files again, and over
+// any server edit made meanwhile, so the upload must not end as a success.
+TEST_P(UploadCommandServersTest, AFullDataFolderFailsTheUploadAndNamesTheRecordsFile) {
+    const testing::SmallTmpfs full(256 * 1024);
+    if (!full.Mounted()) {
+        GTEST_SKIP() << full.Refusal();
+    }
+    // The project and the key that protects its password move to the small disk, which is then filled.
+    for (const auto& entry : std::filesystem::directory_iterator(data_.Path())) {
+        if (entry.is_regular_file()) {
+            std::filesystem::copy_file(entry.path(), full.Path() + entry.path().filename().string());
+        }
+    }
+    full.Fill();
+    const ResolvedFolders folders{full.Path(), testing::TestFolders(data_).tempFolder, std::nullopt};
+
+    const CliRun run = RunIn(folders, {"--yes", "upload", project_, "--no-snapshot"});
+    EXPECT_EQ(run.code, kExitFailed) << run.out << run.err;
+    EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("The upload records could not be saved: " + full.Path() + project_ +
+                           ".uploaded_files: No space left on device\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>home</h1>") << "the files themselves went up";
+}
+
+TEST_F(UploadCommandTest, QueueAndUploadRefuseAMissingLocalRoot) {
+    const std::string root = site_.Path();
+    const std::string moved = root.substr(0, root.size() - 1) + "-moved";
+    std::filesystem::rename(root, moved);
+    for (const char* command : {"queue", "upload"}) {
+        const CliRun run = Run({"--yes", command, project_});
+        EXPECT_EQ(run.code, kExitFailed) << command << ": " << run.out;
+        EXPECT_NE(run.err.find("Path not found: " + root + "\n"), std::string::npos)
+            << command << ": " << run.err;
+        EXPECT_EQ(run.out.find("Total files (Local): 0"), std::string::npos) << command << ": " << run.out;
+    }
+    std::filesystem::rename(moved, root);
+}
+
+// As compare names them: whatever lies in the folder is missing from the queue, so the exit code says so.
+TEST_F(UploadCommandTest, QueueAndUploadNameALocalFolderTheyCouldNotRead) {
+    testing::FailingDirectoryLister failing(platform::SystemDirectoryLister());
+    const std::string locked = site_.Path() + "about/";
+    failing.FailFolder(locked, "Permission denied");
+    const std::string problem = "Cannot read " + locked + ": Permission denied\n";
+
+    const CliRun queue = RunWithLister({"queue", project_}, failing);
+    EXPECT_EQ(queue.code, kExitFailed);
+    EXPECT_NE(queue.err.find(problem), std::string::npos) << queue.err;
+    EXPECT_NE(queue.out.find("index.html\t"), std::string::npos) << "what could be read is listed";
+
+    const CliRun upload = RunWithLister({"upload", project_, "--no-snapshot"}, failing);
+    EXPECT_EQ(upload.code, kExitFailed) << upload.out << upload.err;
+    EXPECT_NE(upload.err.find(problem), std::string::npos) << upload.err;
+    EXPECT_NE(upload.out.find("uploaded: 1, skipped: 0, failed: 0, "), std::string::npos) << upload.out;
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot_ + "about/team.html"));
+
+    const CliRun readable = RunWithLister({"queue", project_}, platform::SystemDirectoryLister());
+    EXPECT_EQ(readable.code, kExitDone) << readable.err;
+    EXPECT_EQ(readable.err.find("Cannot read"), std::string::npos) << readable.err;
+}
+
+// An agent that stores files but refuses every snapshot request.
+class SnapshotRefusedTest : public UploadCommandServersTest {
+  protected:
+    std::string AgentScript() const override {
+        std::string script = UploadCommandTest::AgentScript();
+        script.insert(
+            script.find('\n') + 1,
+            "if (($_POST['mode'] ?? '') === 'get_snapshot') { echo 'error: snapshots are switched off "
+            "here'; exit; }\n");
+        return script;
+    }
+};
+
+TEST_P(SnapshotRefusedTest, TheUploadFailsAndSaysTheComparisonIsOutOfDate) {
+    const CliRun run = Run({"--yes", "upload", project_});
+    EXPECT_EQ(run.code, kExitFailed) << run.out << run.err;
+    EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, "), std::string::npos) << run.out;
+    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>home</h1>");
+    const std::size_t stale = run.err.find("The upload is done, but the new server snapshot failed: ");
+    ASSERT_NE(stale, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("snapshots are switched off here", stale), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; the comparison is out of date until the next snapshot.\n", stale),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Run({"--yes", "upload", project_, "--no-snapshot"}).code, kExitDone) << "nothing left to send";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SnapshotRefusedTest,
+                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
+                                           testing::WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return testing::WebServerName(row.param); });
+
+// An upload changes no setting, so the project file stays as it is: its bytes (here a control byte that a
+// rewrite would drop, and a file cut in the middle of a line that a rewrite would fill with empty values)
+// and its modification time.
+TEST_F(UploadCommandTest, UploadLeavesTheProjectFileAsItWas) {
+    const std::string written = Read(ProjectFn());
+    const std::string host = "[edFtpHostName.Text]\r\n";
+    ASSERT_NE(written.find(host), std::string::npos);
+    const std::size_t cut = written.find("[edServerTimeAheadBy.Value]\r\n") + 30;
+    ASSERT_LT(cut, written.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"control_byte", ReplaceAll(written, host + "\r\n", host + ">ftp.example.com\x07\r\n")},
+        {"cut_in_a_line", written.substr(0, cut)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(ProjectFn(), std::ios::binary | std::ios::trunc) << c.bytes;
+        const auto before = std::filesystem::last_write_time(ProjectFn()) - std::chrono::seconds(10);
+        std::filesystem::last_write_time(ProjectFn(), before);
+        // Later than the previous case's edit by more than the 0.2 s an upload record allows for.
+        const std::string page = site_.WriteFile("index.html", std::string("<h1>") + c.name + "</h1>");
+        std::filesystem::last_write_time(
+            page, std::filesystem::last_write_time(page) + std::chrono::seconds(10 * (&c - cases + 1)));
+        const CliRun run = Run({"--yes", "upload", project_, "--no-snapshot"});
+        EXPECT_EQ(run.code, kExitDone) << c.name << ": " << run.out << run.err;
+        EXPECT_EQ(Read(remoteRoot_ + "index.html"), std::string("<h1>") + c.name + "</h1>") << c.name;
+        EXPECT_EQ(Read(ProjectFn()), c.bytes) << c.name;
+        EXPECT_EQ(std::filesystem::last_write_time(ProjectFn()), before) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/date_time.h"
 #include "platform/file_times.h"
+#include "records/remote_file_records.h"
 #include "support/temp_folder.h"
 
 namespace pellwick {
@@ -111,6 +112,24 @@ TEST(UploadRecordsTest, LoadsOlderFormsSkipsOddLinesAndStopsAtABadDate) {
 
     records.LoadUploadedFiles(folder.Path() + "missing.uploaded_files");
     EXPECT_TRUE(records.Records().empty());
+}
+
+// Both writers say what could not be saved, where, and the system's reason.
+TEST(UploadRecordsTest, AFailedSaveNamesTheRecordsTheFileAndTheReason) {
+    testing::TempFolder folder;
+    const std::string missing = folder.Path() + "no such folder/";
+    UploadRecords uploads;
+    uploads.SetActualUploadedDt("/site/a.txt", 45000.5);
+    const Status uploadsSaved = uploads.SaveUploadedFiles(missing + "p.uploaded_files");
+    ASSERT_FALSE(uploadsSaved);
+    EXPECT_EQ(uploadsSaved.error().text, "The upload records could not be saved: " + missing +
+                                             "p.uploaded_files: No such file or directory");
+    RemoteFileRecords remotes;
+    remotes.SetRemoteFileStat("/srv/a.txt", 45000.5, 3);
+    const Status remotesSaved = remotes.SaveRemoteFilesStats(missing + "p.remote_files");
+    ASSERT_FALSE(remotesSaved);
+    EXPECT_EQ(remotesSaved.error().text, "The remote file records could not be saved: " + missing +
+                                             "p.remote_files: No such file or directory");
 }
 
 }  // namespace
