@@ -287,6 +287,24 @@ TEST_F(UploadWindowTest, GetFilesThenUploadSendsTheQueueAndEmptiesIt) {
     EXPECT_EQ(ui_.recording.Texts("yesnocancel").size(), questions);
 }
 
+// The records of the batch cannot be written (a folder stands where their file goes): the window says so in
+// an error box, naming the file and the system's reason, instead of ending as if all were well.
+TEST_F(UploadWindowTest, RecordsThatCannotBeSavedAreAnErrorAtTheBatchEnd) {
+    Local("index.html", "<p>home</p>");
+    Open();
+    ASSERT_EQ(Rows(), QStringList({"index.html"}));
+    const std::string recordsFn = data_.Path() + project_ + ".uploaded_files";
+    fs::remove(recordsFn);
+    fs::create_directory(recordsFn);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    Page().bUploadQueue1->click();
+    ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+    EXPECT_EQ(Bytes(site_ + "index.html"), "<p>home</p>");
+    EXPECT_EQ(
+        ui_.recording.Texts("error"),
+        std::vector<std::string>{"The upload records could not be saved: " + recordsFn + ": Is a directory"});
+}
+
 TEST_F(UploadWindowTest, ShiftUploadsOnlyTheSelectedRows) {
     Local("a.txt", "a");
     Local("b.txt", "b");
