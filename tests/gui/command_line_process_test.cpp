@@ -183,19 +183,21 @@ TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitLeaveTheUnchangedPro
     EXPECT_EQ(fs::last_write_time(projectFn), writtenBefore) << "an unchanged project is not saved";
 }
 
-TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitSaveAProjectThatDiffersFromItsSavedForm) {
-    // Written by hand with only the settings the run needs: the program would write every setting.
+// Written by hand with only the settings the run needs: a run that changes no setting leaves it as it is,
+// although the program would write every setting (the file is compared with what was loaded, not with what
+// would be written now).
+TEST_F(CommandLineProcessTest, SnapshotFilterCheckBoxAndExitLeaveAHandWrittenProjectAsItWas) {
     const std::string name = project_ + "_by_hand";
     const std::string projectFn = data_.Path() + name + ".synch";
     data_.WriteFile(name + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     const std::string written = ReadAll(projectFn);
+    const auto writtenAt = fs::last_write_time(projectFn) - std::chrono::seconds(10);
+    fs::last_write_time(projectFn, writtenAt);
     ASSERT_EQ(Run(PELLWICK_PATH, {name, "snapshot", "filter=abc", "cb_i=0", "exit"}, "window.log"), 0)
         << Logs();
     EXPECT_TRUE(fs::exists(SnapshotFn(name)));
-    const std::string saved = ReadAll(projectFn);
-    EXPECT_NE(saved, written);
-    EXPECT_NE(saved.find("[edUploadChunkSize.Value]"), std::string::npos) << saved;
-    EXPECT_NE(saved.find(site_), std::string::npos) << saved;
+    EXPECT_EQ(ReadAll(projectFn), written);
+    EXPECT_EQ(fs::last_write_time(projectFn), writtenAt);
 }
 
 struct DownloadCase {
