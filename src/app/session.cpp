@@ -256,7 +256,11 @@ Status Session::SaveProjectXX(bool silent) {
         projectStore_->SaveProject();
         savingProjectXX_ = false;
     }
-    if (options_.keepsRecentProjects && HasProject()) {
+    // Without a project there are no state files to write.
+    if (!HasProject()) {
+        return {};
+    }
+    if (options_.keepsRecentProjects) {
         AddRecentProject(recentFn_, projectStore_->ProjectFn());
     }
     Status saved = SaveStateFiles();

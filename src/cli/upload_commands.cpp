@@ -319,7 +319,8 @@ void AddQueueCommand(CLI::App& app, ChosenCommand& chosen, const platform::Direc
     command->footer(
         "Lists the files modified since their last upload: path, size, date, remote date and last upload\n"
         "(tab separated), then the totals. The remote date of a file whose conflict was skipped begins\n"
-        "with \"(server copy changed)\".");
+        "with \"(server copy changed)\". Local folders that cannot be read are named on standard error\n"
+        "and the exit code is 1; the rows are printed all the same.");
     command->add_option("project", options->project, "the project's name")
         ->required()
         ->check(ProjectNameCheck());
@@ -337,7 +338,9 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen, const platform::Dire
         "server copy changed and was kept (--on-conflict skip, or No) counts as skipped, is named on\n"
         "standard error and stays queued: the next upload asks again. A server that does not answer is\n"
         "tried again, after waits from half a second doubling up to 30 s, for --retry-for seconds; then the\n"
-        "file fails with the last error, the rest stays queued and the exit code is 1.");
+        "file fails with the last error, the rest stays queued and the exit code is 1. The exit code is 1\n"
+        "also when the upload records could not be saved, the new snapshot failed (the comparison is then\n"
+        "out of date) or a local folder could not be read (the files found elsewhere are uploaded).");
     command->add_option("project", options->project, "the project's name")
         ->required()
         ->check(ProjectNameCheck());
