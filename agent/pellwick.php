@@ -6,12 +6,17 @@
 // - Uploads never cut or expose a live file. Chunks and whole files are written in the hidden folder
 //   ".pellwick-parts" outside the web root (in the folder above it; beside the target when the target is not
 //   inside the web root; else in the request's temp folder), which must be on the target's file system, under
-//   a name made from a hash of the target path (so it never holds ".php"). A chunk is taken only where the
-//   part file ends (a repeat of the chunk before is recognised and taken once); the size is checked against
-//   `filesize` before one rename puts the file in place, and any failure keeps the old file.
+//   a name made from a hash of the target path and of the field `upload_id` (so it never holds ".php", and
+//   two programs uploading the same file each write their own part; a program before 1.0.0.32 sends no id
+//   and all its uploads of a file share one part). A chunk is taken only where the part file ends (a repeat
+//   of the chunk before is recognised and taken once); the size is checked against `filesize` before one
+//   rename puts the file in place, and any failure keeps the old file. A write that fails removes the part
+//   and its markers, so a full disk is not left fuller.
 // - The FTP hand-over removes nothing; a rename never replaces an existing file.
 // - Listings and snapshots enter every real folder once and never above their root, and leave out names
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
+//   Folders that cannot be opened are named in "[unreadable folders]" (an agent before 1.0.0.32 left them
+//   out without a word); both sections come before the listing.
 // - Listings leave out the folders of version control and of the program, snapshots also the names of
 //   pw_left_out_name; other names that begin with "." are listed (an agent before 1.0.0.30 left them out).
 // - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
@@ -26,14 +31,14 @@
 //   "error: unknown mode get_file_hashes", and the program then downloads the files to compare them.
 //
 // Parts of uploads that are never finished:
-// - "file_drop_part": fields `filename`, `savepath`, `path_to_tmp` and `ftp_impersonation` as for the upload
-//   it ends. The part file and its markers go; the path is made as the upload makes it, so only the agent's
+// - "file_drop_part": fields `filename`, `savepath`, `path_to_tmp`, `ftp_impersonation` and `upload_id` as
+//   for the upload it ends. The part file and its markers go; the path is made as the upload makes it, so only the agent's
 //   own files in ".pellwick-parts" are ever removed. Replies "[dropped part]" with the removed part's path,
 //   or nothing when there was none. An agent before 1.0.0.31 answers "error: unknown mode file_drop_part".
 // - Whenever a new part (or whole file) is written, the parts of that folder untouched for a day go.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.31';
+$pellwick_version = '1.0.0.32';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -231,7 +236,8 @@ function pw_left_out_name($name)
 function pw_new_walk($dir)
 {
     $root = pw_real_path($dir === '' ? '/' : $dir);
-    return array('root' => $root, 'entered' => array($root => true), 'unlisted' => array());
+    return array('root' => $root, 'entered' => array($root => true), 'unlisted' => array(),
+        'unreadable' => array());
 }
 
 // Folder links can loop (a link to ".." makes the tree endless): each real folder is entered once, and
@@ -246,12 +252,14 @@ function pw_enter_folder(&$walk, $path)
     return true;
 }
 
-// The files of a folder in file-system order and its sub-folders sorted; false when it cannot be opened.
-// Names with a line break or "|" would forge entries, so they are left out and noted in the walk.
+// The files of a folder in file-system order and its sub-folders sorted; false when it cannot be opened,
+// which is noted in the walk. Names with a line break or "|" would forge entries, so they are left out and
+// noted in the walk.
 function pw_read_folder($dir, $skipped, &$walk)
 {
     $handle = pw_open_dir($dir);
     if (!$handle) {
+        $walk['unreadable'][] = $dir . '/';
         return false;
     }
     $files = array();
@@ -314,18 +322,25 @@ function pw_walk_snapshot($dir, $offsetSeconds, &$walk)
     }
 }
 
-// Puts the names the walk left out in a section before its output, which starts at $start in the output
-// buffer (the program keeps everything after "[snapshot]" as the snapshot, so nothing may follow it).
+// Puts what the walk left out in sections before its output, which starts at $start in the output buffer
+// (the program keeps everything after "[snapshot]" as the snapshot, so nothing may follow it): the names it
+// could not list and the folders it could not open.
 function pw_note_unlisted($start, $walk)
 {
-    if (count($walk['unlisted']) === 0) {
+    if (count($walk['unlisted']) === 0 && count($walk['unreadable']) === 0) {
         return;
     }
     $text = ob_get_contents();
     ob_clean();
-    echo substr($text, 0, $start) . "[unlisted names]\r\n";
-    foreach ($walk['unlisted'] as $path) {
-        echo str_replace(array("\r", "\n"), array('\r', '\n'), $path) . "\r\n";
+    echo substr($text, 0, $start);
+    foreach (array('unlisted' => 'unlisted names', 'unreadable' => 'unreadable folders') as $key => $section) {
+        if (count($walk[$key]) === 0) {
+            continue;
+        }
+        echo '[' . $section . "]\r\n";
+        foreach ($walk[$key] as $path) {
+            echo str_replace(array("\r", "\n"), array('\r', '\n'), $path) . "\r\n";
+        }
     }
     echo substr($text, $start);
 }
@@ -462,10 +477,13 @@ function pw_part_folder($finalFolder, $tempFolder, $create = true)
         . ' web server, or set a temp folder that is)');
 }
 
-// Part names come from the target's real path: unique per target, and free of its extension.
+// Part names come from the target's real path and the upload's id: unique per target and upload, and free
+// of its extension. Without an id (a program before 1.0.0.32) the name is the one such programs expect.
 function pw_part_name($finalFile)
 {
-    return sha1(pw_real_path(dirname($finalFile)) . '/' . basename($finalFile));
+    $target = pw_real_path(dirname($finalFile)) . '/' . basename($finalFile);
+    $uploadId = pw_field('upload_id');
+    return sha1($uploadId === '' ? $target : $target . "\0" . $uploadId);
 }
 
 // A part file whose marker is missing belongs to another version of the local file: its markers go too.
@@ -542,7 +560,16 @@ function pw_drop_part($finalFile, $tempFolder)
     pw_remove_stale_markers($partFile);
 }
 
-// Appends the bytes; on failure the file is cut back to its old size, so the chunk can be sent again.
+// Drops the part and its markers after a failed write: on a full disk they would only keep it full, and the
+// upload starts again from its first chunk.
+function pw_fail_part($partFile, $message)
+{
+    @unlink($partFile);
+    pw_remove_stale_markers($partFile);
+    pw_fail($message . ' (the part file was removed)');
+}
+
+// Appends the bytes to the part file; a failed write removes it.
 function pw_append($path, $bytes)
 {
     clearstatcache();
@@ -550,7 +577,7 @@ function pw_append($path, $bytes)
     pw_clear_reason();
     $handle = @fopen($path, 'ab');
     if (!$handle) {
-        pw_fail('error: permission denied, file: ' . $path);
+        pw_fail_part($path, 'error: permission denied, file: ' . $path . ': ' . pw_reason());
     }
     $written = @fwrite($handle, $bytes);
     $reason = $written === strlen($bytes) ? '' : pw_reason();
@@ -563,12 +590,7 @@ function pw_append($path, $bytes)
             . ($before + strlen($bytes));
     }
     if ($reason !== '') {
-        $handle = @fopen($path, 'r+b');
-        if ($handle) {
-            @ftruncate($handle, $before);
-            @fclose($handle);
-        }
-        pw_fail('error: could not write the part file ' . $path . ': ' . $reason);
+        pw_fail_part($path, 'error: could not write the part file ' . $path . ': ' . $reason);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "common/text.h"
 #include "serverlink/form_body.h"
@@ -147,17 +148,23 @@ AgentRequest UploadRequest(const UploadRequestFields& fields) {
     } else {
         request.push_back({"last_filestat", fields.lastFilestat});
     }
+    if (!fields.uploadId.empty()) {
+        request.push_back({"upload_id", fields.uploadId});
+    }
     request.push_back({"response_nocompress", "1"});
     return request;
 }
 
 AgentRequest DropPartRequest(const UploadRequestFields& fields) {
-    return WithLogin({{"mode", "file_drop_part"},
-                      {"filename", fields.fileName},
-                      {"savepath", fields.savePath},
-                      {"path_to_tmp", NormalizeRemoteFolder(fields.tempFolder)},
-                      {"ftp_impersonation", Flag(fields.ftp.has_value())}},
-                     fields.login);
+    AgentRequest request = {{"mode", "file_drop_part"},
+                            {"filename", fields.fileName},
+                            {"savepath", fields.savePath},
+                            {"path_to_tmp", NormalizeRemoteFolder(fields.tempFolder)},
+                            {"ftp_impersonation", Flag(fields.ftp.has_value())}};
+    if (!fields.uploadId.empty()) {
+        request.push_back({"upload_id", fields.uploadId});
+    }
+    return WithLogin(std::move(request), fields.login);
 }
 
 void AddRequestFields(TWinHttpX& client, const AgentRequest& request) {

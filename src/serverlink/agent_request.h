@@ -84,11 +84,15 @@ struct UploadRequestFields {
     std::optional<FtpImpersonation> ftp;
     bool force = false;        // skips both conflict checks; last_filestat is not sent then
     std::string lastFilestat;  // expected server stat, may be empty
+    // Names the part file of this upload of the file, so that two programs uploading the same file keep
+    // apart; the same for all its chunks and retries. Empty: not sent, and the agent names the part after
+    // the target alone (as every agent before 1.0.0.32 does).
+    std::string uploadId;
 };
 AgentRequest UploadRequest(const UploadRequestFields& fields);
 // Ends a chunked upload that will not be finished: the agent removes the part file it would have made for
-// these fields (only fileName, savePath, tempFolder, whether ftp is set, and the login count). An agent
-// before 1.0.0.31 does not know the mode.
+// these fields (only fileName, savePath, tempFolder, whether ftp is set, uploadId and the login count). An
+// agent before 1.0.0.31 does not know the mode.
 AgentRequest DropPartRequest(const UploadRequestFields& fields);
 
 // Puts the client in multipart mode and adds (or replaces in place) every field of the request.

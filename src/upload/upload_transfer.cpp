@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -35,6 +37,17 @@ bool IsGatewayFailure(int status) {
 // Whole seconds, rounded up, so a wait of 300 ms does not read "0 s".
 std::string SecondsText(std::chrono::milliseconds duration) {
     return std::to_string((duration.count() + 999) / 1000) + " s";
+}
+
+// 128 random bits in hex: another program's upload of the same file never gets the same part file.
+std::string NewUploadId() {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 32; ++i) {
+        id += kHex[device() % kHex.size()];
+    }
+    return id;
 }
 
 std::string ExtensionLower(const std::string& path) {
@@ -114,6 +127,8 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
     bool force = settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire);
     chunkSent_ = false;
+    // One id for every pass of this file: a pass that starts again from the first chunk takes over its part.
+    uploadId_ = NewUploadId();
     DateTime uploadStart = 0;
     DateTime fileTime = 0;
     TUploadResult result = TUploadResult::UPLOAD_RESULT_OK;
@@ -388,6 +403,7 @@ UploadRequestFields UploadTransfer::FileFields(const std::string& localPath,
     fields.login = settings_.login;
     fields.tempFolder = settings_.temp_folder;
     fields.ftp = settings_.ftp;
+    fields.uploadId = uploadId_;
     return fields;
 }
 

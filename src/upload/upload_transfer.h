@@ -98,6 +98,8 @@ class UploadTransfer {
     RetryBackoff retry_;
     // The transport's text for the last request that did not get through.
     std::string lastTransportError_;
+    // Names the agent's part file of this upload of the file in transfer; new for each file.
+    std::string uploadId_;
     ChunkEncoder encoder_;
 };
 

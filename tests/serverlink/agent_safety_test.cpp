@@ -217,6 +217,48 @@ TEST_P(AgentSafetyTest, ChunkThatDoesNotContinueThePartIsRefused) {
     EXPECT_TRUE(Read(root_ + "live.bin") == whole);
 }
 
+// Two programs upload the same file at once, each with its own upload id, chunk by chunk in turn: neither
+// breaks the other's part, the one that finishes last wins, and the file is always one of them whole.
+TEST_P(AgentSafetyTest, TwoUploadsOfOneFileKeepTheirOwnParts) {
+    const std::string target = Write("shared.bin", "the live copy");
+    const std::string mine = PseudoRandomBytes(30000);
+    std::string theirs = mine;
+    std::reverse(theirs.begin(), theirs.end());
+    const auto send = [&](const std::string& whole, const std::string& uploadId, std::size_t chunk) {
+        UploadRequestFields fields = Upload(root_, "shared.bin", whole.substr(chunk * 10000, 10000));
+        fields.fileSize = static_cast<std::int64_t>(whole.size());
+        fields.chunk = UploadChunk{static_cast<std::int64_t>(chunk * 10000) + 1, chunk == 2};
+        fields.force = true;
+        fields.uploadId = uploadId;
+        return Send(UploadRequest(fields));
+    };
+    for (std::size_t chunk = 0; chunk < 3; ++chunk) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk + 1));
+        EXPECT_TRUE(Check(send(mine, "4f1c0d2e9a7b6c5d", chunk))) << LastServerError();
+        EXPECT_TRUE(Read(target) == (chunk == 2 ? mine : "the live copy"));
+        EXPECT_TRUE(Check(send(theirs, "a93b07e1c4d25f68", chunk))) << LastServerError();
+        EXPECT_TRUE(Read(target) == (chunk == 2 ? theirs : "the live copy"));
+    }
+    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>());
+
+    // Dropping one upload's part leaves the other's, which still goes in place.
+    ASSERT_TRUE(Check(send(mine, "mine-again", 0))) << LastServerError();
+    ASSERT_TRUE(Check(send(theirs, "theirs-again", 0))) << LastServerError();
+    UploadRequestFields drop = Upload(root_, "shared.bin", "");
+    drop.uploadId = "mine-again";
+    const Reply dropped = Send(DropPartRequest(drop));
+    ASSERT_TRUE(Check(dropped)) << LastServerError();
+    EXPECT_EQ(ReadSection(dropped.lines, "dropped part").size(), 1u);
+    EXPECT_EQ(FilesBelow(PartFolder()).size(), 2u) << "their part and its marker";
+    EXPECT_TRUE(Check(send(theirs, "theirs-again", 1))) << LastServerError();
+    EXPECT_TRUE(Check(send(theirs, "theirs-again", 2))) << LastServerError();
+    EXPECT_TRUE(Read(target) == theirs);
+    EXPECT_FALSE(Check(send(mine, "mine-again", 1)));
+    EXPECT_EQ(LastServerError(),
+              "error: chunk does not continue the part file (chunk_byte_from 10001, part file size: 0)");
+    EXPECT_TRUE(Read(target) == theirs);
+}
+
 TEST_P(AgentSafetyTest, SizeIsCheckedBeforeTheOldFileIsReplaced) {
     const std::string whole = PseudoRandomBytes(20000);
     const std::string target = Write("live.bin", "the live copy");
@@ -250,25 +292,46 @@ TEST_P(AgentSafetyTest, FailedWriteKeepsTheLiveFile) {
     const std::string root = limited.WebRoot();
     const std::string parts = limited.BaseFolder() + ".pellwick-parts/";
     const std::string bytes = PseudoRandomBytes(200000);
-    for (const bool chunked : {false, true}) {
+    struct Case {
+        const char* name;
+        std::size_t firstChunk;  // 0: the whole file in one request
+        std::size_t failingChunk;
+        const char* error;
+    } const cases[] = {
+        {"WholeFile", 0, 0, "error: could not write the file "},
+        {"OnlyChunk", 0, bytes.size(), "error: could not write the part file "},
+        // The first chunk fits, the second one does not: what the first one wrote goes too.
+        {"SecondChunk", 40000, 40000, "error: could not write the part file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string target = root + "page.html";
         std::filesystem::remove(target);
         std::ofstream(target, std::ios::binary) << "the live page";
-        UploadRequestFields fields = Upload(root, "page.html", bytes);
+        if (c.firstChunk > 0) {
+            UploadRequestFields first = Upload(root, "page.html", bytes.substr(0, c.firstChunk));
+            first.fileSize = static_cast<std::int64_t>(bytes.size());
+            first.force = true;
+            first.chunk = UploadChunk{1, false};
+            ASSERT_TRUE(CheckLines(SendTo(limited, UploadRequest(first)).lines, limited.Url()))
+                << LastServerError();
+            ASSERT_EQ(FilesBelow(parts).size(), 2u) << "the part and its marker";
+        }
+        const std::size_t from = c.firstChunk;
+        UploadRequestFields fields = Upload(
+            root, "page.html", bytes.substr(from, c.failingChunk > 0 ? c.failingChunk : std::string::npos));
+        fields.fileSize = static_cast<std::int64_t>(bytes.size());
         fields.force = true;
-        if (chunked) {
-            fields.chunk = UploadChunk{1, true};
+        if (c.failingChunk > 0) {
+            fields.chunk =
+                UploadChunk{static_cast<std::int64_t>(from) + 1, from + c.failingChunk == bytes.size()};
         }
         const Reply reply = SendTo(limited, UploadRequest(fields));
-        EXPECT_FALSE(CheckLines(reply.lines, limited.Url())) << "chunked " << chunked;
-        EXPECT_TRUE(LastServerError().starts_with(chunked ? "error: could not write the part file "
-                                                          : "error: could not write the file "))
-            << LastServerError();
-        EXPECT_EQ(Read(target), "the live page") << "chunked " << chunked;
+        EXPECT_FALSE(CheckLines(reply.lines, limited.Url()));
+        EXPECT_TRUE(LastServerError().starts_with(c.error)) << LastServerError();
+        EXPECT_EQ(Read(target), "the live page");
         EXPECT_EQ(FilesBelow(root), (std::vector<std::string>{"page.html", kAgentName}));
-        for (const std::string& file : FilesBelow(parts)) {
-            EXPECT_EQ(std::filesystem::file_size(parts + file), 0u) << file;
-        }
+        EXPECT_EQ(FilesBelow(parts), std::vector<std::string>()) << "no part, no marker";
     }
 }
 

@@ -9,8 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/date_time.h"
 #include "common/text.h"
+#include "common/text_files.h"
+#include "common/zlib_codec.h"
+#include "serverlink/agent_request.h"
 #include "serverlink/agent_script.h"
+#include "serverlink/http_client.h"
 #include "serverlink/script_version.h"
 #include "support/stopped_agent.h"
 #include "upload/upload_batch.h"
@@ -420,6 +425,47 @@ TEST_P(UploadPartTest, AnAgentWithoutTheDropModeKeepsThePartAndNoErrorShows) {
                              "the agent is older than 1.0.0.31 and keeps the part file of " + big));
         ExpectNoError();
     }
+}
+
+// Another program, older and so without upload ids, is halfway through its upload of the same file: the
+// program's own upload writes a part of its own, and the other one then finishes and wins.
+TEST_P(UploadPartTest, AnotherProgramsUploadOfTheSameFileKeepsItsPart) {
+    const std::string name = "shared.bin";
+    std::ofstream(ServerPath(name), std::ios::binary) << "old server copy";
+    std::string theirs = RandomLikeBytes(200000);
+    std::reverse(theirs.begin(), theirs.end());
+    const auto sendTheirs = [&](std::size_t from, std::size_t length) {
+        UploadRequestFields fields;
+        fields.compressedBytes = DeflateZlibFastest(theirs.substr(from, length));
+        fields.fileName = name;
+        fields.fileSize = static_cast<std::int64_t>(theirs.size());
+        fields.savePath = server_->WebRoot();
+        fields.localFileTime = EncodeDateTime(2024, 2, 3, 4, 5, 6);
+        fields.localSystemTime = Now();
+        fields.login = Settings().login;
+        fields.chunk = UploadChunk{static_cast<std::int64_t>(from) + 1, from + length == theirs.size()};
+        fields.force = true;
+        TWinHttpX client;
+        AddRequestFields(client, UploadRequest(fields));
+        client.Post(server_->Url());
+        return JoinLines(client.ResultSl());
+    };
+    const std::string first = sendTheirs(0, 100000);
+    ASSERT_NE(first.find("msg: waiting for next chunk"), std::string::npos) << first;
+
+    upload::UploadSettings settings = Settings();
+    settings.force_upload = true;
+    const std::string mine = Local(name, RandomLikeBytes(kFiveChunks));
+    RunBatch({mine}, settings);
+    EXPECT_TRUE(Recorded(mine));
+    EXPECT_TRUE(BytesOf(ServerPath(name)) == RandomLikeBytes(kFiveChunks));
+    ExpectNoError();
+
+    const std::string last = sendTheirs(100000, 100000);
+    EXPECT_EQ(last.find("error:"), std::string::npos) << last;
+    EXPECT_NE(last.find("web saved OK"), std::string::npos) << last;
+    EXPECT_TRUE(BytesOf(ServerPath(name)) == theirs);
+    EXPECT_EQ(PartFiles(*server_), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UploadPartTest,
