@@ -45,12 +45,14 @@ constexpr const char* kCompareHelp =
     "  same (checked)       the contents were compared and found identical, and neither side changed since\n"
     "  different (checked)  the contents were compared and found different, and neither side changed since\n"
     "  local unreadable     on the server, below a local folder that could not be read\n"
+    "  server unreadable    local, below a server folder that the server agent could not read\n"
     "With --json each row also carries the status identifier (statusId).\n"
     "\n"
     "--offset (hours the server's clock is ahead) changes only the times read from the upload and content\n"
     "records; the snapshot's times are already in local time.\n"
-    "Local folders or files that cannot be read are named on standard error and the exit code is 1; the\n"
-    "rows are printed all the same.";
+    "Local folders or files that cannot be read, and server folders the snapshot's agent could not read, "
+    "are\n"
+    "named on standard error and the exit code is 1; the rows are printed all the same.";
 
 bool IsSame(TCompareStatus status) {
     return status == TCompareStatus::ID_0_identical || status == TCompareStatus::ID_10_identical_wizard;
@@ -115,6 +117,12 @@ void PrintRows(const ComparisonState& state, const CompareOptions& options, Ui& 
             item["reason"] = problem.reason;
             problems.push_back(std::move(item));
         }
+        nlohmann::json serverUnreadable = nlohmann::json::array();
+        for (const std::string& folder : state.ServerUnreadFolders) {
+            nlohmann::json item;
+            PutName(item, "path", folder, ui);
+            serverUnreadable.push_back(std::move(item));
+        }
         const nlohmann::json document = {{"rows", std::move(rows)},
                                          {"totals",
                                           {{"localFiles", totals.localFiles},
@@ -122,7 +130,8 @@ void PrintRows(const ComparisonState& state, const CompareOptions& options, Ui& 
                                            {"remoteFiles", totals.remoteFiles},
                                            {"remoteSize", totals.remoteSize}}},
                                          {"sameSizeUpdated", state.SameSizeUpdatedCount},
-                                         {"problems", std::move(problems)}};
+                                         {"problems", std::move(problems)},
+                                         {"serverUnreadable", std::move(serverUnreadable)}};
         out << document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return;
     }
@@ -159,9 +168,12 @@ int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const 
     for (const ScanProblem& problem : state.ScanProblems) {
         ui.AddErrorMessage(ScanProblemText(problem));
     }
+    for (const std::string& folder : state.ServerUnreadFolders) {
+        ui.AddErrorMessage(ServerUnreadText(folder));
+    }
     PrintRows(state, options, ui, out);
     // A script must not take the rows for the whole tree.
-    if (!state.ScanProblems.empty()) {
+    if (!state.ScanProblems.empty() || !state.ServerUnreadFolders.empty()) {
         return kExitFailed;
     }
     return options.exitCode && TreesDiffer(state) ? kExitFailed : kExitDone;
@@ -226,6 +238,8 @@ std::string_view StatusWords(TCompareStatus status) {
             return "different (checked)";
         case TCompareStatus::ID_12_local_unreadable:
             return "local unreadable";
+        case TCompareStatus::ID_13_server_unreadable:
+            return "server unreadable";
     }
     return "unknown";
 }

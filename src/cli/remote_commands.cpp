@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -204,12 +205,19 @@ int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ost
         nlohmann::json document = {{"stored", outcome.stored}, {"attempts", outcome.attempts}};
         PutName(document, "snapshot", run->project.snapshotFn, context.ui);
         document["errors"] = ErrorTexts(outcome.errors);
+        nlohmann::json unreadable = nlohmann::json::array();
+        for (const std::string& folder : outcome.unreadableFolders) {
+            unreadable.push_back(folder);
+        }
+        document["unreadableFolders"] = std::move(unreadable);
         PrintJson(document, out);
     } else if (outcome.stored) {
         out << TextName(run->project.snapshotFn, context.ui) << '\n';
     }
     FailAll(context, outcome.errors);
-    return outcome.stored ? kExitDone : kExitFailed;
+    // The agent named each folder on standard error as it was stored; a script must not take the snapshot
+    // for the whole tree.
+    return outcome.stored && outcome.unreadableFolders.empty() ? kExitDone : kExitFailed;
 }
 
 int RunDownload(const Context& context, const DownloadOptions& options, std::ostream& out) {
@@ -265,9 +273,12 @@ int RunDownloadAll(const Context& context, const DownloadAllOptions& options, st
     TWinHttpX client;
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
-    return PrintBulkResult(
-        context, remote::BulkDownload(client, run->project, *entries, bulk, cancel, dontLook, context.ui),
-        options.json, out);
+    remote::BulkResult result =
+        remote::BulkDownload(client, run->project, *entries, bulk, cancel, dontLook, context.ui);
+    for (Error& error : remote::UnreadFolderErrors(run->opened->session->Comparison())) {
+        result.errors.push_back(std::move(error));
+    }
+    return PrintBulkResult(context, result, options.json, out);
 }
 
 int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, std::ostream& out) {

@@ -106,6 +106,7 @@ void TThreadCompareTrees::Run() {
 
     // Local names that the snapshot's agent could not list would otherwise all show as local-only.
     const AgentListing listing = SnapshotAgentListing(state.SnapshotFn);
+    state.ServerUnreadFolders = SnapshotUnreadFolders(state.SnapshotFn);
     state.Progress.Set("Processing local snapshot...");
     state.ScanProblems =
         ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress, *state.LocalLister, listing);

@@ -39,6 +39,7 @@ void ComparisonState::ClearTreesAndRows() {
     Local.Clear();
     Remote.Clear();
     ScanProblems.clear();
+    ServerUnreadFolders.clear();
 }
 
 std::string LocalDirOfRow(const ComparisonState& state, const TMergedFileRecord& row) {

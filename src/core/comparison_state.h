@@ -51,6 +51,8 @@ struct ComparisonState {
 
     // What the local scan could not read in the last run, for any front end to show.
     std::vector<ScanProblem> ScanProblems;
+    // The server folders (absolute, ending in "/") that the agent could not read for the stored snapshot.
+    std::vector<std::string> ServerUnreadFolders;
     // Where the local scan lists folders; tests put in a tree of their own.
     const platform::DirectoryLister* LocalLister = &platform::SystemDirectoryLister();
 

@@ -24,6 +24,8 @@ std::string_view CompareStatusName(TCompareStatus status) {
             return "ID_11_different_wizard";
         case TCompareStatus::ID_12_local_unreadable:
             return "ID_12_local_unreadable";
+        case TCompareStatus::ID_13_server_unreadable:
+            return "ID_13_server_unreadable";
     }
     return "";
 }

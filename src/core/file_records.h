@@ -48,6 +48,9 @@ enum class TCompareStatus : std::uint8_t {
     // The file is on the server, and the local folder that would hold its twin could not be read: whether
     // it exists locally is unknown, so it is not server-only and must never be offered for deletion as such.
     ID_12_local_unreadable = 7,
+    // The file is local, and the server folder that would hold its twin could not be read by the agent:
+    // whether it exists on the server is unknown, so it is not local-only.
+    ID_13_server_unreadable = 8,
 };
 
 // The identifier as the Status column shows it, e.g. "ID_4_updated".

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/path_keys.h"
-#include "core/unread_local_parts.h"
+#include "core/unread_parts.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -100,6 +100,14 @@ CommonGroups AlignGroups(const FolderOrder& remote, const FolderOrder& local) {
     return groups;
 }
 
+std::vector<std::string> ProblemPaths(const std::vector<ScanProblem>& problems) {
+    std::vector<std::string> paths;
+    paths.reserve(problems.size());
+    for (const ScanProblem& problem : problems)
+        paths.push_back(problem.path);
+    return paths;
+}
+
 // One merge run: walks both sorted file lists once and appends the rows.
 class Merger {
   public:
@@ -110,7 +118,8 @@ class Merger {
           remoteOrder_(remoteOrder),
           localOrder_(localOrder),
           groups_(AlignGroups(remoteOrder, localOrder)),
-          unread_(state.ScanProblems, state.LocalRootDir, remoteOrder),
+          localUnread_(ProblemPaths(state.ScanProblems), state.LocalRootDir, remoteOrder),
+          serverUnread_(state.ServerUnreadFolders, state.RemoteRootDir, localOrder),
           remoteSeen_(state.Remote.Dirs.size(), 0),
           localSeen_(state.Local.Dirs.size(), 0) {}
 
@@ -254,7 +263,8 @@ class Merger {
         row.FileLocal = static_cast<std::int32_t>(j);
         row.sizeLocal = l.Size;
         row.DateModifiedLocal = l.DateM;
-        row.Status = TCompareStatus::ID_1_right_only_new;
+        row.Status = serverUnread_.Unknown(l) ? TCompareStatus::ID_13_server_unreadable
+                                              : TCompareStatus::ID_1_right_only_new;
     }
 
     void AddServerOnly(std::size_t i) {
@@ -265,8 +275,8 @@ class Merger {
         row.FileLocal = -1;
         row.sizeRemote = r.Size;
         row.DateModifiedRemote = r.DateM;
-        row.Status = unread_.Unknown(r) ? TCompareStatus::ID_12_local_unreadable
-                                        : TCompareStatus::ID_2_left_only_deleted;
+        row.Status = localUnread_.Unknown(r) ? TCompareStatus::ID_12_local_unreadable
+                                             : TCompareStatus::ID_2_left_only_deleted;
     }
 
     ComparisonState& state_;
@@ -275,7 +285,8 @@ class Merger {
     const FolderOrder& remoteOrder_;
     const FolderOrder& localOrder_;
     const CommonGroups groups_;
-    const UnreadLocalParts unread_;
+    const UnreadParts localUnread_;
+    const UnreadParts serverUnread_;
     std::vector<char> remoteSeen_;
     std::vector<char> localSeen_;
 };

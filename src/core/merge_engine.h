@@ -25,7 +25,8 @@ void PrepareMergedRows(ComparisonState& state);
 // file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count. Paths that differ
 // only in letter case (files or folders) pair with their exact twin when there is one, else with each other.
 // A server file where the local scan could not read (the state's ScanProblems) is ID_12_local_unreadable, not
-// server-only.
+// server-only; a local file where the snapshot's agent could not read (the state's ServerUnreadFolders) is
+// ID_13_server_unreadable, not local-only.
 void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder localFolders,
                 const UploadRecords& uploads, const RemoteFileRecords& remotes);
 

@@ -1,7 +1,9 @@
-// A local folder or entry that the scan could not read, and the line that tells the user.
+// A local folder or entry that the scan could not read, and the lines that tell the user of it and of a
+// server folder that the agent could not read.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pellwick {
 
@@ -13,5 +15,8 @@ struct ScanProblem {
 
 // "Cannot read " + path + ": " + reason.
 std::string ScanProblemText(const ScanProblem& problem);
+
+// For a server folder that the snapshot's agent could not read.
+std::string ServerUnreadText(std::string_view folder);
 
 }  // namespace pellwick

@@ -10,6 +10,8 @@ constexpr std::uint32_t kMoved = 0xCFCFCF;
 constexpr std::uint32_t kRed = 0xFFDDDD;
 constexpr std::uint32_t kBlue = 0xDDDDFF;
 constexpr std::uint32_t kYellow = 0xFFFFCC;
+// Neither side's colour: whether the server holds the file is unknown.
+constexpr std::uint32_t kServerUnread = 0xFFE4C4;
 constexpr double kRecordedDate = 100;
 
 // Each channel darker by 0x33, none below 0.
@@ -42,6 +44,9 @@ std::uint32_t DebugDateBackground(const TMergedFileRecord& row, int column) {
 std::uint32_t RowColour(const TMergedFileRecord& row) {
     if (row.Status == TCompareStatus::ID_3_moved) {
         return kMoved;
+    }
+    if (row.Status == TCompareStatus::ID_13_server_unreadable) {
+        return kServerUnread;
     }
     if (row.FileLocal == -1) {
         return kRed;

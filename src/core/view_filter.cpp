@@ -22,6 +22,7 @@ bool StatusShown(const ViewFilter& filter, TCompareStatus status) {
         // A server file whose local twin could not be read is a difference to look at, not a server-only
         // file.
         case TCompareStatus::ID_12_local_unreadable:
+        case TCompareStatus::ID_13_server_unreadable:
             return filter.showModified;
     }
     return false;

@@ -27,7 +27,7 @@ StatusSet DifferenceStatuses() {
 
 StatusSet ShownStatuses(const ViewFilter& filter) {
     StatusSet shown = 0;
-    for (unsigned ordinal = 0; ordinal <= static_cast<unsigned>(TCompareStatus::ID_12_local_unreadable);
+    for (unsigned ordinal = 0; ordinal <= static_cast<unsigned>(TCompareStatus::ID_13_server_unreadable);
          ++ordinal) {
         const auto status = static_cast<TCompareStatus>(ordinal);
         if (StatusShown(filter, status)) {

@@ -65,6 +65,9 @@ void CompareRunner::Finish(const Result<CompareOutcome>& result) {
         for (const ScanProblem& problem : session_.Comparison().ScanProblems) {
             ui.AddErrorMessage(ScanProblemText(problem));
         }
+        for (const std::string& folder : session_.Comparison().ServerUnreadFolders) {
+            ui.AddErrorMessage(ServerUnreadText(folder));
+        }
     }
     emit finished(completed);
 }

@@ -558,6 +558,9 @@ void FileCommands::BulkDownload(std::function<void()> then) {
             for (const Error& error : result->errors) {
                 TheUi().AddErrorMessage(error.text);
             }
+            for (const Error& error : remote::UnreadFolderErrors(session_.Comparison())) {
+                TheUi().AddErrorMessage(error.text);
+            }
             if (!flagDontOpenDownloadFolder) {
                 static_cast<void>(OpenFolder(folder));
             }

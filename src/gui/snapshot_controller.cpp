@@ -94,6 +94,9 @@ void SnapshotController::Finish(const remote::SnapshotOutcome& outcome) {
     for (const Error& error : outcome.errors) {
         ShowError(session_.ProcessContext().ui, error);
     }
+    if (!outcome.unreadableFolders.empty()) {
+        session_.ProcessContext().ui.Error(remote::UnreadableFoldersWarning(outcome.unreadableFolders));
+    }
     page_.bGetRemoteSnapshot->setEnabled(true);
     remote::FinishSnapshotCommand(outcome, {[this] { UpdateAge(); }, afterSnapshot, cleanUp});
     emit finished(outcome.stored, outcome.canceled);

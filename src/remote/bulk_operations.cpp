@@ -49,6 +49,15 @@ std::vector<ReportEntry> PrepareReportList(const ComparisonState& state) {
     return PrepareReportList(state, all);
 }
 
+std::vector<Error> UnreadFolderErrors(const ComparisonState& state) {
+    std::vector<Error> errors;
+    for (const std::string& folder : state.ServerUnreadFolders) {
+        errors.push_back(Error{"Not downloaded: the server could not read the folder " + folder +
+                               " when the snapshot was made, so its files are unknown"});
+    }
+    return errors;
+}
+
 std::string ServerFilesFolder(const RemoteProject& project) {
     return JoinPath(project.localRootDir, "server_files/");
 }

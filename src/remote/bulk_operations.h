@@ -28,6 +28,10 @@ std::vector<ReportEntry> PrepareReportList(const ComparisonState& state,
 // Every row of the comparison.
 std::vector<ReportEntry> PrepareReportList(const ComparisonState& state);
 
+// One error per server folder that the snapshot's agent could not read: a download of every server file
+// of the comparison lacks what is below them.
+std::vector<Error> UnreadFolderErrors(const ComparisonState& state);
+
 // "server_files" in the local root.
 std::string ServerFilesFolder(const RemoteProject& project);
 

@@ -25,6 +25,11 @@ constexpr std::string_view kSnapshotHeader = "[snapshot]";
 constexpr std::string_view kFormatMarker = "|files.v2|";
 constexpr std::string_view kOldSnapshotKept = "; the stored snapshot was kept.";
 
+// The server's words for a folder PHP could not open; the local files below it are then "server unreadable".
+std::string UnreadableFolderText(const std::string& folder) {
+    return "Warning: the server could not read the folder " + folder + "; the snapshot lacks its files";
+}
+
 bool ReplyContains(const std::vector<std::string>& lines, std::string_view text) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -95,6 +100,9 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     if (!WriteSnapshotFile(lines, project.snapshotFn)) {
         return {SnapshotAttemptResult::Failed, Error{"Could not write " + project.snapshotFn}};
     }
+    for (const std::string& folder : ReadSection(lines, "unreadable folders")) {
+        ui.AddErrorMessage(UnreadableFolderText(folder));
+    }
     return {SnapshotAttemptResult::Stored, {}};
 }
 
@@ -111,6 +119,7 @@ SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
             RequestSnapshotOnce(client, project, attempt == kSnapshotAttempts, canceled, ui);
         if (result.result == SnapshotAttemptResult::Stored) {
             outcome.stored = true;
+            outcome.unreadableFolders = SnapshotUnreadFolders(project.snapshotFn);
             return outcome;
         }
         if (result.result == SnapshotAttemptResult::Canceled) {
@@ -137,7 +146,16 @@ bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::st
         return false;
     }
     const std::vector<std::string> version = ReadSection(replyLines, "script version");
-    return version.empty() || WriteSnapshotAgent(path, Trim(version.front()));
+    return version.empty() ||
+           WriteSnapshotAgent(path, Trim(version.front()), ReadSection(replyLines, "unreadable folders"));
+}
+
+std::string UnreadableFoldersWarning(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders) {
+        text += (text.empty() ? "" : "\r\n") + UnreadableFolderText(folder);
+    }
+    return text;
 }
 
 std::string SnapshotAge(const std::string& snapshotFn) {

@@ -29,7 +29,8 @@ struct SnapshotAttempt {
 
 // One "get_snapshot" request; on success the file at project.snapshotFn is replaced. A request ended by
 // the cancel flag is Canceled; the flag must also be the client's StopFlag for a running request to end.
-// The names the agent left out of a stored snapshot go to the Ui's Messages panel.
+// The names the agent left out of a stored snapshot, and the folders it could not read, go to the Ui's
+// Messages panel.
 [[nodiscard]] SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project,
                                                   bool lastAttempt, const std::atomic<bool>& canceled,
                                                   Ui& ui);
@@ -43,7 +44,13 @@ struct SnapshotOutcome {
     int attempts = 0;
     // The failures to show, in the order they happened ("Remote path not defined" alone when no root).
     std::vector<Error> errors;
+    // Stored, but the agent could not read these server folders (absolute paths ending in "/"): the
+    // snapshot lacks what is below them, which a front end warns of.
+    std::vector<std::string> unreadableFolders;
 };
+
+// The warning for a stored snapshot that lacks the given server folders' contents; one line per folder.
+std::string UnreadableFoldersWarning(const std::vector<std::string>& folders);
 
 // Up to five attempts, "retrying snapshot" noticed through the Ui before each further one. Nothing is
 // requested when the remote root is empty.
@@ -51,7 +58,8 @@ struct SnapshotOutcome {
                                               const std::atomic<bool>& canceled, Ui& ui);
 
 // The reply's lines after "[snapshot]" (none without that line), written atomically as UTF-8 with a
-// byte-order mark and CR LF line ends; the reply's agent version goes to the snapshot's agent record.
+// byte-order mark and CR LF line ends; the reply's agent version and the folders it could not read go to the
+// snapshot's agent record.
 [[nodiscard]] bool WriteSnapshotFile(const std::vector<std::string>& replyLines, const std::string& path);
 
 // The age of the file as "1d 1h 1m 1s" ("0s" under a second, "<expired>" for a time in the future);

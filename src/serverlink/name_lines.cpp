@@ -101,7 +101,7 @@ bool IsInPathSection(const std::vector<std::string>& lines, std::size_t index) {
     for (std::size_t at = index; at-- > 0;) {
         const std::string_view line = TrimEnd(lines[at]);
         if (line.starts_with('[')) {
-            return line == "[unlisted names]";
+            return line == "[unlisted names]" || line == "[unreadable folders]";
         }
     }
     return false;

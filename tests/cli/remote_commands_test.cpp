@@ -87,7 +87,8 @@ TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
     EXPECT_EQ(document, nlohmann::json({{"stored", true},
                                         {"attempts", 1},
                                         {"snapshot", data.Path() + project + ".snapshot"},
-                                        {"errors", nlohmann::json::array()}}));
+                                        {"errors", nlohmann::json::array()},
+                                        {"unreadableFolders", nlohmann::json::array()}}));
     const CliRun text = Run({"snapshot", project});
     ASSERT_EQ(text.code, kExitDone) << text.err;
     EXPECT_EQ(text.out, data.Path() + project + ".snapshot\n");

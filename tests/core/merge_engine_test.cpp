@@ -330,6 +330,29 @@ TEST_F(MergeTest, ServerFilesWhereTheLocalScanCouldNotReadAreNotServerOnly) {
                           }));
 }
 
+// A local file whose server twin may lie in a folder the agent could not read is not local-only.
+TEST_F(MergeTest, LocalFilesWhereTheServerCouldNotReadAreNotLocalOnly) {
+    state.ServerUnreadFolders = {"/var/www/site/private/", "/elsewhere/other/"};
+    Remote("pub/kept.txt", 1, kBase);
+    for (const char* path : {"private/a.txt", "Private/sub/b.txt", "privateer/c.txt", "pub/kept.txt",
+                             "pub/new.txt", "other/d.txt"})
+        Local(path, 1, kBase);
+    Merge();
+    EXPECT_EQ(PathRows(), (std::vector<std::string>{
+                              "ID_1_right_only_new other/d.txt -",
+                              "ID_13_server_unreadable private/a.txt -",
+                              "ID_13_server_unreadable Private/sub/b.txt -",
+                              "ID_1_right_only_new privateer/c.txt -",
+                              "ID_0_identical pub/kept.txt pub/kept.txt",
+                              "ID_1_right_only_new pub/new.txt -",
+                              "folder other/ local -",
+                              "folder private/ local -",
+                              "folder Private/sub/ local -",
+                              "folder privateer/ local -",
+                              "folder pub/ local remote",
+                          }));
+}
+
 TEST_F(MergeTest, UploadRecordsSettleAPairOneAndAHalfSecondsApart) {
     const DateTime localTime = kBase;
     const DateTime serverTime = kBase + 1.5 * kSecond;

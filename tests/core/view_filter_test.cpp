@@ -23,6 +23,7 @@ TEST(ViewFilter, StatusBoxesDecideEachStatus) {
         {"updated", TCompareStatus::ID_4_updated, &ViewFilter::showModified},
         {"different by the wizard", TCompareStatus::ID_11_different_wizard, &ViewFilter::showModified},
         {"local side unreadable", TCompareStatus::ID_12_local_unreadable, &ViewFilter::showModified},
+        {"server side unreadable", TCompareStatus::ID_13_server_unreadable, &ViewFilter::showModified},
     };
     for (const Case& c : cases) {
         ViewFilter none{false, false, false, false, false, false, "", ""};

@@ -1,6 +1,7 @@
 // The comparison page against the agent under php -S, driven through the window: the snapshot question, the
 // coloured differences, overwriting a local file from the server and deleting a server-only file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,9 +39,10 @@ void Write(const std::string& path, const std::string& bytes, fs::file_time_type
 
 class ComparisonEndToEndTest : public ::testing::Test {
   protected:
-    ComparisonEndToEndTest()
+    ComparisonEndToEndTest() : ComparisonEndToEndTest(testing::PhpHost{}) {}
+    explicit ComparisonEndToEndTest(const testing::PhpHost& host)
         : server_(testing::WebServerKind::PhpBuiltIn,
-                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
+                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret"), host),
           site_(server_.BaseFolder() + "site/") {
         const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
         Write(site_ + "same.txt", "same bytes", earlier);
@@ -156,6 +158,53 @@ TEST_F(ComparisonEndToEndTest, RefreshOverwriteAndDeleteThroughTheWindow) {
     for (const std::string kind : {"error", "information"}) {
         EXPECT_TRUE(ui_.Texts(kind).empty()) << kind << ": " << ui_.Texts(kind).front();
     }
+}
+
+// PHP runs as an unprivileged user that may not open one server folder.
+class ServerUnreadableWindowTest : public ComparisonEndToEndTest {
+  protected:
+    ServerUnreadableWindowTest() : ComparisonEndToEndTest(NobodysHost()) {
+        const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
+        Write(site_ + "secret/data.txt", "data", earlier);
+        Write(local_.Path() + "secret/data.txt", "data", earlier);
+        fs::permissions(site_ + "secret", fs::perms::none);
+    }
+    ~ServerUnreadableWindowTest() override { fs::permissions(site_ + "secret", fs::perms(0755)); }
+    static testing::PhpHost NobodysHost() {
+        testing::PhpHost host;
+        host.user = "nobody";
+        return host;
+    }
+};
+
+TEST_F(ServerUnreadableWindowTest, TheSnapshotWarnsAndTheLocalFilesBelowTheFolderAreNotLocalOnly) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "PHP is run as another user, which needs root";
+    }
+    ui_.ScriptYesNoCancel(Answer::Yes);  // generate the missing snapshot
+    MainWindow window;
+    window.resize(1400, 700);
+    window.AttachSession(context_, {project_});
+    window.Binding()->RefreshRun().afterRefresh = [this] { ++refreshes_; };
+    window.show();
+    ASSERT_TRUE(WaitForRefreshes(window, 1)) << server_.Logs();
+    ComparisonPage& page = *window.Comparison();
+    ASSERT_TRUE(fs::exists(data_.Path() + project_ + ".snapshot"));
+    const std::string warning =
+        "Warning: the server could not read the folder " + site_ + "secret/; the snapshot lacks its files";
+    EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>{warning});
+    const std::vector<std::string> messages = ui_.Texts("errormessage");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), warning), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "The server could not read the folder " + site_ +
+                            "secret/ when the snapshot was made: the local files below it are \"server "
+                            "unreadable\""),
+              messages.end());
+    EXPECT_EQ(Status(page, "local_only.txt"), "ID_1_right_only_new");
+    ASSERT_GE(ListRow(page, "secret/"), 0);
+    page.OpenFolderRow(ListRow(page, "secret/"));
+    EXPECT_EQ(Status(page, "secret/data.txt"), "ID_13_server_unreadable");
+    EXPECT_EQ(Colour(page, "secret/data.txt"), 0xFFE4C4U);
 }
 
 }  // namespace

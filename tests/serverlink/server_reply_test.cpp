@@ -157,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "missing|error: c.txt", "[unlisted names]", "/s/error: d|e"},
                   true,
                   ""},
+        ReplyCase{"MarkersInsideUnreadableFolderNames",
+                  {"[script version]", "1.0.0.32", "[unreadable folders]", "/s/error: private/", "[snapshot]",
+                   "|files.v2|", "|/s/", "|/s/error: private/"},
+                  true,
+                  ""},
         ReplyCase{
             "MarkersInsideAnUploadsTargetName",
             {"[script version]", "1.0.0.27", "[file upload stats]", "saving as: /s/error: a.txt",

@@ -4,7 +4,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -118,7 +120,13 @@ bool PortAccepts(int port) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                           const std::string& logFile, std::int64_t fileSizeLimit) {
+                           const std::string& logFile, std::int64_t fileSizeLimit, const std::string& user) {
+    const passwd* account = user.empty() ? nullptr : getpwnam(user.c_str());
+    if (!user.empty() && account == nullptr) {
+        throw std::runtime_error("no user " + user);
+    }
+    const uid_t uid = account == nullptr ? 0 : account->pw_uid;
+    const gid_t gid = account == nullptr ? 0 : account->pw_gid;
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -143,6 +151,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 _exit(126);
             }
+        }
+        if (!user.empty() && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+            _exit(125);
         }
         if (chdir(workingFolder.c_str()) == 0) {
             execv(argv[0], argv.data());
@@ -228,6 +239,9 @@ AgentServer::AgentServer(WebServerKind kind, std::string_view scriptText, const 
       scriptName_("pellwick_" + std::string(securityCode) + ".php") {
     std::filesystem::create_directories(webRoot_);
     std::filesystem::create_directories(folder_.Path() + "server");
+    if (!host_.user.empty()) {
+        std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
+    }
     WriteText(webRoot_ + scriptName_, std::string(scriptText));
     // Runs before the agent: a request waits while the hold file exists, bounded at 600 x 50 ms. While the
     // pass file counts requests down, they go through, and the last one sets the hold.
@@ -348,7 +362,8 @@ void AgentServer::StartPhpBuiltIn(int port, const PhpHost& host) {
         arguments.push_back(name + "=" + value);
     }
     arguments.insert(arguments.end(), {"-S", "127.0.0.1:" + std::to_string(port), "-t", webRoot_});
-    processes_.push_back(std::make_unique<ChildProcess>(arguments, webRoot_, log, host.fileSizeLimit));
+    processes_.push_back(
+        std::make_unique<ChildProcess>(arguments, webRoot_, log, host.fileSizeLimit, host.user));
 }
 
 void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
@@ -374,7 +389,14 @@ void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
     for (const auto& [name, value] : PhpSettings(host)) {
         fpm += "php_admin_value[" + name + "] = " + value + "\n";
     }
-    if (root) {
+    if (!host.user.empty()) {
+        const passwd* account = getpwnam(host.user.c_str());
+        const group* primary = account == nullptr ? nullptr : getgrgid(account->pw_gid);
+        if (primary == nullptr) {
+            throw std::runtime_error("no user " + host.user);
+        }
+        fpm += "user = " + host.user + "\ngroup = " + std::string(primary->gr_name) + "\n";
+    } else if (root) {
         fpm += "user = root\ngroup = root\n";
     }
     WriteText(server + "php-fpm.conf", fpm);

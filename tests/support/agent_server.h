@@ -18,9 +18,10 @@ namespace pellwick::testing {
 class ChildProcess {
   public:
     // Output and errors go to logFile; the program runs in workingFolder. A fileSizeLimit above 0 caps the
-    // size of every file it writes (RLIMIT_FSIZE): writes past it fail instead of ending the program.
+    // size of every file it writes (RLIMIT_FSIZE): writes past it fail instead of ending the program. A user
+    // name makes it run as that user (the tests must run as root then).
     ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                 const std::string& logFile, std::int64_t fileSizeLimit = 0);
+                 const std::string& logFile, std::int64_t fileSizeLimit = 0, const std::string& user = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -44,6 +45,9 @@ struct PhpHost {
     std::vector<std::pair<std::string, std::string>> settings;
     // The largest file the PHP processes may write, in bytes; 0: no limit.
     std::int64_t fileSizeLimit = 0;
+    // The user the PHP processes run as, e.g. "nobody", so that file permissions hold for PHP (root ignores
+    // them); the server's folders are then opened to every user. Empty: the user of the tests.
+    std::string user = {};
 };
 
 // A web root in a temporary folder holding the given script as pellwick_<code>.php, served on 127.0.0.1.

@@ -1,5 +1,5 @@
-// Problem paths turned into path keys and matched against the remote folders' keys.
-#include "core/unread_local_parts.h"
+// Unread paths turned into path keys and matched against the other side's folder keys.
+#include "core/unread_parts.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,17 +8,17 @@
 
 namespace pellwick {
 
-UnreadLocalParts::UnreadLocalParts(const std::vector<ScanProblem>& problems, std::string_view localRoot,
-                                   const FolderOrder& remote) {
-    if (problems.empty())
+UnreadParts::UnreadParts(const std::vector<std::string>& unread, std::string_view unreadRoot,
+                         const FolderOrder& other) {
+    if (unread.empty())
         return;
     std::vector<std::string> folderKeys;  // a folder that was not read: everything below it
     std::vector<std::pair<std::string, std::string>> entries;  // (folder key, name key) of an entry
-    for (const ScanProblem& problem : problems) {
-        std::string_view path = problem.path;
-        if (!path.starts_with(localRoot))
+    for (const std::string& unreadPath : unread) {
+        std::string_view path = unreadPath;
+        if (!path.starts_with(unreadRoot))
             continue;
-        path.remove_prefix(localRoot.size());
+        path.remove_prefix(unreadRoot.size());
         std::string key;
         if (path.empty() || path.back() == '/') {
             AppendPathKey(key, path);
@@ -33,10 +33,10 @@ UnreadLocalParts::UnreadLocalParts(const std::vector<ScanProblem>& problems, std
         folderKeys.push_back(key + nameKey + '\0');
         entries.emplace_back(std::move(key), std::move(nameKey));
     }
-    state_.resize(remote.key.size(), kRead);
-    entriesOf_.resize(remote.key.size());
-    for (std::size_t d = 0; d < remote.key.size(); ++d) {
-        const std::string& key = remote.key[d];
+    state_.resize(other.key.size(), kRead);
+    entriesOf_.resize(other.key.size());
+    for (std::size_t d = 0; d < other.key.size(); ++d) {
+        const std::string& key = other.key[d];
         for (const std::string& folderKey : folderKeys) {
             if (key.starts_with(folderKey))
                 state_[d] = kUnread;
@@ -50,16 +50,16 @@ UnreadLocalParts::UnreadLocalParts(const std::vector<ScanProblem>& problems, std
     }
 }
 
-bool UnreadLocalParts::Unknown(const TFileRecord& remoteFile) const {
+bool UnreadParts::Unknown(const TFileRecord& otherFile) const {
     if (state_.empty())
         return false;
-    const auto d = static_cast<std::size_t>(remoteFile.OwnerIdx);
+    const auto d = static_cast<std::size_t>(otherFile.OwnerIdx);
     if (state_[d] == kUnread)
         return true;
     if (state_[d] == kRead)
         return false;
     const std::vector<std::string>& names = entriesOf_[d];
-    return std::find(names.begin(), names.end(), remoteFile.SortKey()) != names.end();
+    return std::find(names.begin(), names.end(), otherFile.SortKey()) != names.end();
 }
 
 }  // namespace pellwick

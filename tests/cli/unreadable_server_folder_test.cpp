@@ -1,0 +1,155 @@
+// A server folder that PHP may not open, through snapshot, compare and download-all with the real agent run
+// as an unprivileged user; under php -S and nginx + php-fpm.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/project_secrets.h"
+#include "app/project_settings.h"
+#include "app/project_store_config.h"
+#include "app/property_registry.h"
+#include "app/property_store.h"
+#include "cli/cli_main.h"
+#include "cli/exit_codes.h"
+#include "common/text.h"
+#include "serverlink/agent_script.h"
+#include "support/agent_server.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+#include "support/test_context.h"
+
+namespace pellwick::cli {
+namespace {
+
+using testing::WebServerKind;
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind> {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "PHP is run as another user, which needs root";
+        }
+        testing::PhpHost host;
+        host.user = "nobody";
+        server_ = std::make_unique<testing::AgentServer>(
+            GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), "reader", "ENC-5EC2"), host);
+        remoteRoot_ = server_->WebRoot() + "site/";
+        for (const std::string& root : {remoteRoot_, local_.Path()}) {
+            Write(root + "index.html", "<h1>home</h1>");
+            Write(root + "secret/data.txt", "data");
+            Write(root + "secret/deep/x.txt", "x");
+        }
+        Write(local_.Path() + "new.txt", "new");
+        std::filesystem::permissions(remoteRoot_ + "secret", std::filesystem::perms::none);
+        WriteProject();
+    }
+    void TearDown() override {
+        if (!remoteRoot_.empty()) {
+            std::filesystem::permissions(remoteRoot_ + "secret", std::filesystem::perms(0755));
+        }
+    }
+
+    void WriteProject() {
+        app::ProjectSettings settings;
+        app::PropertyRegistry registry;
+        app::RegisterProjectSettings(settings, registry);
+        app::PropertyStoreHooks hooks;
+        testing::RecordingUi ui;
+        const Context context = testing::MakeTestContext(data_, ui);
+        app::UseProjectSecrets(hooks, context);
+        app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
+        app::ProjectSettingsSetProjectDefaultValues(settings);
+        settings.localRootDirectory = local_.Path();
+        settings.remoteRootDirectory = remoteRoot_;
+        settings.applicationUrl = server_->Url();
+        settings.ftpUsername = "reader";
+        settings.ftpPassword = "ENC-5EC2";
+        settings.connectMethod = app::kConnectHttp;
+        store.WritePropertyFile(data_.Path() + project_ + ".synch");
+    }
+
+    CliRun Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = RunCli(args, testing::TestFolders(data_), out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    testing::TempFolder data_;
+    testing::TempFolder local_;
+    std::unique_ptr<testing::AgentServer> server_;
+    std::string remoteRoot_;
+    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
+    const std::string project_ =
+        "unread_" + ReplaceAll(::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+};
+
+TEST_P(UnreadableServerFolderTest, IsNamedBySnapshotCompareAndDownloadAllAndItsLocalFilesAreNotLocalOnly) {
+    const std::string folder = remoteRoot_ + "secret/";
+    const CliRun snapshot = Run({"snapshot", project_});
+    EXPECT_EQ(snapshot.code, kExitFailed) << snapshot.err;
+    EXPECT_NE(snapshot.err.find("Warning: the server could not read the folder " + folder +
+                                "; the snapshot lacks its files"),
+              std::string::npos)
+        << snapshot.err;
+    const std::string stored = Read(data_.Path() + project_ + ".snapshot");
+    EXPECT_NE(stored.find("index.html|13|"), std::string::npos) << "the snapshot is stored all the same";
+    EXPECT_EQ(stored.find("data.txt"), std::string::npos);
+
+    const CliRun compare = Run({"compare", "--project", project_, "--json"});
+    EXPECT_EQ(compare.code, kExitFailed) << compare.err;
+    EXPECT_NE(compare.err.find("The server could not read the folder " + folder), std::string::npos)
+        << compare.err;
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    const nlohmann::json document = nlohmann::json::parse(compare.out);
+    for (const nlohmann::json& row : document["rows"]) {
+        if (!row["directory"].get<bool>()) {
+            rows[row["path"].get<std::string>()] = {row["status"].get<std::string>(),
+                                                    row["statusId"].get<std::string>()};
+        }
+    }
+    const std::pair<std::string, std::string> unknown{"server unreadable", "ID_13_server_unreadable"};
+    EXPECT_EQ(rows["secret/data.txt"], unknown);
+    EXPECT_EQ(rows["secret/deep/x.txt"], unknown);
+    EXPECT_EQ(rows["new.txt"].first, "local only");
+    EXPECT_EQ(document["serverUnreadable"], nlohmann::json::array({{{"path", folder}}}));
+
+    const CliRun download = Run({"download-all", project_});
+    EXPECT_EQ(download.code, kExitFailed) << download.err;
+    EXPECT_EQ(download.out, "1 done, 0 skipped, 1 failed\n");
+    EXPECT_NE(download.err.find("Not downloaded: the server could not read the folder " + folder),
+              std::string::npos)
+        << download.err;
+    EXPECT_EQ(Read(local_.Path() + "server_files/index.html"), "<h1>home</h1>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnreadableServerFolderTest,
+                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
+                         [](const auto& row) { return testing::WebServerName(row.param); });
+
+}  // namespace
+}  // namespace pellwick::cli
