@@ -2,13 +2,19 @@
 // never served, chunks only where the part ends, writes that never cut a live file, folder loops, names the
 // listing format cannot carry, the login only from the form, and the client's limits on replies.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 #include "support/agent_server.h"
+#include "support/scoped_env.h"
 #include "support/stopped_agent.h"
 
 namespace pellwick {
@@ -333,6 +340,55 @@ TEST_P(AgentSafetyTest, FailedWriteKeepsTheLiveFile) {
         EXPECT_EQ(FilesBelow(root), (std::vector<std::string>{"page.html", kAgentName}));
         EXPECT_EQ(FilesBelow(parts), std::vector<std::string>()) << "no part, no marker";
     }
+}
+
+// A disk that fills up during an upload: the agent's whole folder on a small tmpfs. The failed chunk takes
+// the part with it, so the disk is as free as before the upload.
+TEST_P(AgentSafetyTest, FailedChunkOnAFullDiskFreesThePartsSpace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    const testing::TempFolder mountPoint;
+    if (mount("tmpfs", mountPoint.Path().c_str(), "tmpfs", 0, "size=2m") != 0) {
+        GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } const unmount{mountPoint.Path()};
+    const auto freeBytes = [&] {
+        struct statvfs disk {};
+        statvfs(mountPoint.Path().c_str(), &disk);
+        return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    };
+    std::optional<AgentServer> full;
+    {
+        const testing::ScopedEnv onTheSmallDisk("TMPDIR", mountPoint.Path());
+        full.emplace(GetParam(), ConfiguredAgent());
+    }
+    const std::string root = full->WebRoot();
+    const std::string parts = full->BaseFolder() + ".pellwick-parts/";
+    const std::string target = root + "big.bin";
+    std::ofstream(target, std::ios::binary) << "the live copy";
+    const std::string whole = PseudoRandomBytes(3000000);
+    constexpr std::size_t kChunk = 300000;
+    const std::uint64_t freeBefore = freeBytes();
+    std::size_t failedAt = 0;
+    for (std::size_t from = 0; from < whole.size() && failedAt == 0; from += kChunk) {
+        UploadRequestFields fields = Upload(root, "big.bin", whole.substr(from, kChunk));
+        fields.fileSize = static_cast<std::int64_t>(whole.size());
+        fields.chunk = UploadChunk{static_cast<std::int64_t>(from) + 1, from + kChunk >= whole.size()};
+        fields.force = true;
+        if (!CheckLines(SendTo(*full, UploadRequest(fields)).lines, full->Url())) {
+            failedAt = from + 1;
+        }
+    }
+    ASSERT_GT(failedAt, 1u) << "the first chunks fit, a later one fills the disk";
+    EXPECT_TRUE(LastServerError().starts_with("error: could not write the part file ")) << LastServerError();
+    EXPECT_EQ(FilesBelow(parts), std::vector<std::string>()) << "no part, no marker";
+    EXPECT_EQ(Read(target), "the live copy");
+    // The server's logs may have grown a little meanwhile.
+    EXPECT_GE(freeBytes() + 64 * 1024, freeBefore);
 }
 
 TEST_P(AgentSafetyTest, FailedFtpHandOverKeepsTheLiveFile) {
