@@ -16,11 +16,13 @@
 namespace pellwick {
 
 // One bit per status.
-using StatusSet = std::uint8_t;
+using StatusSet = std::uint16_t;
 
 constexpr StatusSet StatusBit(TCompareStatus status) {
     return static_cast<StatusSet>(1U << static_cast<unsigned>(status));
 }
+static_assert(static_cast<unsigned>(TCompareStatus::ID_13_server_unreadable) < 8 * sizeof(StatusSet),
+              "every status needs a bit of its own");
 
 // Every status but the two identical ones.
 StatusSet DifferenceStatuses();

@@ -108,6 +108,22 @@ TEST_F(ViewRowsTest, StatusBoxesAndKeywords) {
     }
 }
 
+// The newest status takes part in the folders' sets of statuses as the others do.
+TEST_F(ViewRowsTest, AFolderWhoseOnlyDifferenceIsServerUnreadableIsListed) {
+    for (TMergedFileRecord& row : site.state.MergedRows) {
+        if (row.IsFileRow() && row.FileName == "a.png") {
+            row.Status = TCompareStatus::ID_13_server_unreadable;
+        }
+    }
+    rows.Reset();
+    ViewFilter filter{false, false, false, true, false, false, "", "img/"};
+    rows.Rebuild(filter);
+    EXPECT_EQ(Shown(), (Names{"img/icons/", "img/thumb.png"}));
+    filter.showModified = false;
+    rows.Rebuild(filter);
+    EXPECT_EQ(Shown(), Names{});
+}
+
 TEST_F(ViewRowsTest, TotalsCountFilesOfEachSideButNoFolders) {
     ViewFilter filter;
     filter.showServer = true;
