@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pellwick needs; quick when all are there. Without arguments: what building
 # the program and running its demo under `php -S` need (./run.sh). With --tests: also the test servers
-# (nginx, php-fpm, the FTP server) and the test and packaging tools, scp among them for the README's
-# getting-started commands (./test.sh).
+# (nginx, php-fpm, Apache with mod_php, the FTP server) and the test and packaging tools, scp among them for
+# the README's getting-started commands (./test.sh). Apache comes as its binary and modules alone
+# (apache2-bin, which libapache2-mod-php pulls in): the tests start it with their own configuration, and
+# without the apache2 package there is no system service to start at install or to hold port 80.
 set -euo pipefail
 
 packages=(
@@ -13,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
-    clang-format php-fpm nginx python3-pyftpdlib mono-mcs
+    clang-format php-fpm nginx apache2-bin libapache2-mod-php python3-pyftpdlib mono-mcs
     xvfb xauth openssh-client
     desktop-file-utils appstream dpkg-dev file
   )

@@ -30,6 +30,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -238,9 +239,7 @@ TEST_P(DotNamesTest, AnOlderAgentsSnapshotHidesTheLocalDotNames) {
     EXPECT_EQ(CompareRows(), (std::map<std::string, std::string>{{"index.html", "identical"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, DotNamesTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, DotNamesTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::cli

@@ -15,6 +15,7 @@
 #include "support/stopped_agent.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -213,12 +214,7 @@ TEST_P(RemoteRootTest, SnapshotRefusesAReplyWithoutItsSnapshotAndKeepsTheOldOne)
     }
 }
 
-std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
-    return info.param == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
-}
-
-INSTANTIATE_TEST_SUITE_P(Servers, RemoteRootTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, RemoteRootTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::cli

@@ -31,6 +31,7 @@
 #include "support/started_program.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -239,10 +240,8 @@ TEST_P(UploadCommandServersTest, ASkippedConflictStaysQueuedAndALaterOverwriteSe
     EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadCommandServersTest,
-                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
-                                           testing::WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadCommandServersTest, testing::RealWebServers(),
+                         testing::WebServerParamName);
 
 // Ctrl-C cancels as the window's Cancel does: the running request ends, the part it left is dropped, and the
 // server's file and the queue stay as they were.

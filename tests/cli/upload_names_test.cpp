@@ -16,6 +16,7 @@
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -133,12 +134,7 @@ TEST_P(UploadNamesTest, ANameTheAgentCannotListIsRefusedAndStaysQueued) {
     EXPECT_NE(queue.out.find("what?.html\t"), std::string::npos) << queue.out;
 }
 
-std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
-    return info.param == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
-}
-
-INSTANTIATE_TEST_SUITE_P(Servers, UploadNamesTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, UploadNamesTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::cli

@@ -45,6 +45,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::gui {
 namespace {
@@ -490,10 +491,8 @@ TEST_P(UploadWindowServersTest, NoToTheConflictKeepsTheFileQueuedWithItsMarkAndT
     EXPECT_EQ(data_.ReadFile(project_ + ".uploaded_files").find("server-changed"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadWindowServersTest,
-                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
-                                           testing::WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadWindowServersTest, testing::RealWebServers(),
+                         testing::WebServerParamName);
 
 TEST_F(UploadWindowTest, ForceUploadOverwritesWithoutTheConflictQuestion) {
     Open();

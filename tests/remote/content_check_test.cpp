@@ -20,6 +20,7 @@
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/web_servers.h"
 
 namespace pellwick::remote {
 namespace {
@@ -212,13 +213,19 @@ std::string SetupName(const ::testing::TestParamInfo<Setup>& row) {
     return testing::WebServerName(row.param.server) + AgentName(row.param.agent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Agents, ContentCheckTest,
-                         ::testing::Values(Setup{WebServerKind::PhpBuiltIn, AgentKind::Current},
-                                           Setup{WebServerKind::NginxPhpFpm, AgentKind::Current},
-                                           Setup{WebServerKind::PhpBuiltIn, AgentKind::UnknownMode},
-                                           Setup{WebServerKind::NginxPhpFpm, AgentKind::UnknownMode},
-                                           Setup{WebServerKind::PhpBuiltIn, AgentKind::IgnoresUnknownModes}),
-                         SetupName);
+// Every server with the current agent and with one that lacks the hash mode; the agent that ignores unknown
+// modes on one server.
+std::vector<Setup> Setups() {
+    std::vector<Setup> setups;
+    for (const WebServerKind server : testing::kRealWebServers) {
+        setups.push_back({server, AgentKind::Current});
+        setups.push_back({server, AgentKind::UnknownMode});
+    }
+    setups.push_back({WebServerKind::PhpBuiltIn, AgentKind::IgnoresUnknownModes});
+    return setups;
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, ContentCheckTest, ::testing::ValuesIn(Setups()), SetupName);
 
 // Many pairs go in more than one request, each reported.
 TEST(ContentCheckBatches, MoreNamesThanOneRequestTakesGoInSeveral) {

@@ -14,9 +14,7 @@ namespace pellwick {
 namespace {
 
 using testing::AgentTest;
-using testing::KindName;
 using testing::kLogin;
-using testing::WebServerKind;
 
 constexpr const char* kAbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 constexpr const char* kMillionASha256 = "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0";
@@ -81,8 +79,7 @@ TEST_P(AgentHashTest, WrongLoginOrMissingRootOrTooManyNamesIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, AgentHashTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, AgentHashTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick

@@ -40,12 +40,10 @@ using testing::Exists;
 using testing::FilesBelow;
 using testing::FreeLoopbackPort;
 using testing::FtpServer;
-using testing::KindName;
 using testing::kLogin;
 using testing::PhpHost;
 using testing::PseudoRandomBytes;
 using testing::Reply;
-using testing::WebServerKind;
 
 constexpr const char* kAgentName = "pellwick_482915736.php";
 
@@ -783,8 +781,7 @@ TEST_P(AgentSafetyTest, NoticesAndSaveErrorsFailTheCheck) {
     EXPECT_EQ(Read(base + "elsewhere/sub/handed.txt"), "through ftp");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, AgentSafetyTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, AgentSafetyTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick

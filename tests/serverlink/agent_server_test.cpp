@@ -1,4 +1,5 @@
-// The server agent on real web servers (php -S, nginx + php-fpm), driven through the program's client.
+// The server agent on real web servers (php -S, nginx + php-fpm, Apache + mod_php), driven through the
+// program's client.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,14 +30,12 @@ using testing::ConfiguredAgent;
 using testing::Exists;
 using testing::FilesBelow;
 using testing::FtpServer;
-using testing::KindName;
 using testing::kLogin;
 using testing::PseudoRandomBytes;
 using testing::Reply;
 using testing::SetModified;
 using testing::UtcDate;
 using testing::UtcEpoch;
-using testing::WebServerKind;
 
 TEST_P(AgentTest, RequestWithoutModeGetsTheVersionAlone) {
     const Reply reply = Send(VersionRequest(kLogin));
@@ -524,10 +523,8 @@ TEST_P(AgentTest, FtpImpersonationHandsTheFileToTheFtpServer) {
     EXPECT_EQ(LastServerError(), "error: ftp login failed for user ftpuser");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, AgentTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
-INSTANTIATE_TEST_SUITE_P(Servers, AgentTreeTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm), KindName);
+INSTANTIATE_TEST_SUITE_P(Servers, AgentTest, testing::RealWebServers(), testing::WebServerParamName);
+INSTANTIATE_TEST_SUITE_P(Servers, AgentTreeTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick

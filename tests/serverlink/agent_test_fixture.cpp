@@ -19,14 +19,6 @@ namespace pellwick::testing {
 
 const AgentLogin kLogin{"site'owner", "ENC-0A1B\\2C"};
 
-void PrintTo(WebServerKind kind, std::ostream* os) {
-    *os << WebServerName(kind);
-}
-
-std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info) {
-    return WebServerName(info.param);
-}
-
 std::time_t UtcEpoch(int year, int month, int day, int hour, int minute, int second) {
     std::tm parts{};
     parts.tm_year = year - 1900;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +13,9 @@
 #include "serverlink/agent_request.h"
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
+#include "support/web_servers.h"
 
 namespace pellwick::testing {
-
-void PrintTo(WebServerKind kind, std::ostream* os);
-std::string KindName(const ::testing::TestParamInfo<WebServerKind>& info);
 
 // The login as a project stores it, with characters that need escaping in the script's settings block.
 extern const AgentLogin kLogin;

@@ -1,13 +1,15 @@
-// Starting and stopping php -S, nginx + php-fpm and pyftpdlib for the agent tests.
+// Starting and stopping php -S, nginx + php-fpm, Apache + mod_php and pyftpdlib for the agent tests.
 #include "support/agent_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <grp.h>
+#include <linux/securebits.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -120,7 +122,8 @@ bool PortAccepts(int port) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                           const std::string& logFile, std::int64_t fileSizeLimit, const std::string& user) {
+                           const std::string& logFile, std::int64_t fileSizeLimit, const std::string& user,
+                           bool keepRootAccess) {
     const passwd* account = user.empty() ? nullptr : getpwnam(user.c_str());
     if (!user.empty() && account == nullptr) {
         throw std::runtime_error("no user " + user);
@@ -151,6 +154,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 _exit(126);
             }
+        }
+        // Capabilities then survive the switch to another user, so its workers reach every file root
+        // reaches, as nginx and php-fpm do when they run as root.
+        if (keepRootAccess && geteuid() == 0 && prctl(PR_SET_SECUREBITS, SECBIT_NO_SETUID_FIXUP) != 0) {
+            _exit(125);
         }
         if (!user.empty() && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
             _exit(125);
@@ -206,7 +214,15 @@ void ChildProcess::Stop() {
 }
 
 std::string WebServerName(WebServerKind kind) {
-    return kind == WebServerKind::PhpBuiltIn ? "PhpBuiltIn" : "NginxPhpFpm";
+    switch (kind) {
+        case WebServerKind::PhpBuiltIn:
+            return "PhpBuiltIn";
+        case WebServerKind::NginxPhpFpm:
+            return "NginxPhpFpm";
+        case WebServerKind::ApacheModPhp:
+            return "ApacheModPhp";
+    }
+    return "unknown";
 }
 
 int FreeLoopbackPort() {
@@ -283,10 +299,16 @@ AgentServer::~AgentServer() {
 }
 
 void AgentServer::Start(int port) {
-    if (kind_ == WebServerKind::PhpBuiltIn) {
-        StartPhpBuiltIn(port, host_);
-    } else {
-        StartNginxPhpFpm(port, host_);
+    switch (kind_) {
+        case WebServerKind::PhpBuiltIn:
+            StartPhpBuiltIn(port, host_);
+            break;
+        case WebServerKind::NginxPhpFpm:
+            StartNginxPhpFpm(port, host_);
+            break;
+        case WebServerKind::ApacheModPhp:
+            StartApacheModPhp(port, host_);
+            break;
     }
 }
 
@@ -475,6 +497,74 @@ void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
         std::vector<std::string>{FindProgram("/usr/sbin/nginx"), "-p", server, "-e",
                                  server + "nginx-error.log", "-c", server + "nginx.conf"},
         server, server + "nginx-output.log"));
+}
+
+void AgentServer::StartApacheModPhp(int port, const PhpHost& host) {
+    const std::string server = folder_.Path() + "server/";
+    const std::string modules = "/usr/lib/apache2/modules/";
+    std::string config = "ServerRoot \"" + server + "\"\n" + "DefaultRuntimeDir \"" + server + "\"\n" +
+                         "PidFile \"" + server + "apache.pid\"\n" + "ErrorLog \"" + server +
+                         "apache-error.log\"\n"
+                         "LogLevel warn\n"
+                         "LoadModule mpm_prefork_module " +
+                         FindProgram(modules + "mod_mpm_prefork.so") + "\n" +
+                         "LoadModule authz_core_module " + FindProgram(modules + "mod_authz_core.so") + "\n" +
+                         "LoadModule mime_module " + FindProgram(modules + "mod_mime.so") + "\n" +
+                         "LoadModule php_module " + FindProgram(modules + "libphp*.so") + "\n" +
+                         "Listen 127.0.0.1:" + std::to_string(port) +
+                         "\n"
+                         "ServerName 127.0.0.1\n"
+                         // Enough workers for parallel transfers beside kept-alive connections, started at
+                         // once: prefork adds workers only one a second.
+                         "StartServers 6\n"
+                         "MinSpareServers 6\n"
+                         "MaxSpareServers 8\n"
+                         "MaxRequestWorkers 8\n"
+                         "TypesConfig /etc/mime.types\n"
+                         "DocumentRoot \"" +
+                         webRoot_ +
+                         "\"\n"
+                         "<Directory />\n"
+                         "  AllowOverride None\n"
+                         "  Require all denied\n"
+                         "</Directory>\n"
+                         // As on a shared host: the site's .htaccess files count, and are never served.
+                         "<Directory \"" +
+                         webRoot_ +
+                         "\">\n"
+                         "  AllowOverride All\n"
+                         "  Require all granted\n"
+                         "</Directory>\n"
+                         "<FilesMatch \"^\\.ht\">\n"
+                         "  Require all denied\n"
+                         "</FilesMatch>\n"
+                         "<FilesMatch \"\\.php$\">\n"
+                         "  SetHandler application/x-httpd-php\n"
+                         "</FilesMatch>\n";
+    // mod_php applies php_admin_value to each request, too late for what PHP reads once at its start
+    // (disable_functions): the same settings also go in an ini file it reads at its start.
+    std::string ini;
+    for (const auto& [name, value] : PhpSettings(host)) {
+        config += "php_admin_value " + name + " \"" + value + "\"\n";
+        ini += name + " = \"" + value + "\"\n";
+    }
+    std::filesystem::create_directories(server + "php.d");
+    WriteText(server + "php.d/host.ini", ini);
+    // Apache refuses to serve as root; its workers switch to nobody and keep root's access to files.
+    const bool root = geteuid() == 0;
+    if (root) {
+        config += "User nobody\nGroup nogroup\n";
+    }
+    WriteText(server + "apache.conf", config);
+
+    logFiles_.push_back(server + "apache-error.log");
+    logFiles_.push_back(server + "apache-output.log");
+    // The empty entry first keeps the distribution's own ini folder.
+    const std::string iniFolders = "PHP_INI_SCAN_DIR=:" + server + "php.d";
+    processes_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/env", iniFolders, FindProgram("/usr/sbin/apache2"), "-f",
+                                 server + "apache.conf", "-DFOREGROUND"},
+        server, server + "apache-output.log", host.fileSizeLimit, root));
 }
 
 bool AgentServer::WaitUntilAnswering(int port) {

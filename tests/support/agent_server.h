@@ -1,4 +1,5 @@
-// Real web servers on loopback for agent tests: php's built-in server or nginx + php-fpm, and an FTP server.
+// Real web servers on loopback for agent tests: php's built-in server, nginx + php-fpm or Apache + mod_php,
+// and an FTP server.
 #pragma once
 
 #include <sys/types.h>
@@ -19,9 +20,12 @@ class ChildProcess {
   public:
     // Output and errors go to logFile; the program runs in workingFolder. A fileSizeLimit above 0 caps the
     // size of every file it writes (RLIMIT_FSIZE): writes past it fail instead of ending the program. A user
-    // name makes it run as that user (the tests must run as root then).
+    // name makes it run as that user (the tests must run as root then). keepRootAccess: a program started by
+    // root keeps root's access to files after it switches to another user, as a server that refuses to serve
+    // as root does.
     ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                 const std::string& logFile, std::int64_t fileSizeLimit = 0, const std::string& user = {});
+                 const std::string& logFile, std::int64_t fileSizeLimit = 0, const std::string& user = {},
+                 bool keepRootAccess = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -33,7 +37,7 @@ class ChildProcess {
     pid_t pid_ = -1;
 };
 
-enum class WebServerKind { PhpBuiltIn, NginxPhpFpm };
+enum class WebServerKind { PhpBuiltIn, NginxPhpFpm, ApacheModPhp };
 std::string WebServerName(WebServerKind kind);
 
 // A loopback port that was free a moment ago.
@@ -41,7 +45,7 @@ int FreeLoopbackPort();
 
 // How a host may have set up PHP.
 struct PhpHost {
-    // Settings PHP starts with; under php-fpm a script cannot change them (php_admin_value).
+    // Settings PHP starts with; under php-fpm and mod_php a script cannot change them (php_admin_value).
     std::vector<std::pair<std::string, std::string>> settings;
     // The largest file the PHP processes may write, in bytes; 0: no limit.
     std::int64_t fileSizeLimit = 0;
@@ -91,6 +95,7 @@ class AgentServer {
                 std::string_view securityCode);
     void StartPhpBuiltIn(int port, const PhpHost& host);
     void StartNginxPhpFpm(int port, const PhpHost& host);
+    void StartApacheModPhp(int port, const PhpHost& host);
     // False when a server process ended before the agent answered.
     bool WaitUntilAnswering(int port);
     void StopProcesses();

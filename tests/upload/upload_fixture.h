@@ -16,6 +16,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 #include "upload/current_upload.h"
 #include "upload/upload_reporter.h"
 #include "upload/upload_settings.h"

@@ -77,8 +77,6 @@ TEST_P(UploadBySize, NamesThatHoldMessageMarkersUploadAsAnyOther) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadBySize,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadBySize, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace pellwick::testing

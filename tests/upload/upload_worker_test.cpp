@@ -468,12 +468,9 @@ TEST_P(UploadPartTest, AnotherProgramsUploadOfTheSameFileKeepsItsPart) {
     EXPECT_EQ(PartFiles(*server_), std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadPartTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadPartTest, testing::RealWebServers(), testing::WebServerParamName);
 
-INSTANTIATE_TEST_SUITE_P(Nginx, UploadBatchTest, ::testing::Values(WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Hosted, UploadBatchTest, testing::HostedWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::testing
