@@ -1,5 +1,5 @@
 // Dot-names (.htaccess, .user.ini, .well-known/) through snapshot, compare, queue, download-all and upload
-// with the real agent, and the names that no side shows; under php -S and nginx + php-fpm.
+// with the real agent, and the names that no side shows; on every test server.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,5 +1,5 @@
 // pellwick-cli never acts on a server name outside the remote root, and keeps the stored snapshot when a
-// reply is no whole snapshot; the agent runs under php -S and under nginx + php-fpm.
+// reply is no whole snapshot; the agent runs on every test server.
 #include <gtest/gtest.h>
 
 #include <algorithm>

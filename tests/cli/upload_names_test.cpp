@@ -1,5 +1,5 @@
-// pellwick-cli upload of local names that are not UTF-8 or that the agent cannot list, under php -S and
-// under nginx + php-fpm: each file goes up under its own bytes or is refused and stays queued.
+// pellwick-cli upload of local names that are not UTF-8 or that the agent cannot list, on every test
+// server: each file goes up under its own bytes or is refused and stays queued.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Content comparison against the real agent on php -S and nginx + php-fpm: by hashes with the current agent,
+// Content comparison against the real agent on every test server: by hashes with the current agent,
 // by downloads without a word to the user with agents that do not know the hash request.
 #include "remote/content_check.h"
 

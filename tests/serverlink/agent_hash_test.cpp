@@ -1,4 +1,4 @@
-// The agent's hash request on php -S and on nginx + php-fpm: digests of the named files, in order, and no
+// The agent's hash request on every test server: digests of the named files, in order, and no
 // digest of anything outside the root asked for.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The agent and the client under faults and hostile input, on php -S and on nginx + php-fpm: part data
+// The agent and the client under faults and hostile input, on every test server: part data
 // never served, chunks only where the part ends, writes that never cut a live file, folder loops, names the
 // listing format cannot carry, the login only from the form, and the client's limits on replies.
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,9 +156,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
                 _exit(126);
             }
         }
-        // Capabilities then survive the switch to another user, so its workers reach every file root
-        // reaches, as nginx and php-fpm do when they run as root.
+        // With this bit root's capabilities survive a switch to another user: the workers reach every file
+        // root reaches, as nginx and php-fpm do when they run as root.
         if (keepRootAccess && geteuid() == 0 && prctl(PR_SET_SECUREBITS, SECBIT_NO_SETUID_FIXUP) != 0) {
+            dprintf(STDERR_FILENO,
+                    "cannot keep root's access to files across the switch of user (CAP_SETPCAP)\n");
             _exit(125);
         }
         if (!user.empty() && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
@@ -509,7 +512,9 @@ void AgentServer::StartApacheModPhp(int port, const PhpHost& host) {
                          "LoadModule mpm_prefork_module " +
                          FindProgram(modules + "mod_mpm_prefork.so") + "\n" +
                          "LoadModule authz_core_module " + FindProgram(modules + "mod_authz_core.so") + "\n" +
-                         "LoadModule mime_module " + FindProgram(modules + "mod_mime.so") + "\n" +
+                         // Older .htaccess files say "Deny from all"; hosts keep it working.
+                         "LoadModule access_compat_module " + FindProgram(modules + "mod_access_compat.so") +
+                         "\n" + "LoadModule mime_module " + FindProgram(modules + "mod_mime.so") + "\n" +
                          "LoadModule php_module " + FindProgram(modules + "libphp*.so") + "\n" +
                          "Listen 127.0.0.1:" + std::to_string(port) +
                          "\n"

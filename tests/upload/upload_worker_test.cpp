@@ -1,5 +1,5 @@
-// The batch on the worker against nginx + php-fpm: conflicts, pause, cancel, outages, failures, script
-// checks.
+// The batch on the worker against nginx + php-fpm and Apache + mod_php: conflicts, pause, cancel, outages,
+// failures, script checks.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -334,7 +334,7 @@ TEST_P(UploadBatchTest, AChangeDuringTheBatchPostponesTheSnapshot) {
     reporter_.onReply = nullptr;
 }
 
-// The part file of an upload that ends unfinished, on php -S and on nginx + php-fpm.
+// The part file of an upload that ends unfinished, on every test server.
 class UploadPartTest : public UploadTest {
   protected:
     // What the agent keeps in its part folder (above the web root here).
