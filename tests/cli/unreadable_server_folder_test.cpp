@@ -26,6 +26,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -147,9 +148,8 @@ TEST_P(UnreadableServerFolderTest, IsNamedBySnapshotCompareAndDownloadAllAndItsL
     EXPECT_EQ(Read(local_.Path() + "server_files/index.html"), "<h1>home</h1>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UnreadableServerFolderTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UnreadableServerFolderTest, testing::RealWebServers(),
+                         testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::cli

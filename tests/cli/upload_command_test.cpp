@@ -401,10 +401,8 @@ TEST_P(SnapshotRefusedTest, TheUploadFailsAndSaysTheComparisonIsOutOfDate) {
     EXPECT_EQ(Run({"--yes", "upload", project_, "--no-snapshot"}).code, kExitDone) << "nothing left to send";
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, SnapshotRefusedTest,
-                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
-                                           testing::WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, SnapshotRefusedTest, testing::RealWebServers(),
+                         testing::WebServerParamName);
 
 // An upload changes no setting, so the project file stays as it is: its bytes (here a control byte that a
 // rewrite would drop, and a file cut in the middle of a line that a rewrite would fill with empty values)

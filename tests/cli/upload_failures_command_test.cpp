@@ -25,6 +25,7 @@
 #include "support/started_program.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "support/web_servers.h"
 
 namespace pellwick::cli {
 namespace {
@@ -227,10 +228,8 @@ TEST_P(UploadFailureCommandTest, AFileDeletedOrGrownDuringItsUploadIsNamedWithWh
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadFailureCommandTest,
-                         ::testing::Values(testing::WebServerKind::PhpBuiltIn,
-                                           testing::WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return testing::WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadFailureCommandTest, testing::RealWebServers(),
+                         testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::cli

@@ -120,6 +120,16 @@ bool PortAccepts(int port) {
     return accepted;
 }
 
+// The name of the user's primary group, for the servers' user and group settings.
+std::string PrimaryGroupOf(const std::string& user) {
+    const passwd* account = getpwnam(user.c_str());
+    const group* primary = account == nullptr ? nullptr : getgrgid(account->pw_gid);
+    if (primary == nullptr) {
+        throw std::runtime_error("no user " + user);
+    }
+    return primary->gr_name;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& workingFolder,
@@ -415,12 +425,7 @@ void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
         fpm += "php_admin_value[" + name + "] = " + value + "\n";
     }
     if (!host.user.empty()) {
-        const passwd* account = getpwnam(host.user.c_str());
-        const group* primary = account == nullptr ? nullptr : getgrgid(account->pw_gid);
-        if (primary == nullptr) {
-            throw std::runtime_error("no user " + host.user);
-        }
-        fpm += "user = " + host.user + "\ngroup = " + std::string(primary->gr_name) + "\n";
+        fpm += "user = " + host.user + "\ngroup = " + PrimaryGroupOf(host.user) + "\n";
     } else if (root) {
         fpm += "user = root\ngroup = root\n";
     }
@@ -555,9 +560,13 @@ void AgentServer::StartApacheModPhp(int port, const PhpHost& host) {
     }
     std::filesystem::create_directories(server + "php.d");
     WriteText(server + "php.d/host.ini", ini);
-    // Apache refuses to serve as root; its workers switch to nobody and keep root's access to files.
+    // Apache refuses to serve as root; its workers switch to nobody and keep root's access to files, unless
+    // the host names the user PHP runs as.
     const bool root = geteuid() == 0;
-    if (root) {
+    const bool keepRootAccess = root && host.user.empty();
+    if (!host.user.empty()) {
+        config += "User " + host.user + "\nGroup " + PrimaryGroupOf(host.user) + "\n";
+    } else if (root) {
         config += "User nobody\nGroup nogroup\n";
     }
     WriteText(server + "apache.conf", config);
@@ -569,7 +578,7 @@ void AgentServer::StartApacheModPhp(int port, const PhpHost& host) {
     processes_.push_back(std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/env", iniFolders, FindProgram("/usr/sbin/apache2"), "-f",
                                  server + "apache.conf", "-DFOREGROUND"},
-        server, server + "apache-output.log", host.fileSizeLimit, root));
+        server, server + "apache-output.log", host.fileSizeLimit, std::string(), keepRootAccess));
 }
 
 bool AgentServer::WaitUntilAnswering(int port) {

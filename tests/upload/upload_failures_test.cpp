@@ -251,9 +251,7 @@ TEST_P(UploadFailureTest, ALocalFileThatChangesBetweenChunksIsNamedWithWhatHappe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UploadFailureTest,
-                         ::testing::Values(WebServerKind::PhpBuiltIn, WebServerKind::NginxPhpFpm),
-                         [](const auto& row) { return WebServerName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, UploadFailureTest, testing::RealWebServers(), testing::WebServerParamName);
 
 }  // namespace
 }  // namespace pellwick::testing
