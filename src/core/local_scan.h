@@ -20,9 +20,16 @@ namespace pellwick {
 // a folder on the current path is not entered again (it gets a record with zero counts), so link cycles
 // end. Stops at the next folder once cancel is set. Entries that the agent of the snapshot could not list
 // (IsLeftOutLocalEntry with its listing) are left out, so that they never show as local-only.
+// Folders are listed by `threads` threads (0: the usable processors, at most 8) while this thread puts
+// them in the tree in the order above, so the tree, the problems and the progress texts are the same for
+// any thread count; with 1 this thread lists every folder itself, in that order. The lister's List is then
+// called from several threads at once. The listing threads have ended when this returns.
 [[nodiscard]] std::vector<ScanProblem> ScanLocalTree(
     const std::string& path, FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
     const platform::DirectoryLister& lister = platform::SystemDirectoryLister(),
-    AgentListing listing = AgentListing::Current);
+    AgentListing listing = AgentListing::Current, unsigned threads = 0);
+
+// The thread count that ScanLocalTree takes for 0.
+[[nodiscard]] unsigned DefaultScanThreads();
 
 }  // namespace pellwick

@@ -198,5 +198,128 @@ TEST(LocalScanTest, CancelStopsBeforeTheNextFolder) {
     EXPECT_EQ(tree.Dirs[1].Path, root.Path() + "a/");
 }
 
+struct ThreadedScan {
+    FileTree tree;
+    std::vector<ScanProblem> problems;
+    std::vector<std::string> progressTexts;
+};
+
+ThreadedScan ScanWithThreads(const std::string& path, const platform::DirectoryLister& lister,
+                             unsigned threads) {
+    ThreadedScan result;
+    std::atomic<bool> cancel{false};
+    ProgressText progress;
+    progress.SetListener([&](const std::string& text) { result.progressTexts.push_back(text); });
+    result.problems =
+        ScanLocalTree(path, result.tree, cancel, progress, lister, AgentListing::Current, threads);
+    return result;
+}
+
+void ExpectSameScan(const ThreadedScan& actual, const ThreadedScan& expected) {
+    ASSERT_EQ(actual.tree.Dirs.size(), expected.tree.Dirs.size());
+    for (std::size_t d = 0; d < expected.tree.Dirs.size(); ++d) {
+        const TDirectoryRecord& a = actual.tree.Dirs[d];
+        const TDirectoryRecord& e = expected.tree.Dirs[d];
+        EXPECT_EQ(a.Path, e.Path);
+        EXPECT_EQ(a.level, e.level) << e.Path;
+        EXPECT_EQ(a.RootFiles, e.RootFiles) << e.Path;
+        EXPECT_EQ(a.RootSize, e.RootSize) << e.Path;
+        EXPECT_EQ(a.RootDirs, e.RootDirs) << e.Path;
+        EXPECT_EQ(a.TotalFiles, e.TotalFiles) << e.Path;
+        EXPECT_EQ(a.TotalSize, e.TotalSize) << e.Path;
+        EXPECT_EQ(a.TotalDirs, e.TotalDirs) << e.Path;
+    }
+    ASSERT_EQ(actual.tree.Files.size(), expected.tree.Files.size());
+    for (std::size_t k = 0; k < expected.tree.Files.size(); ++k) {
+        const TFileRecord& a = actual.tree.Files[k];
+        const TFileRecord& e = expected.tree.Files[k];
+        EXPECT_EQ(a.FileName, e.FileName);
+        EXPECT_EQ(a.SortKey(), e.SortKey()) << e.FileName;
+        EXPECT_EQ(a.OwnerIdx, e.OwnerIdx) << e.FileName;
+        EXPECT_EQ(a.Size, e.Size) << e.FileName;
+        EXPECT_EQ(a.DateM, e.DateM) << e.FileName;
+    }
+    EXPECT_EQ(actual.problems, expected.problems);
+    EXPECT_EQ(actual.progressTexts, expected.progressTexts);
+}
+
+// Enough folders, of uneven sizes and depths, that several threads list at once.
+std::vector<testing::TreeFile> BusyTree() {
+    std::vector<testing::TreeFile> files;
+    for (int a = 0; a < 12; ++a) {
+        const std::string top = (a % 3 == 0 ? "Top" : "top") + std::to_string(a) + "/";
+        for (int b = 0; b < a % 5 + 1; ++b) {
+            const std::string mid = top + "m" + std::to_string(b) + "/";
+            for (int f = 0; f < (a * 7 + b) % 9; ++f)
+                files.push_back({mid + "f" + std::to_string(f) + ".txt", std::string(static_cast<std::size_t>(f), 'x'), kWhen + f});
+            files.push_back({mid + "deep/er/most/x.html", "x", kWhen});
+        }
+        files.push_back({top + "Index.html", std::to_string(a), kWhen});
+        files.push_back({top + "index.html", std::to_string(a), kWhen});
+    }
+    files.push_back({"empty/"});
+    return files;
+}
+
+// The listing threads change when folders are read, never what the tree holds or in which order.
+TEST(LocalScanTest, AnyThreadCountGivesTheSingleThreadedScan) {
+    const std::string root = "/home/u/site/";
+    testing::FakeDirectoryLister busy(root, BusyTree());
+    testing::FailingDirectoryLister failing(busy);
+    failing.FailFolder(root + "top4/m2/", "Permission denied");
+    failing.FailFolder(root + "Top6/", "Permission denied");
+    failing.FailEntry(root + "top5/m1/f3.txt", "Input/output error");
+    failing.FailEntry(root + "top10/m0", "Input/output error");
+    testing::FakeDirectoryLister twins(
+        root, {{"js/c.js", "3"}, {"b/"}, {"Js/a.js", "1"}, {"JS/b.js", "2"}, {"a.js", "0"}});
+
+    testing::TempFolder disk;
+    disk.WriteTree({{"a/file.txt", "1"}, {"b/data.txt", "22"}, {"b/c/d/e.txt", "333"}, {"B/f.txt", "4"}});
+    std::filesystem::create_directory_symlink(disk.Path(), disk.Path() + "a/up");
+    std::filesystem::create_directory_symlink(".", disk.Path() + "a/self");
+    std::filesystem::create_directory_symlink("../b", disk.Path() + "a/tob");
+    std::filesystem::create_directory_symlink("../..", disk.Path() + "b/c/back");
+
+    const struct {
+        const char* name;
+        std::string root;
+        const platform::DirectoryLister& lister;
+    } trees[] = {{"unreadable folders and entries", root, failing},
+                 {"case twins", root, twins},
+                 {"links and loops on disk", disk.Path(), platform::SystemDirectoryLister()},
+                 {"a missing root", disk.Path() + "not-there", platform::SystemDirectoryLister()}};
+    for (const auto& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        const ThreadedScan single = ScanWithThreads(tree.root, tree.lister, 1);
+        EXPECT_FALSE(single.tree.Dirs.empty());
+        for (unsigned threads : {2u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            ExpectSameScan(ScanWithThreads(tree.root, tree.lister, threads), single);
+        }
+    }
+}
+
+TEST(LocalScanTest, CancelStopsTheThreadedScanBeforeTheNextFolder) {
+    const std::string root = "/home/u/site/";
+    testing::FakeDirectoryLister busy(root, BusyTree());
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        FileTree tree;
+        std::atomic<bool> cancel{false};
+        ProgressText progress;
+        progress.SetListener([&](const std::string& text) {
+            if (text == ">" + root + "top2")
+                cancel = true;
+        });
+        EXPECT_TRUE(
+            ScanLocalTree(root, tree, cancel, progress, busy, AgentListing::Current, threads).empty());
+        ASSERT_FALSE(tree.Dirs.empty());
+        EXPECT_EQ(tree.Dirs.back().Path, root + "top2/");
+        // Its own files are in; its subfolders are not entered.
+        EXPECT_EQ(tree.Dirs.back().RootFiles, 2);
+        EXPECT_EQ(tree.Dirs.back().TotalFiles, 2);
+    }
+}
+
 }  // namespace
 }  // namespace pellwick
