@@ -2,16 +2,13 @@
 #include "cli/compare_command.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "app/project_context.h"
 #include "app/project_files.h"
 #include "app/session.h"
+#include "cli/compare_rows.h"
 #include "cli/exit_codes.h"
-#include "cli/name_output.h"
 #include "cli/parse.h"
-#include "common/date_time.h"
-#include "common/number_format.h"
 #include "common/text.h"
 #include "core/compare_job.h"
 #include "core/scan_problem.h"
@@ -58,89 +55,6 @@ bool IsSame(TCompareStatus status) {
     return status == TCompareStatus::ID_0_identical || status == TCompareStatus::ID_10_identical_wizard;
 }
 
-struct Totals {
-    std::int64_t localFiles = 0, localSize = 0, remoteFiles = 0, remoteSize = 0;
-};
-
-nlohmann::json Side(const TMergedFileRecord& row, bool local) {
-    const int index = local ? row.FileLocal : row.FileRemote;
-    if (index >= 0) {
-        return {{"size", local ? row.sizeLocal : row.sizeRemote},
-                {"date", FormatDateTimeSec(local ? row.DateModifiedLocal : row.DateModifiedRemote)}};
-    }
-    return index == -2 ? nlohmann::json::object() : nlohmann::json(nullptr);
-}
-
-void PrintRows(const ComparisonState& state, const CompareOptions& options, Ui& ui, std::ostream& out) {
-    Totals totals;
-    nlohmann::json rows = nlohmann::json::array();
-    for (const TMergedFileRecord& row : state.MergedRows) {
-        const bool directory = row.IsDirectoryRow();
-        const std::string path = directory
-                                     ? std::string(row.FileName)
-                                     : RowRelativeDir(state, row, state.LocalRootDir, state.RemoteRootDir) +
-                                           std::string(row.FileName);
-        const bool hasLocal = row.FileLocal >= 0;
-        const bool hasRemote = row.FileRemote >= 0;
-        if (hasLocal) {
-            ++totals.localFiles;
-            totals.localSize += row.sizeLocal;
-        }
-        if (hasRemote) {
-            ++totals.remoteFiles;
-            totals.remoteSize += row.sizeRemote;
-        }
-        if (options.changesOnly && (directory || IsSame(row.Status))) {
-            continue;
-        }
-        if (options.json) {
-            nlohmann::json item = {{"status", StatusWords(row.Status)},
-                                   {"statusId", CompareStatusName(row.Status)}};
-            PutName(item, "path", path, ui);
-            item["directory"] = directory;
-            item["local"] = Side(row, true);
-            item["remote"] = Side(row, false);
-            rows.push_back(std::move(item));
-        } else {
-            out << StatusWords(row.Status) << '\t' << TextName(path, ui) << '\t'
-                << (hasLocal ? std::to_string(row.sizeLocal) : "") << '\t'
-                << (hasLocal ? FormatDateTimeSec(row.DateModifiedLocal) : "") << '\t'
-                << (hasRemote ? std::to_string(row.sizeRemote) : "") << '\t'
-                << (hasRemote ? FormatDateTimeSec(row.DateModifiedRemote) : "") << '\n';
-        }
-    }
-    if (options.json) {
-        nlohmann::json problems = nlohmann::json::array();
-        for (const ScanProblem& problem : state.ScanProblems) {
-            nlohmann::json item;
-            PutName(item, "path", problem.path, ui);
-            item["reason"] = problem.reason;
-            problems.push_back(std::move(item));
-        }
-        nlohmann::json serverUnreadable = nlohmann::json::array();
-        for (const std::string& folder : state.ServerUnreadFolders) {
-            nlohmann::json item;
-            PutName(item, "path", folder, ui);
-            serverUnreadable.push_back(std::move(item));
-        }
-        const nlohmann::json document = {{"rows", std::move(rows)},
-                                         {"totals",
-                                          {{"localFiles", totals.localFiles},
-                                           {"localSize", totals.localSize},
-                                           {"remoteFiles", totals.remoteFiles},
-                                           {"remoteSize", totals.remoteSize}}},
-                                         {"sameSizeUpdated", state.SameSizeUpdatedCount},
-                                         {"problems", std::move(problems)},
-                                         {"serverUnreadable", std::move(serverUnreadable)}};
-        out << document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        return;
-    }
-    out << "Total files (Local): " << FormatThousands(static_cast<double>(totals.localFiles))
-        << ", total size: " << FormatSize(totals.localSize) << "," << std::string(25, ' ')
-        << "Total files (Remote): " << FormatThousands(static_cast<double>(totals.remoteFiles))
-        << ", total size: " << FormatSize(totals.remoteSize) << "\n";
-}
-
 bool TreesDiffer(const ComparisonState& state) {
     for (const TMergedFileRecord& row : state.MergedRows) {
         if (!IsSame(row.Status)) {
@@ -171,7 +85,7 @@ int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const 
     for (const std::string& folder : state.ServerUnreadFolders) {
         ui.AddErrorMessage(ServerUnreadText(folder));
     }
-    PrintRows(state, options, ui, out);
+    PrintCompareRows(state, {options.json, options.changesOnly}, ui, out);
     // A script must not take the rows for the whole tree.
     if (!state.ScanProblems.empty() || !state.ServerUnreadFolders.empty()) {
         return kExitFailed;

@@ -90,12 +90,7 @@ std::string EscapedName(std::string_view name) {
     return escaped;
 }
 
-void PutName(nlohmann::json& object, const std::string& field, std::string_view name, Ui& ui) {
-    if (IsValidUtf8(name)) {
-        object[field] = std::string(name);
-        return;
-    }
-    WarnNotUtf8(name, ui);
+std::string ReadableName(std::string_view name) {
     std::string readable;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t length = SequenceLength(name, i);
@@ -107,7 +102,24 @@ void PutName(nlohmann::json& object, const std::string& field, std::string_view 
             i += length;
         }
     }
-    object[field] = readable;
+    return readable;
+}
+
+bool IsPlainName(std::string_view name) {
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7E || c == '\\' || c == '"')
+            return false;
+    }
+    return true;
+}
+
+void PutName(nlohmann::json& object, const std::string& field, std::string_view name, Ui& ui) {
+    if (IsValidUtf8(name)) {
+        object[field] = std::string(name);
+        return;
+    }
+    WarnNotUtf8(name, ui);
+    object[field] = ReadableName(name);
     object[field + "Bytes"] = platform::EncodeBase64(name);
 }
 
@@ -116,6 +128,13 @@ std::string TextName(std::string_view name, Ui& ui) {
         WarnNotUtf8(name, ui);
     }
     return EscapedName(name);
+}
+
+void AppendTextName(std::string& out, std::string_view name, Ui& ui) {
+    if (IsPlainName(name))
+        out.append(name);
+    else
+        out.append(TextName(name, ui));
 }
 
 }  // namespace pellwick::cli

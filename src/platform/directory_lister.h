@@ -7,7 +7,8 @@
 
 namespace pellwick::platform {
 
-// Called once per folder, so a scan pays for the indirection per folder and not per file.
+// Called once per folder, so a scan pays for the indirection per folder and not per file. The local scan
+// calls List from several threads at once: a lister must allow that.
 class DirectoryLister {
   public:
     virtual ~DirectoryLister() = default;

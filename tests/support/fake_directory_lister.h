@@ -11,7 +11,7 @@
 namespace pellwick::testing {
 
 // Lists a tree that exists only in memory, as the system lister lists the disk: a folder that is not in
-// the tree cannot be opened.
+// the tree cannot be opened. List only reads, so threads may list at once.
 class FakeDirectoryLister final : public platform::DirectoryLister {
   public:
     // root ends in "/"; each entry adds its folders too.
@@ -25,7 +25,8 @@ class FakeDirectoryLister final : public platform::DirectoryLister {
     std::uint64_t nextInode_ = 1;
 };
 
-// Lists through another lister, except for the folders and entries it was told to fail.
+// Lists through another lister, except for the folders and entries it was told to fail. List only reads,
+// so threads may list at once; the folders and entries to fail are set before the scan starts.
 class FailingDirectoryLister final : public platform::DirectoryLister {
   public:
     explicit FailingDirectoryLister(const platform::DirectoryLister& inner) : inner_(inner) {}
