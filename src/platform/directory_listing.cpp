@@ -16,14 +16,15 @@
 namespace pellwick::platform {
 namespace {
 
-double ToLocalDays(const struct stat& info) {
-    return UnixTimeToLocalDays(static_cast<double>(info.st_mtim.tv_sec) +
-                               static_cast<double>(info.st_mtim.tv_nsec) / 1e9);
+double ToLocalDays(const struct stat& info, long utcOffset) {
+    return UnixTimeToLocalDays(
+        static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9,
+        utcOffset);
 }
 
 // Fills the entry from a stat of the entry itself and, for a symbolic link, of its target. Returns 0, or
-// the error of the stat that failed.
-int FillFull(int dirFd, DirectoryEntry& entry) {
+// the error of the stat that failed. The UTC offset is taken once per folder.
+int FillFull(int dirFd, long utcOffset, DirectoryEntry& entry) {
     struct stat own {};
     if (fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
@@ -38,13 +39,13 @@ int FillFull(int dirFd, DirectoryEntry& entry) {
         } else {
             entry.isDirectory = false;
             entry.size = 0;
-            entry.modifiedLocalDays = ToLocalDays(own);
+            entry.modifiedLocalDays = ToLocalDays(own, utcOffset);
             return 0;
         }
     }
     entry.isDirectory = S_ISDIR(facts->st_mode);
     entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(facts->st_size);
-    entry.modifiedLocalDays = ToLocalDays(*facts);
+    entry.modifiedLocalDays = ToLocalDays(*facts, utcOffset);
     return 0;
 }
 
@@ -87,6 +88,7 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
         return;
     }
     const bool matchAll = pattern.empty() || pattern == "*" || pattern == "*.*";
+    const long utcOffset = detail == ListDetail::Full ? CurrentUtcOffsetSeconds() : 0;
     while (true) {
         errno = 0;
         const struct dirent* raw = readdir(dir);
@@ -102,8 +104,8 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
             continue;
         DirectoryEntry entry;
         entry.name = name;
-        const int error =
-            detail == ListDetail::Full ? FillFull(dirFd, entry) : FillKinds(dirFd, raw->d_type, entry);
+        const int error = detail == ListDetail::Full ? FillFull(dirFd, utcOffset, entry)
+                                                     : FillKinds(dirFd, raw->d_type, entry);
         if (error == 0) {
             listing.entries.push_back(std::move(entry));
         } else if (error == EACCES) {

@@ -24,8 +24,11 @@ long CurrentUtcOffsetSeconds() {
 }
 
 double UnixTimeToLocalDays(double unixSeconds) {
-    double days =
-        (unixSeconds + static_cast<double>(CurrentUtcOffsetSeconds())) / kSecondsPerDay + kUnixEpochInDays;
+    return UnixTimeToLocalDays(unixSeconds, CurrentUtcOffsetSeconds());
+}
+
+double UnixTimeToLocalDays(double unixSeconds, long utcOffsetSeconds) {
+    double days = (unixSeconds + static_cast<double>(utcOffsetSeconds)) / kSecondsPerDay + kUnixEpochInDays;
     if (days < kFirstDayOf1800 || days >= kFirstDayOf3001)
         return 0;
     return days;

@@ -10,6 +10,9 @@ long CurrentUtcOffsetSeconds();
 // so that every file time shifts together across a daylight-saving change.
 // 0 when the result falls outside the years 1800 to 3000.
 double UnixTimeToLocalDays(double unixSeconds);
+// As above with an offset the caller took once from CurrentUtcOffsetSeconds: for many times at once, as
+// each look-up of the offset takes the C library's time-zone lock.
+double UnixTimeToLocalDays(double unixSeconds, long utcOffsetSeconds);
 
 // The inverse of UnixTimeToLocalDays, with the same offset in force now.
 double LocalDaysToUnixTime(double localDays);
