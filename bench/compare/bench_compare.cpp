@@ -167,10 +167,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     phases.push_back(Done("snapshot load", start));
+    // The one-thread scan first, as the threaded one is measured against it; its tree is let go.
+    start = Clock::now();
+    {
+        pellwick::FileTree single;
+        const std::vector<pellwick::ScanProblem> problems = pellwick::ScanLocalTree(
+            state.LocalRootDir, single, state.CancelFlag, state.Progress,
+            pellwick::platform::SystemDirectoryLister(), pellwick::AgentListing::Current, 1);
+    }
+    pellwick::platform::ReleaseFreedMemory();
+    phases.push_back(Done("local scan, 1 thr", start));
     start = Clock::now();
     state.ScanProblems =
         pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
-    phases.push_back(Done("local scan", start));
+    phases.push_back(
+        Done(("local scan, " + std::to_string(pellwick::DefaultScanThreads()) + " thr").c_str(), start));
     for (const pellwick::ScanProblem& problem : state.ScanProblems)
         std::cerr << pellwick::ScanProblemText(problem) << "\n";
     start = Clock::now();
@@ -221,7 +232,7 @@ int main(int argc, char** argv) {
 
     for (const Phase& phase : phases)
         Print(phase);
-    Print("sorts + merge", phases[4].seconds + phases[5].seconds + phases[6].seconds);
+    Print("sorts + merge", phases[5].seconds + phases[6].seconds + phases[7].seconds);
 
     // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
     // so its peak memory is its own.
