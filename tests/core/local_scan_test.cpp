@@ -251,7 +251,8 @@ std::vector<testing::TreeFile> BusyTree() {
         for (int b = 0; b < a % 5 + 1; ++b) {
             const std::string mid = top + "m" + std::to_string(b) + "/";
             for (int f = 0; f < (a * 7 + b) % 9; ++f)
-                files.push_back({mid + "f" + std::to_string(f) + ".txt", std::string(static_cast<std::size_t>(f), 'x'), kWhen + f});
+                files.push_back({mid + "f" + std::to_string(f) + ".txt",
+                                 std::string(static_cast<std::size_t>(f), 'x'), kWhen + f});
             files.push_back({mid + "deep/er/most/x.html", "x", kWhen});
         }
         files.push_back({top + "Index.html", std::to_string(a), kWhen});
@@ -292,9 +293,12 @@ TEST(LocalScanTest, AnyThreadCountGivesTheSingleThreadedScan) {
         SCOPED_TRACE(tree.name);
         const ThreadedScan single = ScanWithThreads(tree.root, tree.lister, 1);
         EXPECT_FALSE(single.tree.Dirs.empty());
-        for (unsigned threads : {2u, 3u, 8u}) {
-            SCOPED_TRACE(threads);
-            ExpectSameScan(ScanWithThreads(tree.root, tree.lister, threads), single);
+        // Repeated, as which thread lists which folder when differs from run to run.
+        for (int round = 0; round < 10; ++round) {
+            for (unsigned threads : {2u, 3u, 8u}) {
+                SCOPED_TRACE(threads);
+                ExpectSameScan(ScanWithThreads(tree.root, tree.lister, threads), single);
+            }
         }
     }
 }
