@@ -31,9 +31,8 @@ class BufferedWriter {
     void PutNumber(std::int64_t number);
     // As FormatDateTimeSec.
     void PutDateTimeSec(DateTime t);
-    // The buffer itself, for a writer that appends in place; call Appended after.
+    // The buffer itself, for a writer that appends in place; the next piece put flushes it when full.
     std::string& Buffer() { return buffer_; }
-    void Appended() { FlushWhenFull(); }
     void Flush();
 
   private:
