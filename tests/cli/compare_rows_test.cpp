@@ -1,4 +1,4 @@
-// The bytes of compare's rows in text and JSON on a tree of awkward names, unreadable parts and all statuses.
+// The bytes of compare's rows, text and JSON, on a tree of awkward names, unreadable parts, five statuses.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
