@@ -1,8 +1,11 @@
-// The snapshot request, its five attempts, the stored file and its age.
+// The snapshot request, its five attempts (apart by the wait a busy server asks), the stored file and its
+// age.
 #include "remote/snapshot_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
+#include <thread>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -12,6 +15,7 @@
 #include "remote/agent_exchange.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/name_lines.h"
+#include "serverlink/retry_after.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 
@@ -24,6 +28,28 @@ constexpr std::string_view kHttpOnly = "This function is only available in HTTP 
 constexpr std::string_view kSnapshotHeader = "[snapshot]";
 constexpr std::string_view kFormatMarker = "|files.v2|";
 constexpr std::string_view kOldSnapshotKept = "; the stored snapshot was kept.";
+
+// A server that names a longer wait still gets its five attempts within minutes.
+constexpr std::chrono::seconds kLongestWaitAsked{60};
+constexpr std::chrono::milliseconds kCancelPoll{100};
+
+// After a reply that asks to wait (429, 503) with a Retry-After: waits that long, at most a minute; false
+// when the user cancelled meanwhile.
+bool WaitAsTheServerAsked(const TWinHttpX& client, const std::atomic<bool>& canceled) {
+    if (!ServerAsksToWait(client.errorCode())) {
+        return true;
+    }
+    const std::optional<std::chrono::seconds> asked = RetryAfterWait(
+        client.aResponseContentHeader().Value("Retry-After"), std::chrono::system_clock::now());
+    if (!asked) {
+        return true;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::min(*asked, kLongestWaitAsked);
+    while (!canceled.load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kCancelPoll);
+    }
+    return !canceled.load();
+}
 
 // The server's words for a folder PHP could not open; the local files below it are then "server unreadable".
 std::string UnreadableFolderText(const std::string& folder) {
@@ -132,6 +158,10 @@ SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
         }
         if (attempt < kSnapshotAttempts) {
             ui.Notify("retrying snapshot");
+            if (!WaitAsTheServerAsked(client, canceled)) {
+                outcome.canceled = true;
+                return outcome;
+            }
         }
     }
     return outcome;

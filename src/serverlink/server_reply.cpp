@@ -133,41 +133,35 @@ void KeepLastReply(const std::vector<std::string>& lines, const std::string& pat
     }));
 }
 
-}  // namespace
-
-Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url) {
-    constexpr int kFirstServerError = 500;
-    if (httpStatus < kFirstServerError) {
-        return {};
+// A page that a firewall or the host's protection (a captcha, a bot check) answered in the agent's place:
+// HTML, and no version of the agent in it. Its title names it; nothing else in it is the agent's.
+std::optional<Error> WebPageInPlaceOfAgent(const std::vector<std::string>& lines) {
+    if (!ReadSectionText(lines, "script version").empty()) {
+        return std::nullopt;
     }
-    return Error{"The server answered " + std::to_string(httpStatus) + " " + std::string(statusText) +
-                 "; the reply may be incomplete - URL:" + std::string(url)};
-}
-
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
-                       const std::string& lastReplyFn) {
-    if (Status checked = CheckServerReply(lines, url, lastReplyFn); !checked) {
-        return checked;
+    const ReplyText reply(lines);
+    const std::string& text = reply.Text();
+    const std::size_t title = text.find("<title>");
+    if (title == std::string::npos && text.find("<html") == std::string::npos) {
+        return std::nullopt;
     }
-    return CheckServerStatus(client.errorCode(), client.errorMessage(), url);
-}
-
-std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
-    std::vector<std::string> messages;
-    for (const std::string& path : ReadSection(lines, "unlisted names")) {
-        messages.push_back("Left out of the server's listing, the name holds a line break or \"|\": " + path);
+    std::string said =
+        "The server answered with a web page, not the agent (a firewall or the host's protection may have "
+        "caught the request)";
+    if (title != std::string::npos) {
+        const std::size_t start = title + std::string_view("<title>").size();
+        const std::size_t end = text.find("</title>", start);
+        const std::string name =
+            Trim(reply.OriginalFrom(start, end == std::string::npos ? text.size() - start : end - start));
+        if (!name.empty()) {
+            said += ": " + name;
+        }
     }
-    return messages;
+    return Error{said};
 }
 
-std::string LastReplyFn(std::string_view dataFolder) {
-    return std::string(dataFolder) + std::string(kLastReplyFileName);
-}
-
-Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
-                        const std::string& lastReplyFn) {
-    KeepLastReply(lines, lastReplyFn);
-
+// CheckServerReply after the reply was kept.
+Status CheckKeptReply(const std::vector<std::string>& lines, std::string_view url) {
     const std::string customError = ReadSectionText(lines, "custom error");
     if (!customError.empty()) {
         return Error{customError, ErrorKind::AgentReport};
@@ -218,6 +212,50 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
             std::to_string(*build) + "\r\nMinimum required: " + std::to_string(kMinimumScriptBuild)};
     }
     return {};
+}
+
+}  // namespace
+
+Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url) {
+    constexpr int kFirstServerError = 500;
+    if (httpStatus < kFirstServerError) {
+        return {};
+    }
+    return Error{"The server answered " + std::to_string(httpStatus) + " " + std::string(statusText) +
+                 "; the reply may be incomplete - URL:" + std::string(url)};
+}
+
+Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+                       const std::string& lastReplyFn) {
+    KeepLastReply(lines, lastReplyFn);
+    // Read before the markers: a page's own scripts and texts may hold "error:".
+    if (client.errorCode() == 0) {
+        if (std::optional<Error> page = WebPageInPlaceOfAgent(lines)) {
+            return *page;
+        }
+    }
+    if (Status checked = CheckKeptReply(lines, url); !checked) {
+        return checked;
+    }
+    return CheckServerStatus(client.errorCode(), client.errorMessage(), url);
+}
+
+std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
+    std::vector<std::string> messages;
+    for (const std::string& path : ReadSection(lines, "unlisted names")) {
+        messages.push_back("Left out of the server's listing, the name holds a line break or \"|\": " + path);
+    }
+    return messages;
+}
+
+std::string LastReplyFn(std::string_view dataFolder) {
+    return std::string(dataFolder) + std::string(kLastReplyFileName);
+}
+
+Status CheckServerReply(const std::vector<std::string>& lines, std::string_view url,
+                        const std::string& lastReplyFn) {
+    KeepLastReply(lines, lastReplyFn);
+    return CheckKeptReply(lines, url);
 }
 
 }  // namespace pellwick

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "core/remote_root_check.h"
 #include "serverlink/file_stat.h"
+#include "serverlink/retry_after.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 #include "upload/part_drop.h"
@@ -29,9 +30,9 @@ constexpr std::string_view kConflictQuestion = "Do you want to upload the file?"
 // A file that changed during its upload is sent again from the start once; a second change fails it.
 constexpr int kPassesOfAChangingFile = 2;
 
-// The web server could not reach PHP (restarting, overloaded): the request never got to the agent.
+// The web server could not reach PHP (restarting, down): the request never got to the agent.
 bool IsGatewayFailure(int status) {
-    return status == 502 || status == 503 || status == 504;
+    return status == 502 || status == 504;
 }
 
 // Whole seconds, rounded up, so a wait of 300 ms does not read "0 s".
@@ -245,12 +246,15 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
 }
 
 bool UploadTransfer::WaitToRetry(const std::string& localPath) {
+    const auto failedAt = std::chrono::steady_clock::now();
     const std::optional<std::chrono::milliseconds> wait =
-        retry_.AfterFailure(std::chrono::steady_clock::now());
+        pushback_ ? retry_.AfterPushback(failedAt, pushback_->wait) : retry_.AfterFailure(failedAt);
     if (!wait) {
         context_.reporter.AddMessage(
-            "*** error: " + localPath + " was not uploaded: the server did not answer for " +
-            SecondsText(retry_.RetryFor()) + " (last error: " + lastTransportError_ + ")");
+            pushback_ ? "*** error: " + localPath + " was not uploaded: the server asks to wait (" +
+                            pushback_->status + ") beyond the retry time of " + SecondsText(retry_.RetryFor())
+                      : "*** error: " + localPath + " was not uploaded: the server did not answer for " +
+                            SecondsText(retry_.RetryFor()) + " (last error: " + lastTransportError_ + ")");
         return false;
     }
     // Polled, so that Cancel ends the wait at once and the countdown stays current.
@@ -258,8 +262,10 @@ bool UploadTransfer::WaitToRetry(const std::string& localPath) {
     for (auto now = std::chrono::steady_clock::now(); now < until && !context_.flags.Cancelled();
          now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-        context_.current.SetRetryText("Server not answering, retrying in " + SecondsText(left) +
-                                      " (last error: " + lastTransportError_ + ")");
+        context_.current.SetRetryText(pushback_ ? "The server asks to wait (" + pushback_->status +
+                                                      "), retrying in " + SecondsText(left)
+                                                : "Server not answering, retrying in " + SecondsText(left) +
+                                                      " (last error: " + lastTransportError_ + ")");
         std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kPollMs)));
     }
     context_.current.SetRetryText({});
@@ -351,6 +357,7 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     PrepareNextRequest(localPath);
     uploadPercentage_.store(0, std::memory_order_relaxed);
     chunkSent_ = chunkSent_ || fields.chunk.has_value();
+    pushback_.reset();
     try {
         client_.PostMultipartBody(settings_.url, body);
     } catch (const EWinHttpClientException& e) {
@@ -360,6 +367,14 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
     encoder_.Recycle(std::move(*compressed));
+    if (ServerAsksToWait(client_.errorCode())) {
+        const std::optional<std::chrono::seconds> asked = RetryAfterWait(
+            client_.aResponseContentHeader().Value("Retry-After"), std::chrono::system_clock::now());
+        pushback_ = Pushback{std::to_string(client_.errorCode()) + " " + client_.errorMessage(),
+                             asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
+        context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
+        return TUploadResult::UPLOAD_RESULT_RETRY;
+    }
     if (IsGatewayFailure(client_.errorCode())) {
         lastTransportError_ = std::to_string(client_.errorCode()) + " " + client_.errorMessage();
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,8 +66,8 @@ class UploadTransfer {
     // One pass over the file's chunks from the first; force becomes true when a conflict was answered Yes.
     TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool& force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
-    // A request that did not get through: waits before it goes again, or, once the retry time is used up,
-    // fails the file with the last error. False when it failed.
+    // A request that did not get through or was pushed back: waits before it goes again, or, once the retry
+    // time is used up, fails the file with the last error. False when it failed.
     bool WaitToRetry(const std::string& localPath);
     // False (with trouble_ set, and said unless the file only changed) when the file is not the one the
     // pass started from or the chunk could not be read.
@@ -98,6 +99,12 @@ class UploadTransfer {
     RetryBackoff retry_;
     // The transport's text for the last request that did not get through.
     std::string lastTransportError_;
+    // The server pushed the last request back: its status ("429 Too Many Requests") and the wait it named.
+    struct Pushback {
+        std::string status;
+        std::optional<std::chrono::milliseconds> wait;
+    };
+    std::optional<Pushback> pushback_;
     // Names the agent's part file of this upload of the file in transfer; new for each file.
     std::string uploadId_;
     ChunkEncoder encoder_;

@@ -22,7 +22,9 @@
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
+#include "support/pushing_back_server.h"
 #include "support/started_program.h"
+#include "support/stopped_agent.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
@@ -125,6 +127,31 @@ TEST_P(UploadFailureCommandTest, AServerBackWithinTheRetryTimeCompletesTheUpload
     EXPECT_NE(Log().find("*** exception: IN winHttp1.Post: "), std::string::npos) << Log();
     EXPECT_TRUE(Read(remoteRoot_ + "big.bin") == bytes);
     EXPECT_EQ(Queue().find("big.bin\t"), std::string::npos);
+}
+
+// A rate limiter that refuses every request: each wait is what it asked, until the retry time is used up.
+TEST_P(UploadFailureCommandTest, AServerThatKeepsAskingToWaitFailsTheFileAtTheRetryLimitAndExit1) {
+    const std::string page = site_.WriteFile("page.html", "<p>page</p>");
+    const std::string agent = server_.WebRoot() + server_.Url().substr(server_.Url().rfind('/') + 1);
+    const std::string state = server_.BaseFolder() + "server/limiter";
+    std::ofstream(server_.WebRoot() + "limited.php")
+        << testing::AgentBehindARateLimiter(agent, state, 1000, 429, testing::RetryAfterForm::Seconds, 1);
+    data_.WriteFile(project_ + ".synch",
+                    testing::AgentProjectFile(site_.Path(), remoteRoot_,
+                                              testing::UrlBeside(server_.Url(), "limited.php"), ""));
+    const auto cli = Start({"--yes", "upload", project_, "--retry-for", "3", "--no-snapshot"});
+    const std::optional<int> code = cli->WaitForExit(60s);
+    ASSERT_EQ(code, std::optional<int>(kExitFailed)) << Log();
+    EXPECT_NE(
+        Log().find("*** error: " + page +
+                   " was not uploaded: the server asks to wait (429 Too Many Requests) beyond the retry "
+                   "time of 3 s"),
+        std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("failed: 1"), std::string::npos) << Log();
+    EXPECT_EQ(testing::EarlyRequests(Read(state)), 0) << Log();
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot_ + "page.html"));
+    EXPECT_NE(Queue().find("page.html\t"), std::string::npos) << "the file stays queued";
 }
 
 TEST_P(UploadFailureCommandTest, CtrlCWhileARetryWaitsEndsTheUpload) {

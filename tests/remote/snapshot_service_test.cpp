@@ -12,6 +12,7 @@
 #include "remote/snapshot_job.h"
 #include "remote/snapshot_service.h"
 #include "remote_fixture.h"
+#include "support/pushing_back_server.h"
 #include "support/stopped_agent.h"
 
 namespace pellwick::remote {
@@ -100,6 +101,35 @@ TEST_F(SnapshotService, ASnapshotCutShortByAFatalErrorIsNotStored) {
     EXPECT_EQ(outcome.errors[0].text,
               "The server answered 500 Internal Server Error; the reply may be incomplete - URL:" +
                   project.agentUrl);
+    EXPECT_FALSE(Exists(project.snapshotFn));
+}
+
+// A rate limiter refuses the first request and any that comes before the wait it named.
+TEST_F(SnapshotService, TheNextAttemptWaitsWhatARateLimiterAsked) {
+    ServerFile("a.txt", "a");
+    const std::string agent = server.WebRoot() + server.Url().substr(server.Url().rfind('/') + 1);
+    const std::string state = server.BaseFolder() + "server/limiter";
+    std::ofstream(server.WebRoot() + "limited.php")
+        << testing::AgentBehindARateLimiter(agent, state, 1, 429, testing::RetryAfterForm::Seconds, 1);
+    project.agentUrl = testing::UrlBeside(server.Url(), "limited.php");
+    std::atomic<bool> canceled{false};
+    const SnapshotOutcome outcome = RequestSnapshot(client, project, canceled, ui);
+    ASSERT_TRUE(outcome.stored) << ::testing::PrintToString(Texts(outcome.errors));
+    EXPECT_EQ(outcome.attempts, 2);
+    EXPECT_EQ(testing::EarlyRequests(Read(state)), 0);
+}
+
+// A host's bot check answers 200 with its page: named, and no snapshot is stored from it.
+TEST_F(SnapshotService, AFirewallPageIsNamedAndNoSnapshotIsStored) {
+    std::ofstream(server.WebRoot() + "checked.php") << testing::FirewallPage("Attention Required!");
+    project.agentUrl = testing::UrlBeside(server.Url(), "checked.php");
+    std::atomic<bool> canceled{false};
+    const SnapshotOutcome outcome = RequestSnapshot(client, project, canceled, ui);
+    EXPECT_FALSE(outcome.stored);
+    ASSERT_EQ(outcome.errors.size(), 1u) << "only the last attempt reports the reply";
+    EXPECT_EQ(outcome.errors[0].text,
+              "The server answered with a web page, not the agent (a firewall or the host's protection may "
+              "have caught the request): Attention Required!");
     EXPECT_FALSE(Exists(project.snapshotFn));
 }
 

@@ -61,5 +61,32 @@ TEST(RetryBackoffTest, TheTimeCountsFromTheFirstFailureAndAResetStartsANewSeries
     EXPECT_EQ(retry.AfterFailure(start + milliseconds(60500)), milliseconds(1000));
 }
 
+TEST(RetryBackoffTest, APushedBackRequestWaitsWhatTheServerAskedElseFromOneSecondToSixty) {
+    RetryBackoff retry(milliseconds(300000));
+    const Clock::time_point start = Clock::time_point{} + std::chrono::hours(1);
+    std::vector<milliseconds> waits;
+    Clock::time_point now = start;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::optional<milliseconds> wait = retry.AfterPushback(now, std::nullopt);
+        ASSERT_TRUE(wait);
+        waits.push_back(*wait);
+        now += *wait;
+    }
+    EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(1000), milliseconds(2000), milliseconds(4000),
+                                                milliseconds(8000), milliseconds(16000), milliseconds(32000),
+                                                milliseconds(60000), milliseconds(60000)}));
+    retry.Reset();
+    // The server's wait replaces the next one, and the series goes on where it was.
+    EXPECT_EQ(retry.AfterPushback(start, milliseconds(2000)), milliseconds(2000));
+    EXPECT_EQ(retry.AfterPushback(start + milliseconds(2000), std::nullopt), milliseconds(1000));
+    // Never past the end of the retry time, which both kinds of failure use up; a server that asks for a
+    // wait beyond it is not asked again before.
+    EXPECT_EQ(retry.AfterFailure(start + milliseconds(3000)), milliseconds(500));
+    EXPECT_EQ(retry.AfterPushback(start + milliseconds(298000), std::nullopt), milliseconds(2000));
+    EXPECT_EQ(retry.AfterPushback(start + milliseconds(299000), milliseconds(1000)), milliseconds(1000));
+    EXPECT_EQ(retry.AfterPushback(start + milliseconds(299000), milliseconds(1001)), std::nullopt);
+    EXPECT_EQ(retry.AfterPushback(start + milliseconds(300000), milliseconds(0)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pellwick::upload

@@ -1,5 +1,6 @@
-// Files that fail during their upload: a server that stays down, and a local file that is deleted, grown or
-// rewritten between its chunks. Each failure names its file and why, and a changed file gets one more go.
+// Files that fail during their upload: a server that stays down or pushes back, a firewall's page, and a
+// local file that is deleted, grown or rewritten between its chunks. Each failure names its file and why, and
+// a changed file gets one more go.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/pushing_back_server.h"
+#include "support/stopped_agent.h"
 #include "upload/upload_fixture.h"
 
 namespace pellwick::testing {
@@ -54,9 +57,128 @@ class UploadFailureTest : public UploadTest {
         return ended;
     }
 
+    // RunBatchWithin, with the status lines seen meanwhile in retryTexts_.
+    bool RunBatchWatchingTheStatus(const std::vector<std::string>& files,
+                                   const upload::UploadSettings& settings, std::chrono::seconds limit) {
+        std::atomic<bool> watching{true};
+        std::thread watcher([&] {
+            while (watching) {
+                const std::string text = current_.RetryText();
+                if (!text.empty() && (retryTexts_.empty() || retryTexts_.back() != text)) {
+                    retryTexts_.push_back(text);
+                }
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+        const bool ended = RunBatchWithin(files, settings, limit);
+        watching = false;
+        watcher.join();
+        return ended;
+    }
+
+    // Settings whose agent URL is a script beside the agent that stands in front of it.
+    upload::UploadSettings SettingsThrough(const std::string& scriptName, const std::string& script) {
+        upload::UploadSettings settings = Settings();
+        std::ofstream(server_->WebRoot() + scriptName, std::ios::binary) << script;
+        settings.url = UrlBeside(settings.url, scriptName);
+        return settings;
+    }
+    // Where the agent script lies on the server.
+    std::string AgentPath() const {
+        const std::string url = Settings().url;
+        return server_->WebRoot() + url.substr(url.rfind('/') + 1);
+    }
+
     // The status lines seen while the batch ran.
     std::vector<std::string> retryTexts_;
 };
+
+std::size_t CountOf(const std::vector<std::string>& texts, const std::string& text) {
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+struct PushbackCase {
+    const char* name;
+    int status;
+    RetryAfterForm form;
+    int waitSeconds;
+    // The status line while the upload waits.
+    const char* said;
+};
+
+// A rate limiter or a busy server refuses the first requests and any that comes before the wait it named:
+// the upload waits as asked, says why, and then completes.
+TEST_P(UploadFailureTest, AServerThatAsksToWaitIsWaitedForAndTheUploadCompletes) {
+    const PushbackCase cases[] = {
+        {"retry_after_seconds", 429, RetryAfterForm::Seconds, 1,
+         "The server asks to wait (429 Too Many Requests), retrying in 1 s"},
+        {"retry_after_date", 503, RetryAfterForm::HttpDate, 2,
+         "The server asks to wait (503 Service Unavailable), retrying in "},
+        {"no_retry_after", 429, RetryAfterForm::None, 1,
+         "The server asks to wait (429 Too Many Requests), retrying in 1 s"},
+    };
+    for (const PushbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = server_->BaseFolder() + "server/" + c.name;
+        const upload::UploadSettings settings =
+            SettingsThrough(std::string(c.name) + ".php",
+                            AgentBehindARateLimiter(AgentPath(), state, 2, c.status, c.form, c.waitSeconds));
+        const std::string bytes = RandomLikeBytes(kThreeChunks);
+        const std::string local = Local(std::string(c.name) + ".bin", bytes);
+        retryTexts_.clear();
+        const std::size_t messagesBefore = reporter_.Messages().size();
+        ASSERT_TRUE(RunBatchWatchingTheStatus({local}, settings, 60s));
+        std::vector<std::string> messages = reporter_.Messages();
+        messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(messagesBefore));
+        EXPECT_TRUE(BytesOf(ServerPath(std::string(c.name) + ".bin")) == bytes) << Joined(messages);
+        EXPECT_TRUE(Recorded(local));
+        EXPECT_EQ(worker_->LastTotals().uploaded, 1);
+        EXPECT_EQ(EarlyRequests(BytesOf(state)), 0) << "a request went before the wait the server named";
+        const std::string status =
+            std::to_string(c.status) + (c.status == 429 ? " Too Many Requests" : " Service Unavailable");
+        EXPECT_EQ(CountOf(messages, "*** the server asks to wait: " + status), 2u) << Joined(messages);
+        ASSERT_FALSE(retryTexts_.empty());
+        EXPECT_TRUE(retryTexts_.front().starts_with(c.said)) << Joined(retryTexts_);
+        EXPECT_EQ(current_.RetryText(), "");
+    }
+}
+
+TEST_P(UploadFailureTest, AServerThatKeepsAskingToWaitFailsTheFileAtTheRetryLimit) {
+    const std::string state = server_->BaseFolder() + "server/limiter";
+    upload::UploadSettings settings = SettingsThrough(
+        "limited.php", AgentBehindARateLimiter(AgentPath(), state, 1000, 429, RetryAfterForm::Seconds, 1));
+    settings.retry_for_seconds = 3;
+    const std::string page = Local("page.html", "page");
+    ASSERT_TRUE(RunBatchWatchingTheStatus({page}, settings, 60s));
+    const std::vector<std::string> messages = reporter_.Messages();
+    EXPECT_TRUE(
+        Contains(messages, "*** error: " + page +
+                               " was not uploaded: the server asks to wait (429 Too Many Requests) beyond "
+                               "the retry time of 3 s"))
+        << Joined(messages);
+    EXPECT_TRUE(Contains(messages, "ERROR uploading file " + page));
+    EXPECT_FALSE(Recorded(page));
+    EXPECT_FALSE(std::filesystem::exists(ServerPath("page.html")));
+    EXPECT_EQ(worker_->LastTotals().failed, 1);
+    EXPECT_EQ(EarlyRequests(BytesOf(state)), 0);
+    EXPECT_TRUE(Contains(retryTexts_, "The server asks to wait (429 Too Many Requests), retrying in 1 s"))
+        << Joined(retryTexts_);
+}
+
+// A host's bot check answers 200 with its page: named, and nothing in it is taken for the agent's.
+TEST_P(UploadFailureTest, AFirewallPageInPlaceOfTheAgentIsNamedAndNothingIsRecorded) {
+    const upload::UploadSettings settings = SettingsThrough("checked.php", FirewallPage("Just a moment..."));
+    const std::string page = Local("page.html", "page");
+    ASSERT_TRUE(RunBatchWithin({page}, settings, 60s));
+    EXPECT_TRUE(Contains(reporter_.Messages(),
+                         "*** error: (CheckServerReply): " + page +
+                             ": The server answered with a web page, not the agent (a firewall or the host's "
+                             "protection may have caught the request): Just a moment..."))
+        << Joined(reporter_.Messages());
+    EXPECT_FALSE(Recorded(page));
+    EXPECT_EQ(reporter_.Saves(), 0) << "no file details were read from the page";
+    EXPECT_EQ(worker_->LastTotals().failed, 1);
+}
 
 TEST_P(UploadFailureTest, AServerLeftDownFailsTheFileWithTheLastErrorAfterTheRetryTime) {
     const std::string big = Local("big.bin", RandomLikeBytes(kThreeChunks));
