@@ -22,8 +22,9 @@ class CurrentUpload {
     std::string StatusText() const;
     void SetConflictText(std::string text);
     std::string ConflictText() const;
-    // While a request waits to be sent again after the server did not answer: what the status shows
-    // ("Server not answering, retrying in 8 s (last error: ...)"); empty otherwise.
+    // While a request waits to be sent again after the server did not answer or asked to wait: what the
+    // status shows ("Server not answering, retrying in 8 s (last error: ...)", "The server asks to wait (429
+    // Too Many Requests), retrying in 2 s"); empty otherwise.
     void SetRetryText(std::string text);
     std::string RetryText() const;
 
