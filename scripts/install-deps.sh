@@ -4,7 +4,8 @@
 # (nginx, php-fpm, Apache with mod_php, the FTP server) and the test and packaging tools, scp among them for
 # the README's getting-started commands (./test.sh). Apache comes as its binary and modules alone
 # (apache2-bin, which libapache2-mod-php pulls in): the tests start it with their own configuration, and
-# without the apache2 package there is no system service to start at install or to hold port 80.
+# without the apache2 package there is no system service to start at install or to hold port 80. With --ci:
+# also what .ci/run adds, clang with its libFuzzer and sanitizer runtimes and clang-tidy.
 set -euo pipefail
 
 packages=(
@@ -13,12 +14,15 @@ packages=(
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   php-cli
 )
-if [ "${1:-}" = "--tests" ]; then
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
     clang-format php-fpm nginx apache2-bin libapache2-mod-php python3-pyftpdlib mono-mcs
     xvfb xauth openssh-client
     desktop-file-utils appstream dpkg-dev file
   )
+fi
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(clang libclang-rt-14-dev clang-tidy)
 fi
 
 missing=()
