@@ -21,13 +21,13 @@ if [ ${#changed[@]} -eq 0 ]; then
 fi
 
 # Warnings count only in the changed files; the names start at the repository root.
-filter=$(printf '{"name":"%s/%s"},' "$PWD" "${changed[@]}")
+filter=$(printf "{\"name\":\"$PWD/%s\"}," "${changed[@]}")
 filter="[${filter%,}]"
 
 # The translation units to run: the changed sources, and the source beside each changed header.
 units=()
 for file in "${changed[@]}"; do
-  source=${file%.h}.cpp
+  source=${file%.*}.cpp
   if [ -f "$source" ]; then
     units+=("$source")
   fi
@@ -37,7 +37,7 @@ mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
 run_tidy() {
   local database=$1
   shift
-  printf '%s\n' "$@" | xargs -P "$jobs" -n 1 clang-tidy-14 -p "$database" --quiet \
+  printf '%s\n' "$@" | xargs -d '\n' -P "$jobs" -n 1 clang-tidy-14 -p "$database" --quiet \
     --extra-arg=-Wno-unknown-warning-option --line-filter="$filter"
 }
 
