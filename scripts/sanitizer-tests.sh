@@ -19,9 +19,11 @@ esac
 threaded_tests=(core_tests http_client_tests app_tests upload_tests upload_server_tests platform_tests
   change_monitor_tests content_check_tests gui_wizard_tests)
 
+# -O1 and line tables only: the reports still name file and line, and the build takes half the time, which
+# keeps CI within its time on two cores.
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLWICK_WARNINGS_AS_ERRORS=ON \
-    -DPELLWICK_SANITIZE="$sanitize"
+    -DPELLWICK_SANITIZE="$sanitize" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
 export QT_QPA_PLATFORM=offscreen
