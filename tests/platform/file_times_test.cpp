@@ -40,7 +40,8 @@ TEST_F(FileTimesTest, TheOffsetInForceNowIsUsedNotTheOneAtThatTime) {
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     double expectedUnix =
         (kKnownLocalTime - 25569.0) * 86400.0 - static_cast<double>(CurrentUtcOffsetSeconds());
-    EXPECT_NEAR(static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9, expectedUnix, 0.001);
+    EXPECT_NEAR(static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9,
+                expectedUnix, 0.001);
 }
 
 TEST_F(FileTimesTest, SizeAndFolderFlag) {
