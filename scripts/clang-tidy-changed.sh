@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-base=${1:-${PELLWICK_TIDY_BASE:-2a626de9f9f093140dc1a4ec1a1e56da8c3215f6}}
+base=${1:-${PELLWICK_TIDY_BASE:-29f4bae01f8ea9f5e6179e84cd47366ebb3c810c}}
 build_dir=${PELLWICK_BUILD_DIR:-build}
 fuzz_build_dir=${PELLWICK_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${PELLWICK_TIDY_JOBS:-$(nproc)}
