@@ -20,6 +20,8 @@
 // - Listings leave out the folders of version control and of the program, snapshots also the names of
 //   pw_left_out_name; other names that begin with "." are listed (an agent before 1.0.0.30 left them out).
 // - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
+// - Every file it writes, renames or deletes loses its compiled copy in OPcache, so the new code runs at
+//   once also where OPcache does not check file times (an agent before 1.0.0.33 left the old code running).
 // - "get_file_hashes" reads only below its root: names are relative, ".." and absolute names are refused,
 //   and a name whose real path (links followed) leaves the root is refused too.
 //
@@ -38,7 +40,7 @@
 // - Whenever a new part (or whole file) is written, the parts of that folder untouched for a day go.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.32';
+$pellwick_version = '1.0.0.33';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -636,6 +638,15 @@ function pw_write_new_file($folder, $stem, $bytes)
     return $path;
 }
 
+// Drops OPcache's compiled copy of the file, which a host that does not check file times would run until its
+// restart. Any file, not only ".php" ones: a site includes code from other names too. Hosts may disable it.
+function pw_forget_compiled($path)
+{
+    if (function_exists('opcache_invalidate')) {
+        @opcache_invalidate($path, true);
+    }
+}
+
 // Puts a fully written file in place with one rename; the file it replaces keeps its access rights.
 function pw_put_in_place($source, $target)
 {
@@ -876,6 +887,7 @@ function pw_file_upload($ftpImpersonation, $ftp)
             $ftp['path_to_docs'] . $ftpFolder . '/' . $fileName));
         pw_ftp_hand_over($ftp, $ftpTempFile, $destination);
     }
+    pw_forget_compiled($target);
 
     clearstatcache();
     echo (file_exists($target) ? '***file_exists ' : '***file NOT found ') . $target . "\r\n";
@@ -1151,9 +1163,14 @@ switch ($mode) {
 
     case 'file_delete':
         $fileName = pw_path_field('filename');
+        // Before the unlink too: an OPcache before PHP 8.1 forgets only a file it can still find.
+        pw_forget_compiled($fileName);
         pw_clear_reason();
-        if (!@unlink($fileName)) {
-            pw_fail('error: could not delete file ' . $fileName . ': ' . pw_reason());
+        $deleted = @unlink($fileName);
+        $reason = $deleted ? '' : pw_reason();
+        pw_forget_compiled($fileName);
+        if (!$deleted) {
+            pw_fail('error: could not delete file ' . $fileName . ': ' . $reason);
         }
         clearstatcache();
         if (file_exists($fileName)) {
@@ -1176,9 +1193,14 @@ switch ($mode) {
         if (($new !== false || is_link($newFileName)) && !$sameFile) {
             pw_fail('error: file already exists ' . $newFileName);
         }
+        pw_forget_compiled($fileName);
         pw_clear_reason();
-        if (!@rename($fileName, $newFileName)) {
-            pw_fail('error: could not rename file ' . $fileName . ' to ' . $newFileName . ': ' . pw_reason());
+        $renamed = @rename($fileName, $newFileName);
+        $reason = $renamed ? '' : pw_reason();
+        pw_forget_compiled($fileName);
+        pw_forget_compiled($newFileName);
+        if (!$renamed) {
+            pw_fail('error: could not rename file ' . $fileName . ' to ' . $newFileName . ': ' . $reason);
         }
         clearstatcache();
         if (!file_exists($newFileName)) {

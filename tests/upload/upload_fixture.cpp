@@ -89,7 +89,7 @@ void SetModified(const std::string& path, std::time_t t) {
 void UploadTest::SetUp() {
     server_ = std::make_unique<AgentServer>(
         GetParam(),
-        *ConfigureAgentScript(EmbeddedAgentScript(), kUploadLogin.username, kUploadLogin.password));
+        *ConfigureAgentScript(EmbeddedAgentScript(), kUploadLogin.username, kUploadLogin.password), Host());
     remoteFiles_.SetProjectValues(site_.Path(), server_->WebRoot(), 0);
     worker_ = std::make_unique<upload::TThreadUpload>(
         upload::TransferContext{uploads_, remoteFiles_, reporter_, flags_, current_, process_});

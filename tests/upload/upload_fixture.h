@@ -56,6 +56,8 @@ class UploadTest : public ::testing::TestWithParam<WebServerKind> {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // The PHP settings and user the server starts with.
+    virtual PhpHost Host() const { return {}; }
 
     upload::UploadSettings Settings() const;
     // Runs one batch on the worker and waits for its end.
