@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "remote/remote_file_operations.h"
-#include "remote/remote_project.h"
+#include "serverlink/agent_request.h"
 #include "serverlink/http_client.h"
+#include "serverlink/server_reply.h"
 #include "upload/upload_fixture.h"
 
 namespace pellwick::testing {
@@ -55,16 +55,11 @@ class OpcacheTest : public UploadTest {
                                                                    << Get(name) << server_->Logs();
     }
 
-    remote::RemoteProject Project() const {
-        remote::RemoteProject project;
-        project.agentUrl = server_->Url();
-        project.login = Settings().login;
-        project.remoteRootDirectory = server_->WebRoot();
-        project.remoteRootDir = server_->WebRoot();
-        project.localRootDir = site_.Path();
-        project.tempFolder = data_.Path();
-        project.lastReplyFn = data_.Path() + "LastReply.html";
-        return project;
+    // The agent's checked answer to the request the program sends for a rename or a delete.
+    Status Ask(const AgentRequest& request) {
+        AddRequestFields(client_, request);
+        client_.Post(server_->Url());
+        return CheckAgentReply(client_, client_.ResultSl(), server_->Url(), data_.Path() + "LastReply.html");
     }
 
     TWinHttpX client_;
@@ -85,7 +80,7 @@ TEST_P(OpcacheTest, ARenamedPhpFileRunsUnderItsNewNameAndItsOldNameIsForgotten) 
     Cached("new.php", "stale");
     // Gone by other means (the host's file manager), while OPcache keeps its code.
     std::filesystem::remove(ServerPath("new.php"));
-    const Status renamed = remote::RemoteRenameFile(client_, Project(), ServerPath("old.php"), "new.php");
+    const Status renamed = Ask(RenameRequest(ServerPath("old.php"), "new.php", Settings().login));
     ASSERT_TRUE(renamed) << renamed.error().text;
     EXPECT_NE(Get("new.php").find(Ran("old")), std::string::npos) << Get("new.php");
     WriteOnServer("old.php", Page("later"));
@@ -94,7 +89,7 @@ TEST_P(OpcacheTest, ARenamedPhpFileRunsUnderItsNewNameAndItsOldNameIsForgotten) 
 
 TEST_P(OpcacheTest, ADeletedPhpFileIsForgotten) {
     Cached("gone.php", "gone");
-    const Status deleted = remote::RemoteDeleteFile(client_, Project(), ServerPath("gone.php"));
+    const Status deleted = Ask(DeleteRequest(ServerPath("gone.php"), Settings().login));
     ASSERT_TRUE(deleted) << deleted.error().text;
     EXPECT_EQ(Get("gone.php").find(Ran("gone")), std::string::npos) << Get("gone.php");
     // Put back by other means, the name runs the new file.
