@@ -5,7 +5,9 @@
 // - The login is read from the posted form only, never from the query string or cookies.
 // - Uploads never cut or expose a live file. Chunks and whole files are written in the hidden folder
 //   ".pellwick-parts" outside the web root (in the folder above it; beside the target when the target is not
-//   inside the web root; else in the request's temp folder), which must be on the target's file system, under
+//   inside the web root; else in the request's temp folder, else in PHP's upload temporary folder; from
+//   1.0.0.33 on, where none of them can be had, in a hidden ".pellwick-parts-" folder of the web root with
+//   a deny-all .htaccess and an index.html), which must be on the target's file system, under
 //   a name made from a hash of the target path and of the field `upload_id` (so it never holds ".php", and
 //   two programs uploading the same file each write their own part; a program before 1.0.0.32 sends no id
 //   and all its uploads of a file share one part). A chunk is taken only where the part file ends (a repeat
@@ -17,6 +19,8 @@
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
 //   Folders that cannot be opened are named in "[unreadable folders]" (an agent before 1.0.0.32 left them
 //   out without a word); both sections come before the listing.
+// - "verify_path" with the field `parts_folder` 1 (and `path_to_tmp`) adds "[parts folder]": the folder the
+//   parts of uploads into that folder go to, and why there; or "none: " and the problem (from 1.0.0.33 on).
 // - Listings leave out the folders of version control and of the program, snapshots also the names of
 //   pw_left_out_name; other names that begin with "." are listed (an agent before 1.0.0.30 left them out).
 // - Every file-system call is checked and a failure is an "error:" line, also where display_errors is off.
@@ -223,7 +227,8 @@ function pw_open_dir($dir)
 function pw_never_listed($name)
 {
     return $name === '' || $name === '.' || $name === '..'
-        || in_array($name, array('.git', '.svn', '.hg', '.pellwick-parts'), true);
+        || in_array($name, array('.git', '.svn', '.hg', '.pellwick-parts'), true)
+        || strncmp($name, '.pellwick-parts-', 16) === 0;
 }
 
 // The names that snapshots leave out, and with them the program's own side of a comparison, which holds the
@@ -425,13 +430,48 @@ function pw_unserved_home($folder, $roots)
     return pw_served($home, $roots) ? false : $home;
 }
 
-// Where a file that will be renamed to a file in $finalFolder is written first: never in the web space
-// (a half-written "config.php" must not be readable, nor run), and on the same file system, so that the
-// rename is one atomic step. That is ".pellwick-parts" in the nearest folder above $finalFolder that no
-// served root holds, else in the request's temp folder when that one is outside the web space; its name is
-// left out, so listings and snapshots skip it. Without $create, only a folder the upload could have used is
-// looked for, and false is the answer when there is none.
-function pw_part_folder($finalFolder, $tempFolder, $create = true)
+// The folder for part files inside the web root, where no folder outside it can be had: its name holds a
+// part made from the agent's password, so nobody without the login can guess it, every request finds the
+// same folder without storing its name, and the agent's own folder need not be writable.
+function pw_hidden_parts_name()
+{
+    global $pellwick_login_username, $pellwick_login_password;
+    return '.pellwick-parts-' . substr(hash('sha256', "parts\0" . $pellwick_login_username . "\0"
+        . $pellwick_login_password), 0, 20);
+}
+
+// Keeps the web server from serving the hidden parts folder where it can: Apache reads the .htaccess, the
+// empty index.html stops a folder listing. The part names never end in ".php", so no server runs them.
+function pw_protect_parts_folder($parts)
+{
+    if (!file_exists($parts . '/.htaccess')) {
+        @file_put_contents($parts . '/.htaccess', "Require all denied\nDeny from all\n");
+    }
+    if (!file_exists($parts . '/index.html')) {
+        @file_put_contents($parts . '/index.html', '');
+    }
+}
+
+// The served root that holds $folder; false when none does.
+function pw_serving_root($folder, $roots)
+{
+    foreach ($roots as $root) {
+        if (pw_inside($folder, $root)) {
+            return $root;
+        }
+    }
+    return false;
+}
+
+// Where a file that will be renamed to a file in $finalFolder is written first, and why there: never in
+// the web space when that can be helped (a half-written "config.php" must not be readable, nor run), and on
+// the same file system, so that the rename is one atomic step. In this order: ".pellwick-parts" in the
+// nearest folder above $finalFolder that no served root holds; in the request's temp folder; in PHP's upload
+// temporary folder (both when outside the web space); else the hidden folder of pw_hidden_parts_name in the
+// served root. Their names are left out, so listings and snapshots skip them. Without $create, only a
+// folder the upload could have used is looked for, and false is the answer when there is none. The answer
+// is array(folder ending in "/", reason), or the text of the problem when no folder can be had.
+function pw_part_folder_choice($finalFolder, $tempFolder, $create = true)
 {
     $folder = pw_real_path($finalFolder);
     if ($folder === false) {
@@ -441,18 +481,32 @@ function pw_part_folder($finalFolder, $tempFolder, $create = true)
         pw_fail('error: folder not found ' . $finalFolder);
     }
     $roots = pw_served_roots();
-    $candidates = array(pw_unserved_home($folder, $roots));
+    $candidates = array();
+    $home = pw_unserved_home($folder, $roots);
+    if ($home !== false) {
+        $candidates[] = array($home . '/.pellwick-parts', 'outside the web root');
+    }
+    $fallback = ' (no folder outside the web root above the site could be written)';
     $temp = pw_real_path($tempFolder);
     if ($temp !== false && !pw_served($temp, $roots)) {
-        $candidates[] = $temp;
+        $candidates[] = array($temp . '/.pellwick-parts', 'in the temp folder of the project' . $fallback);
+    }
+    $uploadTemp = ini_get('upload_tmp_dir');
+    $uploadTemp = pw_real_path($uploadTemp !== false && $uploadTemp !== '' ? $uploadTemp : sys_get_temp_dir());
+    if ($uploadTemp !== false && !pw_served($uploadTemp, $roots)) {
+        $candidates[] = array($uploadTemp . '/.pellwick-parts', 'in the upload temporary folder of PHP' . $fallback);
+    }
+    $servingRoot = pw_serving_root($folder, $roots);
+    if ($servingRoot !== false) {
+        $candidates[] = array($servingRoot . '/' . pw_hidden_parts_name(), 'in a hidden folder inside the web'
+            . ' root, as no folder outside it on the file system of the site could be written; Apache denies it'
+            . ' through its .htaccess, a server that ignores .htaccess (such as nginx) serves its files unless'
+            . ' configured to deny hidden folders, but their names are not guessable and never run as PHP');
     }
     $folderStat = @stat($folder);
     $problem = 'no folder outside the web root above ' . $folder . ' for the part files';
-    foreach ($candidates as $index => $home) {
-        if ($home === false) {
-            continue;
-        }
-        $parts = $home . '/.pellwick-parts';
+    foreach ($candidates as $index => $candidate) {
+        $parts = $candidate[0];
         clearstatcache();
         if (!$create && !is_dir($parts)) {
             continue;
@@ -463,7 +517,10 @@ function pw_part_folder($finalFolder, $tempFolder, $create = true)
         } else {
             $partsStat = @stat($parts);
             if ($partsStat !== false && $folderStat !== false && $partsStat['dev'] === $folderStat['dev']) {
-                return $parts . '/';
+                if ($create && $servingRoot !== false && $parts === $servingRoot . '/' . pw_hidden_parts_name()) {
+                    pw_protect_parts_folder($parts);
+                }
+                return array($parts . '/', $candidate[1]);
             }
             $failure = 'the folder for part files ' . $parts . ' is not on the file system of ' . $folder;
         }
@@ -474,9 +531,18 @@ function pw_part_folder($finalFolder, $tempFolder, $create = true)
     if (!$create) {
         return false;
     }
-    pw_fail('error: ' . $problem . ' (uploads are written there first, outside the web root and on the file'
+    return 'error: ' . $problem . ' (uploads are written there first, outside the web root and on the file'
         . ' system of the site, so they can be put in place in one step; create that folder writable for the'
-        . ' web server, or set a temp folder that is)');
+        . ' web server, or set a temp folder that is)';
+}
+
+function pw_part_folder($finalFolder, $tempFolder, $create = true)
+{
+    $choice = pw_part_folder_choice($finalFolder, $tempFolder, $create);
+    if (is_string($choice)) {
+        pw_fail($choice);
+    }
+    return $choice === false ? false : $choice[0];
 }
 
 // Part names come from the target's real path and the upload's id: unique per target and upload, and free
@@ -1056,6 +1122,13 @@ switch ($mode) {
             pw_fail('error: path does not exist: ' . $folder);
         }
         echo "\r\n\r\n[message]\r\nlocation verified: " . $folder . "\r\n";
+        // Where uploads into the folder write their parts, for the connection check (from 1.0.0.33 on).
+        if (pw_field('parts_folder') === '1') {
+            $choice = pw_part_folder_choice($folder, pw_resolve_folder(pw_path_field('path_to_tmp')));
+            // "none: ", not "error: ": the folder itself was verified.
+            echo "[parts folder]\r\n" . (is_string($choice) ? 'none: ' . substr($choice, 7)
+                : $choice[0] . "\r\n" . $choice[1]) . "\r\n";
+        }
         break;
 
     case 'get_script_rootpath':

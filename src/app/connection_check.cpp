@@ -48,12 +48,14 @@ Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context, const C
 
 Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
                                           const ConnectionTarget& target) {
-    const auto lines = Ask(client, context, target, VerifyPathRequest(target.login, target.remoteRoot));
+    const auto lines = Ask(client, context, target,
+                           VerifyRemoteRootRequest(target.login, target.remoteRoot, target.tempFolder));
     if (!lines) {
         return lines.error();
     }
     PathVerification verification;
     verification.message = ReadSectionText(*lines, "message");
+    verification.partsFolder = ReadSectionText(*lines, "parts folder");
     const std::size_t marker = verification.message.find(kLocationVerified);
     if (marker != std::string::npos && Trim(target.remoteRoot).empty()) {
         verification.detectedRemoteRoot =

@@ -35,6 +35,8 @@ struct PathVerification {
     std::string message;
     // The folder after "location verified:" when the remote root was empty: the box is filled with it.
     std::optional<std::string> detectedRemoteRoot;
+    // Where uploads write their parts first, and why there; empty from an agent before 1.0.0.33.
+    std::string partsFolder;
 };
 [[nodiscard]] Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
                                                         const ConnectionTarget& target);

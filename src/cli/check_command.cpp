@@ -14,6 +14,9 @@
 namespace pellwick::cli {
 namespace {
 
+// How the agent begins its answer when uploads have no folder for their parts.
+constexpr std::string_view kNoPartsFolder = "none: ";
+
 struct CheckOptions {
     std::string name;
     bool json = false;
@@ -51,8 +54,12 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
     std::vector<Finding> findings;
     Record(findings, "url", app::VerifyUrl(client, context, target),
            [](const std::string& text) { return text; });
-    Record(findings, "remote root", app::VerifyRemoteRoot(client, context, target),
-           [](const app::PathVerification& found) { return found.message; });
+    const Result<app::PathVerification> root = app::VerifyRemoteRoot(client, context, target);
+    Record(findings, "remote root", root, [](const app::PathVerification& found) { return found.message; });
+    if (root && !root->partsFolder.empty()) {
+        const bool found = !root->partsFolder.starts_with(kNoPartsFolder);
+        findings.push_back({"parts folder", found, root->partsFolder});
+    }
     if (!Trim(target.tempFolder).empty()) {
         Record(findings, "temp folder", app::VerifyTempFolder(client, context, target),
                [](const std::string& text) { return text; });

@@ -8,6 +8,8 @@ namespace pellwick {
 namespace {
 
 constexpr std::array<std::string_view, 4> kLeftOutFolders{".git", ".svn", ".hg", ".pellwick-parts"};
+// The agent's parts folder inside a web root that has no writable folder above it: the rest is random.
+constexpr std::string_view kHiddenPartsPrefix = ".pellwick-parts-";
 
 }  // namespace
 
@@ -22,7 +24,8 @@ bool IsLeftOutName(std::string_view name, AgentListing listing) {
         return true;
     }
     return std::find(kLeftOutFolders.begin(), kLeftOutFolders.end(), name) != kLeftOutFolders.end() ||
-           name.starts_with("--") || name.find("uploaded_images") != std::string_view::npos ||
+           name.starts_with(kHiddenPartsPrefix) || name.starts_with("--") ||
+           name.find("uploaded_images") != std::string_view::npos ||
            name.find("jpg_icons") != std::string_view::npos;
 }
 

@@ -21,7 +21,8 @@ inline constexpr int kFirstBuildListingDotNames = 30;
 AgentListing ListingOfAgentBuild(std::optional<int> build);
 
 // A name that no side of a comparison shows: the folders of version control and the program's own parts
-// folder (".git", ".svn", ".hg", ".pellwick-parts"), names that begin with "--", names holding
+// folders (".git", ".svn", ".hg", ".pellwick-parts" and names that begin with ".pellwick-parts-"), names
+// that begin with "--", names holding
 // "uploaded_images" or "jpg_icons"; with an older agent also every name that begins with ".". The rule is on
 // names alone, files and folders alike ("." and ".." are no names).
 bool IsLeftOutName(std::string_view name, AgentListing listing = AgentListing::Current);

@@ -55,6 +55,14 @@ AgentRequest VerifyPathRequest(const AgentLogin& login, std::string_view folder)
     return request;
 }
 
+AgentRequest VerifyRemoteRootRequest(const AgentLogin& login, std::string_view folder,
+                                     std::string_view tempFolder) {
+    AgentRequest request = VerifyPathRequest(login, folder);
+    request.push_back({"parts_folder", "1"});
+    request.push_back({"path_to_tmp", NormalizeRemoteFolder(tempFolder)});
+    return request;
+}
+
 AgentRequest ScriptRootPathRequest(const AgentLogin& login) {
     return WithLogin({{"mode", "get_script_rootpath"}}, login);
 }

@@ -38,6 +38,10 @@ std::string FormatTimeOffset(double hours);
 AgentRequest VersionRequest(const AgentLogin& login);
 // The folders are normalised here (NormalizeRemoteFolder).
 AgentRequest VerifyPathRequest(const AgentLogin& login, std::string_view folder);
+// As VerifyPathRequest, and asks where uploads into the folder write their parts (an agent before 1.0.0.33
+// does not say).
+AgentRequest VerifyRemoteRootRequest(const AgentLogin& login, std::string_view folder,
+                                     std::string_view tempFolder);
 AgentRequest ScriptRootPathRequest(const AgentLogin& login);
 AgentRequest ServerTimeRequest(const AgentLogin& login, std::string_view tempFolder);
 AgentRequest ListingRequest(std::string_view remoteRoot, const AgentLogin& login);

@@ -112,8 +112,9 @@ class DotNamesTest : public ::testing::TestWithParam<WebServerKind> {
             Write(root + ".user.ini", "memory_limit=1G", kWhen);
             Write(root + ".well-known/x", "proof", kWhen);
             Write(root + "index.html", "<h1>home</h1>", kWhen);
-            for (const char* leftOut : {".git/HEAD", ".svn/entries", ".hg/store", ".pellwick-parts/p",
-                                        "--old.txt", "uploaded_images/a.jpg", "jpg_icons/i.png"}) {
+            for (const char* leftOut :
+                 {".git/HEAD", ".svn/entries", ".hg/store", ".pellwick-parts/p", ".pellwick-parts-3f9a0c/p",
+                  "--old.txt", "uploaded_images/a.jpg", "jpg_icons/i.png"}) {
                 Write(root + leftOut, "left out", kWhen);
             }
         }
@@ -174,6 +175,8 @@ TEST_P(DotNamesTest, TheAgentsSnapshotKeepsExactlyTheNamesTheProgramCompares) {
                                          ".svn",
                                          ".hg",
                                          ".pellwick-parts",
+                                         ".pellwick-parts-3f9a0c",
+                                         ".pellwick-parts2",
                                          "--old",
                                          "a--b",
                                          "-x",

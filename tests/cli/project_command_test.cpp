@@ -190,6 +190,15 @@ TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServ
     EXPECT_EQ(found["checks"][0]["check"], "url");
     EXPECT_NE(found["checks"][0]["text"].get<std::string>().find("Location is OK: " + server.Url()),
               std::string::npos);
+    // Where uploads write their parts first: above the web root, which PHP may write here.
+    std::string partsFolder;
+    for (const nlohmann::json& one : found["checks"]) {
+        if (one["check"] == "parts folder") {
+            EXPECT_TRUE(one["ok"].get<bool>());
+            partsFolder = one["text"].get<std::string>();
+        }
+    }
+    EXPECT_EQ(partsFolder, server.BaseFolder() + ".pellwick-parts/\r\noutside the web root") << check.out;
 
     // Another login is refused by the written agent.
     ASSERT_EQ(Run({"project", "set", "agentshop", "edFtpUsername.Text=intruder"}).code, 0);

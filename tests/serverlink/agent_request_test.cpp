@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrderCase{"NoMode", VersionRequest(kLogin), {"username", "password"}},
         OrderCase{"VerifyPath", VerifyPathRequest(kLogin, "x"), {"mode", "username", "password", "path1"}},
+        OrderCase{"VerifyRemoteRoot",
+                  VerifyRemoteRootRequest(kLogin, "x", "t"),
+                  {"mode", "username", "password", "path1", "parts_folder", "path_to_tmp"}},
         OrderCase{"ScriptRootPath", ScriptRootPathRequest(kLogin), {"mode", "username", "password"}},
         OrderCase{
             "ServerTime", ServerTimeRequest(kLogin, "t"), {"mode", "username", "password", "path_to_tmp"}},

@@ -150,12 +150,9 @@ TEST_P(AgentSafetyTest, PartsGoToTheTempFolderWhenTheFolderAboveTheWebRootIsUnus
     std::ofstream(base + ".pellwick-parts") << "a file where the agent wants its folder";
     const std::string first = "first chunk, ";
     const std::string whole = first + "second chunk";
-    EXPECT_FALSE(Check(SendChunk(root_, "page.txt", whole, 0, first.size(), false)));
-    EXPECT_EQ(LastServerError(),
-              "error: could not create the folder for part files " + base +
-                  ".pellwick-parts: mkdir(): File exists (uploads are written there first, outside the web "
-                  "root and on the file system of the site, so they can be put in place in one step; "
-                  "create that folder writable for the web server, or set a temp folder that is)");
+    // Without a temp folder the chunk goes to PHP's upload temporary folder, or to a hidden folder in the
+    // web root where that one is on another file system; the temp folder comes before both.
+    EXPECT_TRUE(Check(SendChunk(root_, "page.txt", whole, 0, first.size(), false))) << LastServerError();
 
     std::filesystem::create_directories(base + "tmp");
     for (const bool last : {false, true}) {
@@ -561,12 +558,15 @@ TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
 TEST_P(AgentSafetyTest, APathInAnErrorKeepsItsLetterCase) {
     const std::string site = server_->BaseFolder() + "Site-Root/";
     std::filesystem::create_directories(site);
-    std::ofstream(site + ".pellwick-parts") << "a file where the agent wants its folder";
-    EXPECT_FALSE(Check(Send(UploadRequest(Upload(site, "Index.html", "hello")))));
-    EXPECT_TRUE(LastServerError().starts_with("error: could not create the folder for part files " + site +
-                                              ".pellwick-parts: "))
+    // A folder where the file should go: the rename that puts it in place fails.
+    std::filesystem::create_directories(site + "Index.html/keep");
+    UploadRequestFields fields = Upload(site, "Index.html", "hello");
+    fields.force = true;
+    EXPECT_FALSE(Check(Send(UploadRequest(fields))));
+    EXPECT_TRUE(
+        LastServerError().starts_with("error: could not put the file in place as " + site + "Index.html: "))
         << LastServerError();
-    EXPECT_FALSE(Exists(site + "Index.html"));
+    EXPECT_TRUE(std::filesystem::is_directory(site + "Index.html/keep"));
 }
 
 TEST_P(AgentSafetyTest, DotDotGoesUpOnlyAsAWholePathPart) {

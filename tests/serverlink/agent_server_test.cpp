@@ -124,7 +124,8 @@ class AgentTreeTest : public AgentTest {
              {"site/index.php", "site/.htaccess", "site/--draft.txt", "site/--old/keep.txt",
               "site/uploaded_images/a.jpg", "site/my_uploaded_images.txt", "site/jpg_icons/i.png",
               "site/b/two.txt", "site/A/one.txt", "site/c/deep/three.txt", "site/c/.git/config",
-              "site/.svn/entries", "site/.hg/store", "site/.pellwick-parts/p", "site/.well-known/x"}) {
+              "site/.svn/entries", "site/.hg/store", "site/.pellwick-parts/p",
+              "site/.pellwick-parts-3f9a0c/p", "site/.well-known/x"}) {
             Write(file, "12345", kStamp);
         }
     }
