@@ -11,13 +11,13 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev
-  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  libcli11-dev nlohmann-json3-dev libgit2-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   php-cli
 )
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
     clang-format php-fpm nginx apache2-bin libapache2-mod-php python3-pyftpdlib mono-mcs
-    xvfb xauth openssh-client
+    xvfb xauth openssh-client git
     desktop-file-utils appstream dpkg-dev file
   )
 fi

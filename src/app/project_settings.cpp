@@ -46,6 +46,7 @@ void RegisterProjectSettings(ProjectSettings& s, PropertyRegistry& r) {
     r.Add("cbFtpImpersonationPassiveMode", BindCheckBox(s.ftpImpersonationPassiveMode));
     r.Add("edFtpImpersonationPathToHttpdocs", BindEdit(s.ftpImpersonationPathToHttpdocs));
     r.Add("edUploadChunkSize", BindSpinEdit(s.uploadChunkSize));
+    r.Add("cbHonourGitignore", BindCheckBox(s.honourGitignore));
 }
 
 std::vector<std::string> ProjectPropertiesList() {

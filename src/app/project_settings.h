@@ -19,7 +19,7 @@ struct SettingKey {
 };
 
 // Every key of a project file, in file order.
-inline constexpr std::array<SettingKey, 28> kProjectSettingKeys{{
+inline constexpr std::array<SettingKey, 29> kProjectSettingKeys{{
     {"edFilter.Text", SettingKind::Text},
     {"edFilterExclusions.Text", SettingKind::Text},
     {"edLocalRootDirectory.Text", SettingKind::Text},
@@ -48,6 +48,7 @@ inline constexpr std::array<SettingKey, 28> kProjectSettingKeys{{
     {"cbFtpImpersonationPassiveMode.Checked", SettingKind::Checked},
     {"edFtpImpersonationPathToHttpdocs.Text", SettingKind::Text},
     {"edUploadChunkSize.Value", SettingKind::Value},
+    {"cbHonourGitignore.Checked", SettingKind::Checked},
 }};
 
 // The password keys, stored protected in the project file.
@@ -90,7 +91,8 @@ struct ProjectSettings {
     std::string ftpImpersonationPassword;
     bool ftpImpersonationPassiveMode = false;
     std::string ftpImpersonationPathToHttpdocs;
-    double uploadChunkSize = 0;  // bytes; 0 or less: the upload's default
+    double uploadChunkSize = 0;    // bytes; 0 or less: the upload's default
+    bool honourGitignore = false;  // the local tree's .gitignore rules leave names out
 
     bool operator==(const ProjectSettings&) const = default;
 };

@@ -166,6 +166,7 @@ void Session::ProjectLoad() {
     comparison_.RemoteRootDir = context_.remoteRootDir;
     comparison_.ServerTimeOffsetHours = context_.serverTimeOffsetHours;
     comparison_.SnapshotFn = context_.snapshotFn;
+    comparison_.HonourGitignore = settings_.honourGitignore;
     // 10.
     hooks_.CopySettingsToDialog();
     // 11. The legacy filter keys move into their successors.

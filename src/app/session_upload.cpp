@@ -49,6 +49,7 @@ upload::QueueScanSettings QueueScanSettingsOf(Session& session, bool settingsVal
     settings.includeFilter = Trim(s.Settings().filterInclude).empty() ? "*.*" : s.Settings().filterInclude;
     settings.excludeFilter = s.Settings().filterExclude;
     settings.localRootDir = s.Context().localRootDir;
+    settings.honourGitignore = s.Settings().honourGitignore;
     return settings;
 }
 

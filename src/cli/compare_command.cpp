@@ -27,6 +27,7 @@ struct CompareOptions {
     bool json = false;
     bool changesOnly = false;
     bool exitCode = false;
+    bool gitignore = false;
 };
 
 constexpr const char* kCompareHelp =
@@ -67,6 +68,7 @@ bool TreesDiffer(const ComparisonState& state) {
 int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const RemoteFileRecords& remotes,
             const CompareOptions& options, const platform::DirectoryLister& lister, std::ostream& out) {
     state.LocalLister = &lister;
+    state.HonourGitignore = state.HonourGitignore || options.gitignore;
     // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
     const Result<CompareOutcome> result =
         CompareTrees(state, uploads, remotes,
@@ -182,6 +184,7 @@ void AddCompareCommand(CLI::App& app, ChosenCommand& chosen, const platform::Dir
     command->add_flag("--json", options->json, "print the rows and totals as JSON");
     command->add_flag("--changes-only", options->changesOnly, "leave out identical rows and folder rows");
     command->add_flag("--exit-code", options->exitCode, "end with 1 when the trees differ, as git diff does");
+    command->add_flag("--gitignore", options->gitignore, kGitignoreHelp);
     command->parse_complete_callback([command] {
         if (command->count("--project") == 0 && command->count("--local") == 0) {
             throw CLI::RequiredError("--project or --local, --snapshot and --remote-root");

@@ -23,6 +23,12 @@ void SetUpProgram(CLI::App& app, GlobalOptions& global);
 // is a usage error, like any other value an option does not take.
 CLI::Validator ProjectNameCheck();
 
+// The help of --gitignore, which compare, queue and upload share.
+inline constexpr const char* kGitignoreHelp =
+    "leave out what the .gitignore files (and .git/info/exclude) of the local root ignore, on both sides, "
+    "as the project option \"Honour .gitignore\" does; only when the local root is the top folder of a git "
+    "work tree (holds .git): elsewhere nothing is ignored, as for git";
+
 // Parses args (without the program name). Returns the exit code when the parse ends the run: 0 after help
 // was printed on out, 2 after a usage error on err; nullopt when the chosen command is to run.
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,

@@ -32,9 +32,12 @@ namespace {
 
 constexpr std::string_view kConflictMarker = "Do you want to upload the file?";
 
-bool ScanQueue(app::Session& session, upload::UploadQueue& queue, const platform::DirectoryLister& lister) {
+// --gitignore honours the rules for this run alone, as when the project's option is on.
+bool ScanQueue(app::Session& session, upload::UploadQueue& queue, const platform::DirectoryLister& lister,
+               bool gitignore) {
     upload::QueueScanSettings settings = app::QueueScanSettingsOf(session, session.IsHttpMode());
     settings.lister = &lister;
+    settings.honourGitignore = settings.honourGitignore || gitignore;
     return queue.LookForModifiedFiles(settings, session.Uploads(), session.RemoteFiles(),
                                       session.ProcessContext().ui);
 }
@@ -111,6 +114,7 @@ class SnapshotUnlessInterrupted final : public upload::FollowUpSnapshot {
 struct QueueOptions {
     std::string project;
     bool json = false;
+    bool gitignore = false;
     const platform::DirectoryLister* lister = nullptr;
 };
 
@@ -121,6 +125,7 @@ struct UploadOptions {
     bool force = false;
     bool noSnapshot = false;
     bool json = false;
+    bool gitignore = false;
     // Overrides the application's setting when given.
     std::optional<int> retryFor;
     const platform::DirectoryLister* lister = nullptr;
@@ -171,7 +176,7 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
         return kExitFailed;
     }
     upload::UploadQueue queue;
-    if (!ScanQueue(session, queue, *options.lister)) {
+    if (!ScanQueue(session, queue, *options.lister, options.gitignore)) {
         context.ui.Error("The project's connection settings are not valid");
         return kExitFailed;
     }
@@ -220,7 +225,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         return kExitFailed;
     }
     upload::UploadQueue queue;
-    if (!ScanQueue(*session, queue, *options.lister)) {
+    if (!ScanQueue(*session, queue, *options.lister, options.gitignore)) {
         ui.Error("The project's connection settings are not valid");
         return kExitFailed;
     }
@@ -285,7 +290,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     if (!saved) {
         ui.Error(saved.error().text);
     }
-    ScanQueue(*session, queue, *options.lister);
+    ScanQueue(*session, queue, *options.lister, options.gitignore);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (options.json) {
         out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
@@ -324,6 +329,7 @@ void AddQueueCommand(CLI::App& app, ChosenCommand& chosen, const platform::Direc
     command->add_option("project", options->project, "the project's name")
         ->required()
         ->check(ProjectNameCheck());
+    command->add_flag("--gitignore", options->gitignore, kGitignoreHelp);
     command->add_flag("--json", options->json, "print the rows and totals as JSON");
     WhenChosen<QueueOptions>(*command, chosen, options, RunQueue);
 }
@@ -358,6 +364,7 @@ void AddUploadCommand(CLI::App& app, ChosenCommand& chosen, const platform::Dire
                      "how many seconds a server that does not answer is tried again before the file fails "
                      "(default: the program's setting, 300)")
         ->check(CLI::Range(0, 31536000));
+    command->add_flag("--gitignore", options->gitignore, kGitignoreHelp);
     command->add_flag("--json", options->json, "print the summary as JSON");
     WhenChosen<UploadOptions>(*command, chosen, options, RunUpload);
 }

@@ -33,4 +33,8 @@ bool IsLeftOutLocalEntry(std::string_view name, bool isDirectory, AgentListing l
     return IsLeftOutName(name, listing) || (isDirectory && name == kServerFilesFolder);
 }
 
+bool IsIgnoredEntry(const platform::IgnoreRules* rules, std::string_view relativePath, bool isDirectory) {
+    return rules && rules->IsIgnored(relativePath, isDirectory);
+}
+
 }  // namespace pellwick

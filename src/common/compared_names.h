@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ignore_rules.h"
+
 namespace pellwick {
 
 // What an agent leaves out of its listings and snapshots.
@@ -34,5 +36,9 @@ inline constexpr std::string_view kServerFilesFolder = "server_files";
 // "server_files", which holds server copies rather than the site.
 bool IsLeftOutLocalEntry(std::string_view name, bool isDirectory,
                          AgentListing listing = AgentListing::Current);
+
+// An entry, local or on the server, that the site's ignore rules leave out; relativePath is from the root
+// of its side. Never one without rules, which costs no lookup.
+bool IsIgnoredEntry(const platform::IgnoreRules* rules, std::string_view relativePath, bool isDirectory);
 
 }  // namespace pellwick

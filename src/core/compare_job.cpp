@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
 #include "core/snapshot_agent.h"
+#include "core/snapshot_ignore.h"
 #include "core/snapshot_reader.h"
 #include "platform/memory_release.h"
 
@@ -20,11 +22,14 @@ namespace {
 constexpr std::chrono::milliseconds kTickInterval{100};
 
 // Loads the snapshot file and reads it into the remote tree; the reason when that fails.
-std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress) {
+std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress,
+                                          const platform::IgnoreRules* ignoreRules) {
     try {
         std::vector<std::string> lines;
         if (!LoadTextFileAuto(lines, state.SnapshotFn))
             return "the snapshot file " + state.SnapshotFn + " cannot be read";
+        if (ignoreRules)
+            LeaveOutIgnoredSnapshotLines(lines, state.RemoteRootDir, *ignoreRules);
         state.Remote.Files.reserve(lines.size());
         std::optional<SnapshotDamage> damage =
             ReadSnapshotTree(std::move(lines), state.RemoteRootDir, state.Remote, state.CancelFlag, progress);
@@ -93,6 +98,10 @@ void TThreadCompareTrees::Run() {
     // Rows of an earlier run point into the trees, so they go with them.
     state.ClearTreesAndRows();
 
+    // Opened before the reader starts, which shares them with the scan.
+    const std::unique_ptr<platform::IgnoreRules> ignoreRules =
+        state.HonourGitignore ? platform::OpenGitIgnoreRules(state.LocalRootDir) : nullptr;
+
     // The snapshot is loaded and read on a second thread while the local scan runs: the scan mostly waits
     // in the file system, the reading mostly computes. Its progress is shown once the remote phase has begun.
     std::atomic<bool> remotePhase{false};
@@ -102,14 +111,14 @@ void TThreadCompareTrees::Run() {
             state.Progress.Set(text);
     });
     std::optional<std::string> remoteFailure;
-    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress); });
+    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress, ignoreRules.get()); });
 
     // Local names that the snapshot's agent could not list would otherwise all show as local-only.
     const AgentListing listing = SnapshotAgentListing(state.SnapshotFn);
     state.ServerUnreadFolders = SnapshotUnreadFolders(state.SnapshotFn);
     state.Progress.Set("Processing local snapshot...");
-    state.ScanProblems =
-        ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress, *state.LocalLister, listing);
+    state.ScanProblems = ScanLocalTree(state.LocalRootDir, state.Local, cancel, state.Progress,
+                                       *state.LocalLister, listing, 0, ignoreRules.get());
     if (cancel)
         return;
 

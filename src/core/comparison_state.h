@@ -45,6 +45,8 @@ struct ComparisonState {
     double ServerTimeOffsetHours = 0;
     std::string SnapshotFn;
     int SameSizeUpdatedCount = 0;
+    // The local tree's git ignore rules leave names out on both sides.
+    bool HonourGitignore = false;
 
     ProgressText Progress;
     std::atomic<bool> CancelFlag{false};

@@ -39,6 +39,15 @@ struct FolderId {
 
 struct Folder;
 
+// What leaves entries out of a listing.
+struct LeftOut {
+    AgentListing agentListing = AgentListing::Current;
+    const platform::IgnoreRules* ignoreRules = nullptr;
+    std::size_t rootLength = 0;  // of the root's path, which every folder's path begins with
+
+    bool Entry(const Folder& folder, std::string_view name, bool isDirectory) const;
+};
+
 struct Subfolder {
     std::string name;
     std::string key;
@@ -73,6 +82,16 @@ struct Folder {
     bool listed = false;  // guarded by the lister pool's mutex when there is one
 };
 
+bool LeftOut::Entry(const Folder& folder, std::string_view name, bool isDirectory) const {
+    if (IsLeftOutLocalEntry(name, isDirectory, agentListing))
+        return true;
+    if (!ignoreRules)
+        return false;
+    std::string relative = folder.path.substr(rootLength);
+    relative.append(name);
+    return ignoreRules->IsIgnored(relative, isDirectory);
+}
+
 // True when the subfolder is a folder already on the path to it. A listing gives a link's own identity,
 // so a folder link is compared by its target with each folder on the path.
 bool LeadsBack(const Folder& folder, const Subfolder& sub) {
@@ -90,14 +109,15 @@ bool LeadsBack(const Folder& folder, const Subfolder& sub) {
     return false;
 }
 
-void ReadListing(Folder& folder, const platform::DirectoryLister& lister, AgentListing agentListing) {
+void ReadListing(Folder& folder, const platform::DirectoryLister& lister, const LeftOut& leftOut) {
     platform::FolderListing listing = lister.List(folder.path);
     for (platform::ListingProblem& problem : listing.problems) {
-        if (problem.name.empty() || !IsLeftOutName(problem.name, agentListing))
+        if (problem.name.empty() || (!IsLeftOutName(problem.name, leftOut.agentListing) &&
+                                     !leftOut.Entry(folder, problem.name, false)))
             folder.problems.push_back({folder.path + problem.name, std::move(problem.reason)});
     }
     for (platform::DirectoryEntry& entry : listing.entries) {
-        if (IsLeftOutLocalEntry(entry.name, entry.isDirectory, agentListing))
+        if (leftOut.Entry(folder, entry.name, entry.isDirectory))
             continue;
         if (entry.isDirectory) {
             std::string key = NameKey(entry.name);
@@ -134,9 +154,9 @@ void ReadListing(Folder& folder, const platform::DirectoryLister& lister, AgentL
     }
 }
 
-void List(Folder& folder, const platform::DirectoryLister& lister, AgentListing agentListing) {
+void List(Folder& folder, const platform::DirectoryLister& lister, const LeftOut& leftOut) {
     try {
-        ReadListing(folder, lister, agentListing);
+        ReadListing(folder, lister, leftOut);
     } catch (...) {
         folder.failure = std::current_exception();
     }
@@ -148,9 +168,9 @@ void List(Folder& folder, const platform::DirectoryLister& lister, AgentListing 
 // tree), so it is listed even when the others are that far ahead.
 class ListerPool {
   public:
-    ListerPool(unsigned threads, const platform::DirectoryLister& lister, AgentListing agentListing,
+    ListerPool(unsigned threads, const platform::DirectoryLister& lister, const LeftOut& leftOut,
                Folder& root)
-        : lister_(lister), agentListing_(agentListing) {
+        : lister_(lister), leftOut_(leftOut) {
         waiting_.push(&root);
         for (unsigned k = 0; k < threads; ++k)
             threads_.emplace_back([this] { Work(); });
@@ -206,7 +226,7 @@ class ListerPool {
             Folder* folder = waiting_.top();
             waiting_.pop();
             lock.unlock();
-            List(*folder, lister_, agentListing_);
+            List(*folder, lister_, leftOut_);
             lock.lock();
             folder->listed = true;
             entriesAhead_ += EntriesOf(*folder);
@@ -227,7 +247,7 @@ class ListerPool {
     }
 
     const platform::DirectoryLister& lister_;
-    const AgentListing agentListing_;
+    const LeftOut leftOut_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable listed_;
@@ -241,12 +261,12 @@ class ListerPool {
 class LocalScanner {
   public:
     LocalScanner(FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
-                 const platform::DirectoryLister& lister, AgentListing agentListing, ListerPool* pool)
+                 const platform::DirectoryLister& lister, const LeftOut& leftOut, ListerPool* pool)
         : tree_(tree),
           cancel_(cancel),
           progress_(progress),
           lister_(lister),
-          agentListing_(agentListing),
+          leftOut_(leftOut),
           pool_(pool) {}
 
     // Puts the folder and everything below it in the tree; false when the cancel flag stopped it before
@@ -258,7 +278,7 @@ class LocalScanner {
         if (pool_)
             pool_->WaitUntilListed(folder);
         else
-            List(folder, lister_, agentListing_);
+            List(folder, lister_, leftOut_);
         if (folder.failure)
             std::rethrow_exception(folder.failure);
 
@@ -316,7 +336,7 @@ class LocalScanner {
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
     const platform::DirectoryLister& lister_;
-    const AgentListing agentListing_;
+    const LeftOut leftOut_;
     ListerPool* const pool_;
     std::vector<ScanProblem> problems_;
 };
@@ -330,7 +350,7 @@ unsigned DefaultScanThreads() {
 std::vector<ScanProblem> ScanLocalTree(const std::string& path, FileTree& tree,
                                        const std::atomic<bool>& cancel, ProgressText& progress,
                                        const platform::DirectoryLister& lister, AgentListing listing,
-                                       unsigned threads) {
+                                       unsigned threads, const platform::IgnoreRules* ignoreRules) {
     if (threads == 0)
         threads = DefaultScanThreads();
     Folder root;
@@ -338,11 +358,12 @@ std::vector<ScanProblem> ScanLocalTree(const std::string& path, FileTree& tree,
     root.path = path;
     if (root.path.empty() || root.path.back() != '/')
         root.path.push_back('/');
+    const LeftOut leftOut{listing, ignoreRules, root.path.size()};
     // The pool ends (its threads joined) before the folders it may still be listing.
     std::unique_ptr<ListerPool> pool;
     if (threads > 1 && !cancel.load(std::memory_order_relaxed))
-        pool = std::make_unique<ListerPool>(threads, lister, listing, root);
-    LocalScanner scanner(tree, cancel, progress, lister, listing, pool.get());
+        pool = std::make_unique<ListerPool>(threads, lister, leftOut, root);
+    LocalScanner scanner(tree, cancel, progress, lister, leftOut, pool.get());
     Totals totals;
     scanner.Put(root, totals);
     return scanner.TakeProblems();

@@ -10,6 +10,7 @@
 #include "core/file_records.h"
 #include "core/scan_problem.h"
 #include "platform/directory_lister.h"
+#include "platform/ignore_rules.h"
 
 namespace pellwick {
 
@@ -23,11 +24,14 @@ namespace pellwick {
 // Folders are listed by `threads` threads (0: the usable processors, at most 8) while this thread puts
 // them in the tree in the order above, so the tree, the problems and the progress texts are the same for
 // any thread count; with 1 this thread lists every folder itself, in that order. The lister's List is then
-// called from several threads at once. The listing threads have ended when this returns.
+// called from several threads at once. The listing threads have ended when this returns. Entries that
+// the ignore rules ignore are left out too, with all below them, and so are their listing problems; the
+// rules are then asked from several threads at once.
 [[nodiscard]] std::vector<ScanProblem> ScanLocalTree(
     const std::string& path, FileTree& tree, const std::atomic<bool>& cancel, ProgressText& progress,
     const platform::DirectoryLister& lister = platform::SystemDirectoryLister(),
-    AgentListing listing = AgentListing::Current, unsigned threads = 0);
+    AgentListing listing = AgentListing::Current, unsigned threads = 0,
+    const platform::IgnoreRules* ignoreRules = nullptr);
 
 // The thread count that ScanLocalTree takes for 0.
 [[nodiscard]] unsigned DefaultScanThreads();

@@ -200,6 +200,11 @@ QWidget* SettingsDialog::BuildMonitorPathsPage() {
     }
     layout->addRow(tr("Include filter: (separate by semicolon)"), Row(page, edFilterInclude_, include));
     layout->addRow(tr("Exclude filter: (separate by semicolon)"), Row(page, edFilterExclude_, exclude));
+    cbHonourGitignore_ = new QCheckBox(tr("Honour .gitignore"), page);
+    cbHonourGitignore_->setObjectName("cbHonourGitignore");
+    cbHonourGitignore_->setToolTip(
+        tr("What the .gitignore files of the local root's git work tree ignore is left out on both sides"));
+    layout->addRow(QString(), cbHonourGitignore_);
 
     edScriptLocation_ = NamedLineEdit(page, "edScriptLocation");
     edScriptLocation_->setReadOnly(true);
@@ -304,6 +309,7 @@ void SettingsDialog::GetSettings(const app::ProjectSettings& settings) {
     edLocalRootDirectory_->setText(ToQt(settings.localRootDirectory));
     edFilterInclude_->setText(ToQt(settings.filterInclude));
     edFilterExclude_->setText(ToQt(settings.filterExclude));
+    cbHonourGitignore_->setChecked(settings.honourGitignore);
     edRemoteRootDirectory_->setText(ToQt(settings.remoteRootDirectory));
     edHttpTempFolderRelative_->setText(ToQt(settings.httpTempFolderRelative));
     edServerTimeAheadBy_->setValue(settings.serverTimeAheadBy);
@@ -332,6 +338,7 @@ app::ProjectSettings SettingsDialog::Settings() const {
     settings.localRootDirectory = Std(edLocalRootDirectory_);
     settings.filterInclude = Std(edFilterInclude_);
     settings.filterExclude = Std(edFilterExclude_);
+    settings.honourGitignore = cbHonourGitignore_->isChecked();
     settings.remoteRootDirectory = Std(edRemoteRootDirectory_);
     settings.httpTempFolderRelative = Std(edHttpTempFolderRelative_);
     settings.serverTimeAheadBy = edServerTimeAheadBy_->value();

@@ -122,6 +122,7 @@ class SettingsDialog : public QDialog {
     QLineEdit* edLocalRootDirectory_ = nullptr;
     QLineEdit* edFilterInclude_ = nullptr;
     QLineEdit* edFilterExclude_ = nullptr;
+    QCheckBox* cbHonourGitignore_ = nullptr;
     QLineEdit* edScriptLocation_ = nullptr;
     QLineEdit* edRemoteRootDirectory_ = nullptr;
     QLineEdit* edHttpTempFolderRelative_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "common/collation.h"
@@ -32,6 +33,8 @@ struct ScanState {
     const platform::DirectoryLister& lister;
     const std::vector<std::string>& includes;
     const std::vector<std::string>& exclusions;
+    const platform::IgnoreRules* ignoreRules;
+    std::size_t rootLength;
     // Files per folder, in the order the folders were scanned; each folder's list sorted ignoring case.
     std::vector<std::vector<ScannedFile>> folders;
     std::set<FolderKey> entered;  // folder links never lead round in a circle
@@ -49,8 +52,11 @@ void ScanFolder(const std::string& folder, ScanState& state) {
         return;
     }
     platform::FolderListing listing = state.lister.List(folder);
+    const std::string relativeFolder = folder.substr(state.rootLength);
     for (platform::ListingProblem& problem : listing.problems) {
-        if (problem.name.empty() || !IsLeftOutName(problem.name)) {
+        if (problem.name.empty() ||
+            (!IsLeftOutName(problem.name) &&
+             !IsIgnoredEntry(state.ignoreRules, relativeFolder + problem.name, false))) {
             state.problems.push_back({folder + problem.name, std::move(problem.reason)});
         }
     }
@@ -58,7 +64,9 @@ void ScanFolder(const std::string& folder, ScanState& state) {
     std::vector<std::string> subfolders;
     for (const platform::DirectoryEntry& entry : listing.entries) {
         // What the agent cannot list could only be overwritten blind.
-        if (IsLeftOutLocalEntry(entry.name, entry.isDirectory)) {
+        if (IsLeftOutLocalEntry(entry.name, entry.isDirectory) ||
+            (state.ignoreRules &&
+             IsIgnoredEntry(state.ignoreRules, relativeFolder + entry.name, entry.isDirectory))) {
             continue;
         }
         if (entry.isDirectory) {
@@ -133,7 +141,10 @@ bool UploadQueue::LookForModifiedFiles(const QueueScanSettings& settings, Upload
     localRootDir_ = settings.localRootDir;
     files_.clear();
 
-    ScanState state{*settings.lister, includes, exclusions, {}, {}, {}};
+    const std::unique_ptr<platform::IgnoreRules> ignoreRules =
+        settings.honourGitignore ? platform::OpenGitIgnoreRules(localRootDir_) : nullptr;
+    ScanState state{*settings.lister,     includes, exclusions, ignoreRules.get(),
+                    localRootDir_.size(), {},       {},         {}};
     if (!localRootDir_.empty()) {
         ScanFolder(localRootDir_, state);
     }

@@ -20,6 +20,8 @@ struct QueueScanSettings {
     std::string includeFilter = "*.*";
     std::string excludeFilter = "*.bak; *.psd";
     std::string localRootDir;  // ends in "/"
+    // The local tree's git ignore rules leave names out of the queue.
+    bool honourGitignore = false;
     // Lists the local folders; outlives the scan.
     const platform::DirectoryLister* lister = &platform::SystemDirectoryLister();
 };
