@@ -25,7 +25,7 @@ TEST(ProjectSettingsTest, KeysKeepFileOrderAndKinds) {
     ASSERT_EQ(list.size(), kProjectSettingKeys.size());
     EXPECT_EQ(list.front(), "edFilter.Text");
     EXPECT_EQ(list[2], "edLocalRootDirectory.Text");
-    EXPECT_EQ(list.back(), "edUploadChunkSize.Value");
+    EXPECT_EQ(list.back(), "cbHonourGitignore.Checked");
     for (const auto& k : kProjectSettingKeys) {
         const std::string_view property = k.key.substr(k.key.find('.') + 1);
         const std::string_view expected = k.kind == SettingKind::Text      ? "Text"

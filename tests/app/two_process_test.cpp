@@ -148,7 +148,8 @@ TEST_F(TwoProcessTest, KilledSaveLeavesProjectAndStateFilesWhole) {
         EXPECT_EQ(isA, std::stol(settings_.ftpUsername) % 2 == 0)
             << "round " << round << ": both values come from the same save";
         const std::string bytes = data_.ReadFile(name + ".synch");
-        const std::string ending = "[edUploadChunkSize.Value]\r\n0.00000\r\n";
+        const std::string ending =
+            "[edUploadChunkSize.Value]\r\n0.00000\r\n[cbHonourGitignore.Checked]\r\n0\r\n";
         ASSERT_GE(bytes.size(), ending.size());
         EXPECT_EQ(bytes.substr(bytes.size() - ending.size()), ending) << "round " << round;
 
