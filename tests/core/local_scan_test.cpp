@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 
 #include "common/date_time.h"
+#include "platform/ignore_rules.h"
+#include "platform/process.h"
 #include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
 
@@ -322,6 +326,40 @@ TEST(LocalScanTest, CancelStopsTheThreadedScanBeforeTheNextFolder) {
         // Its own files are in; its subfolders are not entered.
         EXPECT_EQ(tree.Dirs.back().RootFiles, 2);
         EXPECT_EQ(tree.Dirs.back().TotalFiles, 2);
+    }
+}
+
+// The rules are asked from every listing thread at once; each thread count leaves out the same names.
+TEST(LocalScanTest, EveryThreadCountLeavesOutWhatGitIgnores) {
+    testing::TempFolder disk;
+    std::vector<testing::TreeFile> files{{".gitignore", "node_modules/\n*.log\n!keep.log\n"}};
+    for (int k = 0; k < 12; ++k) {
+        const std::string folder = "f" + std::to_string(k) + "/";
+        for (const char* name : {"page.html", "trace.log", "keep.log", "node_modules/m.js", "deep/x.log"})
+            files.push_back({folder + name, "1"});
+    }
+    disk.WriteTree(files);
+    std::string output;
+    ASSERT_EQ(platform::RunCommandCaptureOutput({"git", "init", "-q", disk.Path()}, "", output), 0) << output;
+    const std::unique_ptr<platform::IgnoreRules> rules = platform::OpenGitIgnoreRules(disk.Path());
+    ASSERT_TRUE(rules);
+
+    for (unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(threads);
+        FileTree tree;
+        std::atomic<bool> cancel{false};
+        ProgressText progress;
+        const std::vector<ScanProblem> problems =
+            ScanLocalTree(disk.Path(), tree, cancel, progress, platform::SystemDirectoryLister(),
+                          AgentListing::Current, threads, rules.get());
+        EXPECT_TRUE(problems.empty());
+        std::multiset<std::string> names;
+        for (const TFileRecord& file : tree.Files)
+            names.emplace(file.FileName);
+        EXPECT_EQ(names.count("page.html"), 12u);
+        EXPECT_EQ(names.count("keep.log"), 12u);
+        EXPECT_EQ(names.size(), 25u) << "the .gitignore and the kept files alone";
+        EXPECT_EQ(tree.Dirs.size(), 25u) << "the root, the twelve folders and their deep/";
     }
 }
 
