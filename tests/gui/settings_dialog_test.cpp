@@ -290,6 +290,20 @@ TEST_F(SettingsDialogTest, PatternEditorSplitsAndJoinsTheFilter) {
     dialog_.reject();
 }
 
+TEST_F(SettingsDialogTest, HonourGitignoreIsShownAndTakenFromItsCheckBox) {
+    for (const bool honour : {true, false}) {
+        app::ProjectSettings settings = ValidSettings();
+        settings.honourGitignore = honour;
+        dialog_.GetSettings(settings);
+        auto* box = dialog_.findChild<QCheckBox*>("cbHonourGitignore");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Honour .gitignore");
+        EXPECT_EQ(box->isChecked(), honour);
+        box->setChecked(!honour);
+        EXPECT_EQ(dialog_.Settings().honourGitignore, !honour);
+    }
+}
+
 class SettingsDialogAgentTest : public SettingsDialogTest {
   protected:
     static constexpr const char* kUser = "deployer";
