@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev
+  qt6-base-dev libgl-dev libxcb1-dev libcurl4-openssl-dev libsodium-dev libicu-dev zlib1g-dev libisal-dev
   libcli11-dev nlohmann-json3-dev libgit2-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   php-cli
 )

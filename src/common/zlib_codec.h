@@ -12,28 +12,6 @@ namespace pellwick {
 // One zlib stream at the fastest compression level.
 std::string DeflateZlibFastest(std::string_view data);
 
-// Zlib streams at the fastest level, each fed in pieces and written straight into the caller's buffer; the
-// compressor's state is allocated once and reused from stream to stream. The bytes are DeflateZlibFastest's.
-class FastestDeflater {
-  public:
-    FastestDeflater();
-    ~FastestDeflater();
-    FastestDeflater(const FastestDeflater&) = delete;
-    FastestDeflater& operator=(const FastestDeflater&) = delete;
-
-    // Starts a stream of inputSize bytes into out, which grows (never shrinks) to hold the largest stream
-    // such an input can give. False when the compressor could not be set up.
-    [[nodiscard]] bool Begin(std::size_t inputSize, std::string& out);
-    // The next piece of the input; false when more than inputSize bytes came or the compressor failed.
-    [[nodiscard]] bool Add(std::string_view piece);
-    // Ends the stream: its length in out. Empty unless exactly inputSize bytes came.
-    [[nodiscard]] std::optional<std::size_t> Finish();
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
 // Empty when the data is not one complete zlib / gzip stream.
 std::optional<std::string> InflateZlib(std::string_view data);
 std::optional<std::string> InflateGzip(std::string_view data);

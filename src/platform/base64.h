@@ -1,4 +1,5 @@
-// Base64 with the standard alphabet and "=" padding, from libsodium and OpenSSL.
+// Base64 with the standard alphabet and "=" padding: libsodium's for secrets, a table-driven one for bulk
+// data.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,12 @@ namespace pellwick::platform {
 [[nodiscard]] std::string EncodeBase64(std::string_view bytes);
 // The length of the Base64 text of that many bytes, padding included.
 [[nodiscard]] std::size_t Base64Length(std::size_t byteCount);
-// Writes the Base64 text to out, which has room for Base64Length(bytes.size()) + 1 characters: a NUL ends it.
-// Not constant-time: for bulk data, not for secrets. At most INT_MAX bytes.
-void EncodeBase64To(std::string_view bytes, char* out);
+// The length of the Base64 text of that many bytes with a CR after every 64 characters (the last one's
+// included).
+[[nodiscard]] std::size_t Base64LinesLength(std::size_t byteCount);
+// Writes that text to out, which has room for Base64LinesLength(bytes.size()) characters; no NUL follows.
+// Not constant-time: for bulk data, not for secrets.
+void EncodeBase64LinesTo(std::string_view bytes, char* out);
 // nullopt when the text is not Base64 throughout.
 [[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text);
 

@@ -122,17 +122,8 @@ std::string PercentEncode(std::string_view text) {
 }
 
 std::string EncodeBase64Lines(std::string_view bytes) {
-    constexpr std::size_t kLineLength = 64;
-    const std::string text = platform::EncodeBase64(bytes);
-    std::string out;
-    out.reserve(text.size() + text.size() / kLineLength);
-    for (std::size_t start = 0; start < text.size(); start += kLineLength) {
-        const std::string_view line = std::string_view(text).substr(start, kLineLength);
-        out.append(line);
-        if (line.size() == kLineLength) {
-            out += '\r';
-        }
-    }
+    std::string out(platform::Base64LinesLength(bytes.size()), '\0');
+    platform::EncodeBase64LinesTo(bytes, out.data());
     return out;
 }
 

@@ -31,21 +31,19 @@ class StringBody final : public RequestBody {
     std::string_view bytes_;
 };
 
-// The multipart body of the text fields (ComposeMultipartBody) in which the named field holds
-// EncodeBase64Lines(bytes): the Base64 text is made as the body is sent. The bytes must outlive the body.
+// The multipart body of the text fields (ComposeMultipartBody) in which the named field holds base64Lines,
+// the EncodeBase64Lines text of its bytes made in advance (on the encoder's threads, for an upload). The
+// text must outlive the body.
 class Base64FieldBody final : public RequestBody {
   public:
-    Base64FieldBody(const std::vector<TVariable>& fields, std::string_view fieldName, std::string_view bytes);
+    Base64FieldBody(const std::vector<TVariable>& fields, std::string_view fieldName,
+                    std::string_view base64Lines);
     std::int64_t Size() const override;
     void CopyTo(std::int64_t offset, char* destination, std::size_t count) const override;
 
   private:
-    // Copies part of the Base64 lines: text positions, not body positions.
-    void CopyText(std::int64_t offset, char* destination, std::size_t count) const;
-
     std::string head_;
-    std::string_view bytes_;
-    std::int64_t textSize_ = 0;
+    std::string_view text_;
     std::string tail_;
 };
 

@@ -1,17 +1,63 @@
-// Compresses upload chunks on one long-lived thread, one chunk ahead of the request that sends them.
+// Compresses and encodes upload chunks on a pool of long-lived threads, ahead of the requests that send them.
 #include "upload/chunk_encoder.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "common/fast_deflater.h"
+#include "platform/base64.h"
+#include "platform/processor_count.h"
 
 namespace pellwick::upload {
 namespace {
 
 // The file is read in pieces of this size: small enough to stay in the cache, large enough to be cheap.
 constexpr std::size_t kPieceBytes = 32768;
+// What a stream may hold beyond an eighth more than its chunk: the zlib header, trailer and block headers.
+constexpr std::size_t kStreamSlack = 2048;
+// More threads than this outrun any connection the upload sends on.
+constexpr unsigned kMostThreads = 8;
+
+// What one thread reuses from chunk to chunk.
+struct Scratch {
+    FastestDeflater deflater;
+    std::string piece = std::string(kPieceBytes, '\0');
+    std::string compressed;
+};
+
+// The chunk's Base64 lines in out.buffer; false when it could not be read or compressed.
+bool Encode(const std::string& path, const ChunkSpec& chunk, Scratch& scratch, CompressedChunk& out) {
+    // Looked at before and after: bytes read while the file was being written belong to no one version.
+    const std::optional<platform::FileVersion> before = platform::ReadFileVersion(path);
+    const std::optional<std::size_t> size =
+        CompressChunk(path, chunk, scratch.deflater, scratch.compressed, scratch.piece);
+    const std::optional<platform::FileVersion> after = platform::ReadFileVersion(path);
+    if (!size) {
+        return false;
+    }
+    const std::string_view compressed = std::string_view(scratch.compressed).substr(0, *size);
+    out.size = platform::Base64LinesLength(compressed.size());
+    // Made once with room for the text of any chunk's stream, so that a buffer that goes round is not
+    // allocated again for a larger chunk than the one before.
+    const auto chunkSize = static_cast<std::size_t>(std::max<std::int64_t>(chunk.chunkSize, 0));
+    const std::size_t room =
+        std::max(out.size, platform::Base64LinesLength(chunkSize + chunkSize / 8 + kStreamSlack));
+    if (out.buffer.size() < room) {
+        out.buffer.resize(room);
+    }
+    platform::EncodeBase64LinesTo(compressed, out.buffer.data());
+    out.version = before && before == after ? before : std::nullopt;
+    return true;
+}
 
 }  // namespace
 
-ChunkEncoder::ChunkEncoder() : thread_([this] { Run(); }) {}
+ChunkEncoder::ChunkEncoder(unsigned threads) : window_(std::max(1u, threads)) {
+    threads_.reserve(window_);
+    for (std::size_t i = 0; i < window_; ++i) {
+        threads_.emplace_back([this] { Run(); });
+    }
+}
 
 ChunkEncoder::~ChunkEncoder() {
     {
@@ -19,41 +65,57 @@ ChunkEncoder::~ChunkEncoder() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+}
+
+unsigned ChunkEncoder::DefaultThreadCount() {
+    return std::clamp(platform::UsableProcessorCount(), 2u, kMostThreads);
 }
 
 void ChunkEncoder::Prepare(const std::string& path, const ChunkSpec& chunk) {
     {
         const std::lock_guard lock(mutex_);
-        if (wanted_ && wanted_->path == path && wanted_->chunk == chunk) {
+        const bool underWay = std::any_of(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+            return slot.path == path && slot.chunk == chunk;
+        });
+        if (underWay) {
             return;
         }
-        RequestLocked(path, chunk);
+        RestartLocked(path, chunk);
     }
     changed_.notify_all();
 }
 
 std::optional<CompressedChunk> ChunkEncoder::Take(const std::string& path, const ChunkSpec& chunk) {
     std::unique_lock lock(mutex_);
-    if (!wanted_ || wanted_->path != path || wanted_->chunk != chunk) {
-        RequestLocked(path, chunk);
+    const auto match = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+        return slot.path == path && slot.chunk == chunk;
+    });
+    if (match == slots_.end()) {
+        RestartLocked(path, chunk);
+        changed_.notify_all();
+    } else {
+        for (auto slot = slots_.begin(); slot != match; ++slot) {
+            DropSlotLocked(*slot);
+        }
+        slots_.erase(slots_.begin(), match);
     }
-    if (!started_ && !compressing_) {
-        // The thread has not picked it up yet: compressing it here beats waiting for the thread's turn.
-        started_ = true;
-        compressing_ = true;
-        CompressedChunk out = SpareBufferLocked();
+    const std::uint64_t number = slots_.front().number;
+    // A Cancel or Prepare meanwhile may drop the slot: it is then encoded afresh here.
+    changed_.wait(lock, [&] {
+        return slots_.empty() || slots_.front().number != number || slots_.front().state == SlotState::Done;
+    });
+    if (slots_.empty() || slots_.front().number != number) {
         lock.unlock();
-        const std::optional<std::size_t> size = Compress(path, chunk, out);
-        lock.lock();
-        compressing_ = false;
-        FinishLocked(size, std::move(out));
+        return Take(path, chunk);
     }
-    changed_.wait(lock, [this] { return done_; });
-    std::optional<CompressedChunk> result = std::exchange(result_, std::nullopt);
-    wanted_.reset();
-    started_ = false;
-    done_ = false;
+    std::optional<CompressedChunk> result = std::move(slots_.front().result);
+    slots_.pop_front();
+    FillLocked();
+    lock.unlock();
+    changed_.notify_all();
     return result;
 }
 
@@ -64,14 +126,37 @@ void ChunkEncoder::Recycle(CompressedChunk chunk) {
     spare_.push_back(std::move(chunk));
 }
 
-void ChunkEncoder::RequestLocked(const std::string& path, const ChunkSpec& chunk) {
-    if (result_) {
-        spare_.push_back(std::move(*result_));
-        result_.reset();
+void ChunkEncoder::Cancel() {
+    const std::lock_guard lock(mutex_);
+    for (Slot& slot : slots_) {
+        DropSlotLocked(slot);
     }
-    wanted_ = Job{path, chunk, ++jobs_};
-    started_ = false;
-    done_ = false;
+    slots_.clear();
+}
+
+void ChunkEncoder::RestartLocked(const std::string& path, const ChunkSpec& chunk) {
+    for (Slot& slot : slots_) {
+        DropSlotLocked(slot);
+    }
+    slots_.clear();
+    slots_.push_back({path, chunk, ++jobs_, SlotState::Waiting, std::nullopt});
+    FillLocked();
+}
+
+void ChunkEncoder::FillLocked() {
+    while (!slots_.empty() && slots_.size() < window_ &&
+           slots_.back().chunk.chunkIdx < slots_.back().chunk.chunksTotal) {
+        Slot next{slots_.back().path, slots_.back().chunk, ++jobs_, SlotState::Waiting, std::nullopt};
+        ++next.chunk.chunkIdx;
+        slots_.push_back(std::move(next));
+    }
+}
+
+void ChunkEncoder::DropSlotLocked(Slot& slot) {
+    if (slot.result) {
+        spare_.push_back(std::move(*slot.result));
+        slot.result.reset();
+    }
 }
 
 CompressedChunk ChunkEncoder::SpareBufferLocked() {
@@ -83,52 +168,40 @@ CompressedChunk ChunkEncoder::SpareBufferLocked() {
     return spare;
 }
 
-std::optional<std::size_t> ChunkEncoder::Compress(const std::string& path, const ChunkSpec& chunk,
-                                                  CompressedChunk& out) {
-    if (piece_.empty()) {
-        piece_.resize(kPieceBytes);
-    }
-    // Looked at before and after: bytes read while the file was being written belong to no one version.
-    const std::optional<platform::FileVersion> before = platform::ReadFileVersion(path);
-    const std::optional<std::size_t> size = CompressChunk(path, chunk, deflater_, out.buffer, piece_);
-    const std::optional<platform::FileVersion> after = platform::ReadFileVersion(path);
-    out.version = before && before == after ? before : std::nullopt;
-    return size;
-}
-
-void ChunkEncoder::FinishLocked(std::optional<std::size_t> size, CompressedChunk out) {
-    if (size) {
-        out.size = *size;
-        result_ = std::move(out);
-    } else {
-        spare_.push_back(std::move(out));
-    }
-    done_ = true;
-    changed_.notify_all();
-}
-
 void ChunkEncoder::Run() {
+    Scratch scratch;
     std::unique_lock lock(mutex_);
+    const auto waiting = [this] {
+        return std::find_if(slots_.begin(), slots_.end(),
+                            [](const Slot& slot) { return slot.state == SlotState::Waiting; });
+    };
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || (wanted_ && !started_ && !compressing_); });
+        changed_.wait(lock, [&] { return stopping_ || waiting() != slots_.end(); });
         if (stopping_) {
             return;
         }
-        const Job job = *wanted_;
-        started_ = true;
-        compressing_ = true;
+        Slot& slot = *waiting();
+        slot.state = SlotState::Running;
+        const std::string path = slot.path;
+        const ChunkSpec chunk = slot.chunk;
+        const std::uint64_t number = slot.number;
         CompressedChunk out = SpareBufferLocked();
         lock.unlock();
-        const std::optional<std::size_t> size = Compress(job.path, job.chunk, out);
+        const bool encoded = Encode(path, chunk, scratch, out);
         lock.lock();
-        compressing_ = false;
-        if (!wanted_ || wanted_->number != job.number) {
-            // Asked for something else meanwhile: the next round takes that up.
+        const auto mine = std::find_if(slots_.begin(), slots_.end(),
+                                       [&](const Slot& candidate) { return candidate.number == number; });
+        if (mine == slots_.end() || !encoded) {
+            // Dropped meanwhile, or nothing to send: the buffer serves the next chunk.
+            out.size = 0;
             spare_.push_back(std::move(out));
-            changed_.notify_all();
-            continue;
+        } else {
+            mine->result = std::move(out);
         }
-        FinishLocked(size, std::move(out));
+        if (mine != slots_.end()) {
+            mine->state = SlotState::Done;
+        }
+        changed_.notify_all();
     }
 }
 

@@ -1,9 +1,10 @@
-// The upload's encoder thread: compresses the next chunk while the current one is sent, in reused buffers.
+// The upload's encoder pool: compresses and Base64-encodes the next chunks while the current one is sent.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,71 +12,70 @@
 #include <thread>
 #include <vector>
 
-#include "common/zlib_codec.h"
 #include "platform/file_version.h"
 #include "upload/upload_body.h"
 
 namespace pellwick::upload {
 
-// A chunk as one zlib stream at the fastest level, in a buffer that goes back to the encoder for reuse.
+// A chunk as the Base64 lines of one zlib stream, in a buffer that goes back to the encoder for reuse.
 struct CompressedChunk {
     std::string buffer;
     std::size_t size = 0;
     // The file's version while the chunk was read; none when it changed during the read.
     std::optional<platform::FileVersion> version;
 
-    std::string_view Bytes() const { return std::string_view(buffer).substr(0, size); }
+    std::string_view Text() const { return std::string_view(buffer).substr(0, size); }
 };
 
-// One chunk is compressed ahead at a time, so at most two buffers exist: the one being sent and the one
-// being filled. The destructor stops and joins the thread.
+// N threads (one per usable processor, at least 2, at most 8) work ahead on the next N chunks of a file and
+// hand them over in order. Memory is bounded by the pool: at most N encoded chunks wait, one more is being
+// sent, and each thread holds its chunk's compressed copy. The destructor stops and joins the threads.
 class ChunkEncoder {
   public:
-    ChunkEncoder();
+    explicit ChunkEncoder(unsigned threads = DefaultThreadCount());
     ~ChunkEncoder();
     ChunkEncoder(const ChunkEncoder&) = delete;
     ChunkEncoder& operator=(const ChunkEncoder&) = delete;
 
-    // Starts compressing this chunk, unless it is the one already under way; a chunk prepared before and
-    // not taken is dropped.
+    [[nodiscard]] static unsigned DefaultThreadCount();
+
+    // Works ahead from this chunk on through the file's next ones, unless it is already among those under
+    // way; chunks prepared before and not taken are dropped.
     void Prepare(const std::string& path, const ChunkSpec& chunk);
-    // The compressed chunk: the prepared one when it matches, otherwise compressed now, on the calling
-    // thread when the encoder's is not at it yet. None when the file cannot be read or was read short.
+    // The encoded chunk, once it is ready; the chunks prepared before it are dropped. None when the file
+    // cannot be read or was read short.
     std::optional<CompressedChunk> Take(const std::string& path, const ChunkSpec& chunk);
     // Hands a taken chunk's buffer back for the next chunks.
     void Recycle(CompressedChunk chunk);
+    // Drops the work ahead: each thread stops after the chunk it is at.
+    void Cancel();
 
   private:
-    struct Job {
+    enum class SlotState { Waiting, Running, Done };
+    struct Slot {
         std::string path;
         ChunkSpec chunk;
         // Told apart from an earlier request for the same chunk, whose result may be stale.
         std::uint64_t number = 0;
+        SlotState state = SlotState::Waiting;
+        std::optional<CompressedChunk> result;
     };
 
     void Run();
-    // Under the lock: a new job replaces the one asked for before.
-    void RequestLocked(const std::string& path, const ChunkSpec& chunk);
+    void RestartLocked(const std::string& path, const ChunkSpec& chunk);
+    // Queues the file's following chunks until the pool has as many as it has threads.
+    void FillLocked();
+    void DropSlotLocked(Slot& slot);
     CompressedChunk SpareBufferLocked();
-    // Whoever set compressing_ (the thread, or Take on the caller's thread) uses the deflater.
-    std::optional<std::size_t> Compress(const std::string& path, const ChunkSpec& chunk,
-                                        CompressedChunk& out);
-    void FinishLocked(std::optional<std::size_t> size, CompressedChunk out);
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Job> wanted_;
-    bool started_ = false;  // the wanted job is being compressed or done
-    bool done_ = false;
-    bool compressing_ = false;
-    std::optional<CompressedChunk> result_;
+    std::deque<Slot> slots_;
     std::vector<CompressedChunk> spare_;
     std::uint64_t jobs_ = 0;
     bool stopping_ = false;
-    // Used by one thread at a time: the one that set compressing_.
-    FastestDeflater deflater_;
-    std::string piece_;
-    std::thread thread_;
+    std::size_t window_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace pellwick::upload

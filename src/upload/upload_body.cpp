@@ -74,13 +74,13 @@ std::optional<std::size_t> CompressChunk(const std::string& path, const ChunkSpe
     }
 }
 
-Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view compressed) {
+Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view base64Lines) {
     std::vector<TVariable> fields;
     fields.reserve(request.size());
     for (const FormField& field : request) {
         fields.push_back({field.name, field.value});
     }
-    return Base64FieldBody(fields, "contents", compressed);
+    return Base64FieldBody(fields, "contents", base64Lines);
 }
 
 }  // namespace pellwick::upload

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/zlib_codec.h"
+#include "common/fast_deflater.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/request_body.h"
 
@@ -50,13 +50,13 @@ class ChunkReader {
 // The whole chunk at once. None when the file cannot be read; raises ShortChunkRead.
 std::optional<std::string> ReadChunk(const std::string& path, const ChunkSpec& chunk);
 
-// The chunk as one zlib stream (fastest level) written to the start of out, read through buffer; its
+// The chunk as one zlib stream (igzip's fastest level) written to the start of out, read through buffer; its
 // length. None on any failure, a short read included.
 std::optional<std::size_t> CompressChunk(const std::string& path, const ChunkSpec& chunk,
                                          FastestDeflater& deflater, std::string& out, std::string& buffer);
 
-// The body of the upload request: its fields, with "contents" the Base64 lines of the compressed chunk,
-// encoded as the body is sent. The compressed bytes must outlive the body.
-Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view compressed);
+// The body of the upload request: its fields, with "contents" the Base64 lines of the compressed chunk
+// (EncodeBase64Lines), which must outlive the body.
+Base64FieldBody UploadRequestBody(const AgentRequest& request, std::string_view base64Lines);
 
 }  // namespace pellwick::upload

@@ -147,6 +147,7 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
         context_.reporter.AddMessage(SentAgainText(localPath));
     }
     if (context_.flags.Cancelled()) {
+        encoder_.Cancel();
         return result;
     }
     if (trouble_ != LocalFileTrouble::None) {
@@ -352,7 +353,7 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     if (!force) {
         fields.lastFilestat = ExpectedStat(localPath, serverDir);
     }
-    const Base64FieldBody body = UploadRequestBody(UploadRequest(fields), compressed->Bytes());
+    const Base64FieldBody body = UploadRequestBody(UploadRequest(fields), compressed->Text());
 
     PrepareNextRequest(localPath);
     uploadPercentage_.store(0, std::memory_order_relaxed);

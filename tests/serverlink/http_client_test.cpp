@@ -277,7 +277,8 @@ TEST(HttpClientPieces, APreparedBodyIsSentAsItIsMadeWithItsProgress) {
         bytes[i] = static_cast<char>(i * 131 % 251);
     }
     const std::vector<TVariable> fields = {{"mode", "file_upload"}, {"contents", ""}, {"last", "1"}};
-    const Base64FieldBody body(fields, "contents", bytes);
+    const std::string lines = EncodeBase64Lines(bytes);
+    const Base64FieldBody body(fields, "contents", lines);
     LoopbackHttpServer server({{AgentReply("stored")}, {AgentReply("small")}});
     TWinHttpX client;
     std::vector<std::int64_t> positions;
@@ -293,7 +294,8 @@ TEST(HttpClientPieces, APreparedBodyIsSentAsItIsMadeWithItsProgress) {
     EXPECT_EQ(positions.front(), 32768);
 
     // A body of one piece is sent whole, without progress events, as a composed one is.
-    const Base64FieldBody small({{"contents", ""}}, "contents", "abc");
+    const std::string smallLines = EncodeBase64Lines("abc");
+    const Base64FieldBody small({{"contents", ""}}, "contents", smallLines);
     positions.clear();
     client.PostMultipartBody(server.Url(), small);
     EXPECT_EQ(client.ResponseText(), "small");

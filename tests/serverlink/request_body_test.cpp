@@ -48,7 +48,7 @@ TEST(Base64FieldBody, IsTheComposedBodyForEveryLineEnding) {
         std::vector<TVariable> composed = fields;
         composed[1]._value = EncodeBase64Lines(bytes);
         const std::string expected = ComposeMultipartBody(composed, {});
-        const Base64FieldBody body(fields, "contents", bytes);
+        const Base64FieldBody body(fields, "contents", composed[1]._value);
         ASSERT_EQ(body.Size(), static_cast<std::int64_t>(expected.size())) << c.name;
         for (const std::size_t piece :
              {std::size_t{1}, std::size_t{7}, std::size_t{65}, std::size_t{32768}}) {
@@ -60,9 +60,9 @@ TEST(Base64FieldBody, IsTheComposedBodyForEveryLineEnding) {
 TEST(Base64FieldBody, CopiesFromAnyPosition) {
     const std::string bytes = Bytes(1000);
     const std::vector<TVariable> fields = {{"contents", ""}, {"after", "x"}};
-    const std::string expected =
-        ComposeMultipartBody({{"contents", EncodeBase64Lines(bytes)}, {"after", "x"}}, {});
-    const Base64FieldBody body(fields, "contents", bytes);
+    const std::string lines = EncodeBase64Lines(bytes);
+    const std::string expected = ComposeMultipartBody({{"contents", lines}, {"after", "x"}}, {});
+    const Base64FieldBody body(fields, "contents", lines);
     for (const std::int64_t offset : {0, 1, 64, 65, 66, 130, 500, 1300}) {
         const std::size_t count = expected.size() - static_cast<std::size_t>(offset);
         std::string copy(count, '\0');

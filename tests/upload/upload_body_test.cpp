@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "common/zlib_codec.h"
+#include "platform/base64.h"
+#include "platform/process.h"
 #include "serverlink/form_body.h"
 #include "support/temp_folder.h"
 #include "upload/chunk_encoder.h"
 #include "upload/upload_body.h"
+#include "upload/upload_paths.h"
 
 namespace pellwick::upload {
 namespace {
@@ -44,6 +49,23 @@ UploadRequestFields ChunkFields() {
     return fields;
 }
 
+// The agent request builder's body.
+std::string Composed(const UploadRequestFields& fields) {
+    std::vector<TVariable> variables;
+    for (const FormField& field : UploadRequest(fields)) {
+        variables.push_back({field.name, field.value});
+    }
+    return ComposeMultipartBody(variables, {});
+}
+
+// What the agent gets from an encoded chunk: the Base64 lines decoded and inflated.
+std::optional<std::string> Contents(const CompressedChunk& chunk) {
+    std::string text(chunk.Text());
+    std::erase(text, '\r');
+    const std::optional<std::string> compressed = platform::DecodeBase64(text);
+    return compressed ? InflateZlib(*compressed) : std::nullopt;
+}
+
 TEST(UploadBody, CompressedChunkGivesTheBuildersBody) {
     testing::TempFolder folder;
     const std::string content = Bytes(1200000);
@@ -51,26 +73,17 @@ TEST(UploadBody, CompressedChunkGivesTheBuildersBody) {
     const ChunkSpec chunk{2, 5, 262144, 1200000};
 
     UploadRequestFields fields = ChunkFields();
-    fields.compressedBytes = DeflateZlibFastest(content.substr(262144, 262144));
-    const std::string expected = ComposeMultipartBody(
-        [&] {
-            std::vector<TVariable> variables;
-            for (const FormField& field : UploadRequest(fields)) {
-                variables.push_back({field.name, field.value});
-            }
-            return variables;
-        }(),
-        {});
-
     FastestDeflater deflater;
     std::string out;
     std::string buffer(4096, '\0');
     const std::optional<std::size_t> size = CompressChunk(path, chunk, deflater, out, buffer);
     ASSERT_TRUE(size.has_value());
-    fields.compressedBytes.clear();
-    const Base64FieldBody body =
-        UploadRequestBody(UploadRequest(fields), std::string_view(out).substr(0, *size));
-    EXPECT_TRUE(CopyAll(body) == expected);
+    // igzip's stream is not zlib's, so the builder's body is composed around the stream made here.
+    fields.compressedBytes = out.substr(0, *size);
+    EXPECT_EQ(InflateZlib(fields.compressedBytes), content.substr(262144, 262144));
+    const std::string lines = EncodeBase64Lines(fields.compressedBytes);
+    const Base64FieldBody body = UploadRequestBody(UploadRequest(ChunkFields()), lines);
+    EXPECT_TRUE(CopyAll(body) == Composed(fields));
 }
 
 TEST(UploadBody, ReadsTheWholeFileForOneRequestAndFailsShortReads) {
@@ -92,7 +105,7 @@ TEST(UploadBody, ReadsTheWholeFileForOneRequestAndFailsShortReads) {
     const std::optional<std::size_t> empty =
         CompressChunk(folder.WriteFile("empty", ""), {1, 0, 262144, 0}, deflater, out, buffer);
     ASSERT_TRUE(empty.has_value());
-    EXPECT_EQ(out.substr(0, *empty), DeflateZlibFastest(""));
+    EXPECT_EQ(InflateZlib(out.substr(0, *empty)), "");
 }
 
 TEST(ChunkEncoder, TakesThePreparedChunkOrCompressesTheOneAskedFor) {
@@ -104,10 +117,10 @@ TEST(ChunkEncoder, TakesThePreparedChunkOrCompressesTheOneAskedFor) {
     const ChunkSpec second{2, 3, 262144, 700000};
     const ChunkSpec whole{1, 1, 262144, 10};
 
-    ChunkEncoder encoder;
+    ChunkEncoder encoder(2);
     std::optional<CompressedChunk> taken = encoder.Take(big, first);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(InflateZlib(taken->Bytes()), content.substr(0, 262144));
+    EXPECT_EQ(Contents(*taken), content.substr(0, 262144));
     encoder.Prepare(big, second);
     std::set<const char*> buffers = {taken->buffer.data()};
     encoder.Recycle(std::move(*taken));
@@ -115,30 +128,111 @@ TEST(ChunkEncoder, TakesThePreparedChunkOrCompressesTheOneAskedFor) {
     // Asked for another chunk than the prepared one: that one is compressed instead.
     taken = encoder.Take(small, whole);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(InflateZlib(taken->Bytes()), "small file");
+    EXPECT_EQ(Contents(*taken), "small file");
     buffers.insert(taken->buffer.data());
     encoder.Recycle(std::move(*taken));
 
     encoder.Prepare(big, second);
     taken = encoder.Take(big, second);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(InflateZlib(taken->Bytes()), content.substr(262144, 262144));
+    EXPECT_EQ(Contents(*taken), content.substr(262144, 262144));
     buffers.insert(taken->buffer.data());
     encoder.Prepare(big, {3, 3, 262144, 700000});
     encoder.Recycle(std::move(*taken));
     taken = encoder.Take(big, {3, 3, 262144, 700000});
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(InflateZlib(taken->Bytes()), content.substr(524288));
+    EXPECT_EQ(Contents(*taken), content.substr(524288));
     buffers.insert(taken->buffer.data());
     encoder.Recycle(std::move(*taken));
-    EXPECT_LE(buffers.size(), 2u) << "buffers go round: one is sent while the next is filled";
+    EXPECT_LE(buffers.size(), 3u) << "buffers go round: one is sent while the pool's two are filled";
 
     // A file that shrank under the encoder fails its chunk; the encoder goes on with the next.
     std::filesystem::resize_file(big, 300000);
     EXPECT_FALSE(encoder.Take(big, {3, 3, 262144, 700000}).has_value());
     const std::optional<CompressedChunk> after = encoder.Take(small, whole);
     ASSERT_TRUE(after.has_value());
-    EXPECT_EQ(InflateZlib(after->Bytes()), "small file");
+    EXPECT_EQ(Contents(*after), "small file");
+}
+
+// What PHP's zlib, as the agent calls it, makes of an encoded chunk: none when it refuses it.
+std::optional<std::string> InflatedByPhp(const testing::TempFolder& folder, const CompressedChunk& chunk) {
+    const std::string body = folder.WriteFile("body.txt", std::string(chunk.Text()));
+    const std::string inflated = folder.Path() + "inflated.bin";
+    std::filesystem::remove(inflated);
+    std::string output;
+    const int exitCode =
+        platform::RunCommandCaptureOutput({"php", "-r",
+                                           "$b = gzuncompress(base64_decode(file_get_contents($argv[1])));"
+                                           "if ($b === false) { exit(2); } file_put_contents($argv[2], $b);",
+                                           body, inflated},
+                                          "", output);
+    if (exitCode != 0) {
+        ADD_FAILURE() << "php: " << exitCode << " " << output;
+        return std::nullopt;
+    }
+    std::ifstream in(inflated, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Random bytes and a run of one letter whose stream is that long: its Base64 lines end at a line's edge or
+// one group past it.
+std::optional<std::string> BytesCompressedTo(std::size_t streamLength) {
+    FastestDeflater deflater;
+    std::string out;
+    for (std::size_t size = 1; size < 100; ++size) {
+        for (std::size_t run = 0; run < 40; ++run) {
+            const std::string bytes = Bytes(size) + std::string(run, 'a');
+            if (!deflater.Begin(bytes.size(), out) || !deflater.Add(bytes)) {
+                return std::nullopt;
+            }
+            if (deflater.Finish() == streamLength) {
+                return bytes;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ChunkEncoder, EveryChunkItEncodesInflatesInPhpToItsBytes) {
+    testing::TempFolder folder;
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::int64_t chunkSize;
+    };
+    std::vector<Case> cases = {
+        {"random in three chunks", Bytes(700000), 262144},
+        {"text in five chunks", std::string(), 262144},
+        {"empty", "", 262144},
+    };
+    for (int i = 0; static_cast<std::int64_t>(cases[1].bytes.size()) < 1200000; ++i) {
+        cases[1].bytes += "<tr><td>" + std::to_string(i * 7919 % 10007) + "</td></tr>\r\n";
+    }
+    // 46, 47 and 48 bytes of stream give exactly 64 characters and their CR; 49 bytes one group more.
+    const std::size_t streamLengths[] = {46, 47, 48, 49};
+    for (const std::size_t streamLength : streamLengths) {
+        const std::optional<std::string> bytes = BytesCompressedTo(streamLength);
+        ASSERT_TRUE(bytes.has_value()) << "no input compresses to " << streamLength << " bytes";
+        cases.push_back({"stream of " + std::to_string(streamLength) + " bytes", *bytes, 262144});
+    }
+    ChunkEncoder encoder(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.WriteFile("file.bin", c.bytes);
+        const auto size = static_cast<std::int64_t>(c.bytes.size());
+        const int total = ChunksTotal(size, c.chunkSize);
+        encoder.Prepare(path, {1, total, c.chunkSize, size});
+        // An empty file is one request too.
+        for (int idx = 1; idx <= std::max(total, 1); ++idx) {
+            std::optional<CompressedChunk> chunk = encoder.Take(path, {idx, total, c.chunkSize, size});
+            ASSERT_TRUE(chunk.has_value()) << "chunk " << idx;
+            const std::int64_t from = total < 2 ? 0 : (idx - 1) * c.chunkSize;
+            const std::string expected =
+                c.bytes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(c.chunkSize));
+            EXPECT_TRUE(InflatedByPhp(folder, *chunk) == expected) << "chunk " << idx;
+            encoder.Recycle(std::move(*chunk));
+        }
+    }
 }
 
 }  // namespace
