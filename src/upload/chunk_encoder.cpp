@@ -16,7 +16,7 @@ constexpr std::size_t kPieceBytes = 32768;
 // What a stream may hold beyond an eighth more than its chunk: the zlib header, trailer and block headers.
 constexpr std::size_t kStreamSlack = 2048;
 // More threads than this outrun any connection the upload sends on.
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 4;
 
 // What one thread reuses from chunk to chunk.
 struct Scratch {

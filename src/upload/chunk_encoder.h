@@ -27,7 +27,7 @@ struct CompressedChunk {
     std::string_view Text() const { return std::string_view(buffer).substr(0, size); }
 };
 
-// N threads (one per usable processor, at least 2, at most 8) work ahead on the next N chunks of a file and
+// N threads (one per usable processor, at least 2, at most 4) work ahead on the next N chunks of a file and
 // hand them over in order. Memory is bounded by the pool: at most N encoded chunks wait, one more is being
 // sent, and each thread holds its chunk's compressed copy. The destructor stops and joins the threads.
 class ChunkEncoder {
