@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "common/number_format.h"
 #include "common/zlib_codec.h"
+#include "platform/processor_count.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
 #include "serverlink/agent_script.h"
@@ -26,6 +27,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
+#include "upload/chunk_encoder.h"
 #include "upload/upload_body.h"
 #include "upload/upload_paths.h"
 #include "upload/upload_worker.h"
@@ -250,14 +252,18 @@ bool BenchBigFile(const BenchSite& bench) {
         chunkBody = std::max(chunkBody, static_cast<std::int64_t>(body.size()));
     }
 
-    // What the transfer must do beyond the floor: read, compress and encode every chunk, here on one thread.
+    // What the transfer must do beyond the floor: read, compress and encode every chunk, here on one of
+    // the encoder's threads.
     const auto encodeStart = Clock::now();
     const std::int64_t bigSize = FileSizeOrZero(big);
     const int bigChunks = upload::ChunksTotal(bigSize, upload::kDefaultChunkSize);
+    upload::ChunkEncoder encoder(1);
     for (int idx = 1; idx <= bigChunks; ++idx) {
-        const std::optional<std::string> bytes =
-            upload::ReadChunk(big, {idx, bigChunks, upload::kDefaultChunkSize, bigSize});
-        (void)EncodeBase64Lines(DeflateZlibFastest(*bytes));
+        std::optional<upload::CompressedChunk> chunk =
+            encoder.Take(big, {idx, bigChunks, upload::kDefaultChunkSize, bigSize});
+        if (chunk) {
+            encoder.Recycle(std::move(*chunk));
+        }
     }
     const double encodeSeconds = SecondsSince(encodeStart);
 
@@ -270,8 +276,11 @@ bool BenchBigFile(const BenchSite& bench) {
     const double mb = static_cast<double>(kBigFileBytes) / 1e6;
     const double programMbs = mb / bigRun.seconds;
     const double floorMbs = mb / bigFloor;
-    std::printf("100 MB file (half HTML, half random), nginx + php-fpm, chunks of %d bytes\n",
-                upload::kDefaultChunkSize);
+    std::printf(
+        "100 MB file (half HTML, half random), nginx + php-fpm, chunks of %d bytes, %u processors, "
+        "%u encoder threads\n",
+        upload::kDefaultChunkSize, platform::UsableProcessorCount(),
+        upload::ChunkEncoder::DefaultThreadCount());
     std::printf("  program: %7.1f MB/s  (%.2f s, server copy %s)\n", programMbs, bigRun.seconds,
                 bigOk ? "identical" : "DIFFERENT");
     std::printf("  floor:   %7.1f MB/s  (%.2f s, %zu bodies by libcurl, %s)\n", floorMbs, bigFloor,
