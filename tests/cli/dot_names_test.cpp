@@ -2,32 +2,22 @@
 // with the real agent, and the names that no side shows; on every test server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/project_secrets.h"
-#include "app/project_settings.h"
-#include "app/project_store_config.h"
-#include "app/property_registry.h"
-#include "app/property_store.h"
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "common/compared_names.h"
 #include "common/text.h"
 #include "core/snapshot_agent.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/script_version.h"
 #include "support/agent_server.h"
-#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
@@ -35,34 +25,10 @@
 namespace pellwick::cli {
 namespace {
 
+using testing::CliRun;
+using testing::ReadFileBytes;
 using testing::WebServerKind;
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const std::string& path, const std::string& bytes, std::time_t modified) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    std::filesystem::last_write_time(
-        path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(modified)));
-}
-
-// The hours the server's clock (PHP runs in UTC) is ahead of the local one, so that the snapshot's times
-// are local times and equal times make identical pairs in every season.
-double ServerAheadHours() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return -static_cast<double>(local.tm_gmtoff) / 3600.0;
-}
+using testing::WriteFileBytes;
 
 // The agent as it was before it listed dot-names: 1.0.0.29 left out every name beginning with ".".
 std::string AgentBeforeDotNames(const std::string& script) {
@@ -80,52 +46,32 @@ class DotNamesTest : public ::testing::TestWithParam<WebServerKind> {
         server_ = std::make_unique<testing::AgentServer>(GetParam(), script);
         remoteRoot_ = server_->WebRoot() + "site/";
         std::filesystem::create_directories(remoteRoot_);
-        WriteProject();
+        testing::WriteAgentProject(
+            data_, project_,
+            {local_.Path(), remoteRoot_, server_->Url(), "dots", "ENC-5EC2", testing::ServerAheadHours()});
     }
     std::string AgentScript() const {
         return *ConfigureAgentScript(EmbeddedAgentScript(), "dots", "ENC-5EC2");
     }
 
-    void WriteProject() {
-        app::ProjectSettings settings;
-        app::PropertyRegistry registry;
-        app::RegisterProjectSettings(settings, registry);
-        app::PropertyStoreHooks hooks;
-        testing::RecordingUi ui;
-        const Context context = testing::MakeTestContext(data_, ui);
-        app::UseProjectSecrets(hooks, context);
-        app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
-        app::ProjectSettingsSetProjectDefaultValues(settings);
-        settings.localRootDirectory = local_.Path();
-        settings.remoteRootDirectory = remoteRoot_;
-        settings.applicationUrl = server_->Url();
-        settings.ftpUsername = "dots";
-        settings.ftpPassword = "ENC-5EC2";
-        settings.serverTimeAheadBy = ServerAheadHours();
-        settings.connectMethod = app::kConnectHttp;
-        store.WritePropertyFile(data_.Path() + project_ + ".synch");
-    }
-
     // Both sides: identical pairs, a modified pair, and the names that no side shows, on each side.
     void WriteTrees() {
         for (const std::string& root : {remoteRoot_, local_.Path()}) {
-            Write(root + ".user.ini", "memory_limit=1G", kWhen);
-            Write(root + ".well-known/x", "proof", kWhen);
-            Write(root + "index.html", "<h1>home</h1>", kWhen);
+            WriteFileBytes(root + ".user.ini", "memory_limit=1G", kWhen);
+            WriteFileBytes(root + ".well-known/x", "proof", kWhen);
+            WriteFileBytes(root + "index.html", "<h1>home</h1>", kWhen);
             for (const char* leftOut :
                  {".git/HEAD", ".svn/entries", ".hg/store", ".pellwick-parts/p", ".pellwick-parts-3f9a0c/p",
                   "--old.txt", "uploaded_images/a.jpg", "jpg_icons/i.png"}) {
-                Write(root + leftOut, "left out", kWhen);
+                WriteFileBytes(root + leftOut, "left out", kWhen);
             }
         }
-        Write(remoteRoot_ + ".htaccess", "Deny from all", kOld);
-        Write(local_.Path() + ".htaccess", "Options -Indexes", kWhen);
+        WriteFileBytes(remoteRoot_ + ".htaccess", "Deny from all", kOld);
+        WriteFileBytes(local_.Path() + ".htaccess", "Options -Indexes", kWhen);
     }
 
     CliRun Run(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data_), out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, testing::TestFolders(data_));
     }
 
     // "status path" of every comparison row.
@@ -184,19 +130,20 @@ TEST_P(DotNamesTest, TheAgentsSnapshotKeepsExactlyTheNamesTheProgramCompares) {
                                          "jpg_icons.txt",
                                          "server_files"};
     for (const std::string& name : names) {
-        Write(remoteRoot_ + "files/" + name, "f", kWhen);
-        Write(remoteRoot_ + "folders/" + name + "/f", "f", kWhen);
+        WriteFileBytes(remoteRoot_ + "files/" + name, "f", kWhen);
+        WriteFileBytes(remoteRoot_ + "folders/" + name + "/f", "f", kWhen);
     }
     ASSERT_EQ(Run({"snapshot", project_}).code, kExitDone);
     const std::string snapshotFn = data_.Path() + project_ + ".snapshot";
-    const std::string snapshot = Read(snapshotFn);
+    const std::string snapshot = ReadFileBytes(snapshotFn);
     for (const std::string& name : names) {
         const bool listed = !IsLeftOutName(name);
         EXPECT_EQ(snapshot.find("\r\n" + name + "|1|") != std::string::npos, listed) << "file " << name;
         EXPECT_EQ(snapshot.find("|" + remoteRoot_ + "folders/" + name + "/\r\n") != std::string::npos, listed)
             << "folder " << name;
     }
-    EXPECT_EQ(Read(SnapshotAgentFn(snapshotFn)), "\xEF\xBB\xBF" + std::string(kAgentScriptVersion) + "\r\n");
+    EXPECT_EQ(ReadFileBytes(SnapshotAgentFn(snapshotFn)),
+              "\xEF\xBB\xBF" + std::string(kAgentScriptVersion) + "\r\n");
 }
 
 TEST_P(DotNamesTest, DotNamesAreComparedQueuedDownloadedAndGuardedByTheConflictCheck) {
@@ -209,23 +156,23 @@ TEST_P(DotNamesTest, DotNamesAreComparedQueuedDownloadedAndGuardedByTheConflictC
     const CliRun download = Run({"download-all", project_});
     ASSERT_EQ(download.code, kExitDone) << download.err;
     EXPECT_EQ(download.out, "4 done, 0 skipped, 0 failed\n");
-    EXPECT_EQ(Read(local_.Path() + "server_files/.htaccess"), "Deny from all");
-    EXPECT_EQ(Read(local_.Path() + "server_files/.well-known/x"), "proof");
+    EXPECT_EQ(ReadFileBytes(local_.Path() + "server_files/.htaccess"), "Deny from all");
+    EXPECT_EQ(ReadFileBytes(local_.Path() + "server_files/.well-known/x"), "proof");
     EXPECT_FALSE(std::filesystem::exists(local_.Path() + "server_files/.git"));
     EXPECT_EQ(CompareRows(), kComparedRows) << "the downloads are not part of the comparison";
     EXPECT_EQ(QueuePaths().count("server_files/.htaccess"), 0u);
 
     const CliRun first = Run({"--yes", "upload", project_});
     ASSERT_EQ(first.code, 0) << first.out << first.err;
-    EXPECT_EQ(Read(remoteRoot_ + ".htaccess"), "Options -Indexes");
-    Write(remoteRoot_ + ".htaccess", "Deny from all, edited on the server", std::time(nullptr));
-    Write(local_.Path() + ".htaccess", "Options -Indexes +FollowSymLinks", std::time(nullptr) + 5);
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + ".htaccess"), "Options -Indexes");
+    WriteFileBytes(remoteRoot_ + ".htaccess", "Deny from all, edited on the server", std::time(nullptr));
+    WriteFileBytes(local_.Path() + ".htaccess", "Options -Indexes +FollowSymLinks", std::time(nullptr) + 5);
     const CliRun conflict = Run({"--yes", "upload", project_, "--on-conflict", "cancel"});
     EXPECT_EQ(conflict.code, 1) << conflict.out << conflict.err;
     EXPECT_NE((conflict.out + conflict.err).find("Conflict Detected. Could not upload file. (2)"),
               std::string::npos)
         << conflict.out << conflict.err;
-    EXPECT_EQ(Read(remoteRoot_ + ".htaccess"), "Deny from all, edited on the server");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + ".htaccess"), "Deny from all, edited on the server");
 }
 
 // A snapshot of an agent that could not list dot-names: the local ones are hidden, not called local-only.
@@ -236,7 +183,7 @@ TEST_P(DotNamesTest, AnOlderAgentsSnapshotHidesTheLocalDotNames) {
     StartServer(older);
     WriteTrees();
     ASSERT_EQ(Run({"snapshot", project_}).code, kExitDone);
-    EXPECT_EQ(Read(SnapshotAgentFn(data_.Path() + project_ + ".snapshot")),
+    EXPECT_EQ(ReadFileBytes(SnapshotAgentFn(data_.Path() + project_ + ".snapshot")),
               "\xEF\xBB\xBF"
               "1.0.0.29\r\n");
     EXPECT_EQ(CompareRows(), (std::map<std::string, std::string>{{"index.html", "identical"}}));

@@ -5,20 +5,19 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/download_mutex.h"
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "common/date_time.h"
 #include "common/named_mutex.h"
 #include "platform/local_time.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/http_client.h"
 #include "serverlink/loopback_http_server.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/holding_child.h"
 #include "support/scoped_env.h"
@@ -28,11 +27,9 @@
 namespace pellwick::cli {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using testing::CliRun;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 class RemoteCommandsTest : public ::testing::Test {
   protected:
@@ -41,34 +38,17 @@ class RemoteCommandsTest : public ::testing::Test {
                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
           site(server.BaseFolder() + "site/") {
         std::filesystem::create_directories(local.Path());
-        Write(site + "index.php", "server index");
-        Write(site + "sub/page.txt", "page");
+        WriteFileBytes(site + "index.php", "server index");
+        WriteFileBytes(site + "sub/page.txt", "page");
         WriteProject(project, server.Url());
     }
 
     void WriteProject(const std::string& name, const std::string& agentUrl) const {
-        data.WriteFile(name + ".synch",
-                       "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
-                           "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
-                           "\r\n[edApplicationURL.Text]\r\n>" + agentUrl +
-                           "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                           "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+        data.WriteFile(name + ".synch", testing::AgentProjectFileWithoutCode(local.Path(), site, agentUrl));
     }
 
-    static void Write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     CliRun Run(const std::vector<std::string>& args) const {
-        std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data), out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, testing::TestFolders(data));
     }
 
     // The project lock is machine-wide, so tests that run side by side each need a name of their own.
@@ -92,7 +72,7 @@ TEST_F(RemoteCommandsTest, SnapshotStoresTheProjectsSnapshot) {
     const CliRun text = Run({"snapshot", project});
     ASSERT_EQ(text.code, kExitDone) << text.err;
     EXPECT_EQ(text.out, data.Path() + project + ".snapshot\n");
-    EXPECT_NE(Read(data.Path() + project + ".snapshot").find("index.php|12|"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(data.Path() + project + ".snapshot").find("index.php|12|"), std::string::npos);
 }
 
 TEST_F(RemoteCommandsTest, SnapshotWaitsWhileAnotherRunHoldsTheDownloadMutex) {
@@ -196,11 +176,11 @@ TEST_F(RemoteCommandsTest, SnapshotAndDownloadAllGiveUpAfterLockWaitNamingTheHol
 TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder) {
     const CliRun run = Run({"download", project, "sub/page.txt", "--to", local.Path() + "copy.txt"});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(Read(local.Path() + "copy.txt"), "page");
+    EXPECT_EQ(ReadFileBytes(local.Path() + "copy.txt"), "page");
 
     const CliRun plain = Run({"download", project, "sub/page.txt"});
     ASSERT_EQ(plain.code, 0) << plain.err;
-    EXPECT_EQ(Read(local.Path() + "server_files/sub/page.txt"), "page");
+    EXPECT_EQ(ReadFileBytes(local.Path() + "server_files/sub/page.txt"), "page");
 
     const CliRun json = Run({"download", project, "index.php", "--json"});
     ASSERT_EQ(json.code, kExitDone) << json.err;
@@ -216,12 +196,12 @@ TEST_F(RemoteCommandsTest, DownloadFetchesOneFileAndRefusesAPathOutsideItsFolder
 
 TEST_F(RemoteCommandsTest, DownloadAllFetchesTheServerFilesOfTheComparison) {
     ASSERT_EQ(Run({"snapshot", project}).code, 0);
-    Write(local.Path() + "all/index.php", "same length!");  // as long as the server's, other bytes
+    WriteFileBytes(local.Path() + "all/index.php", "same length!");  // as long as the server's, other bytes
     const CliRun run = Run({"download-all", project, "--to", local.Path() + "all", "--skip-same-size"});
     ASSERT_EQ(run.code, kExitDone) << run.err;
     EXPECT_EQ(run.out, "1 done, 1 skipped, 0 failed\n");
-    EXPECT_EQ(Read(local.Path() + "all/index.php"), "same length!");
-    EXPECT_EQ(Read(local.Path() + "all/sub/page.txt"), "page");
+    EXPECT_EQ(ReadFileBytes(local.Path() + "all/index.php"), "same length!");
+    EXPECT_EQ(ReadFileBytes(local.Path() + "all/sub/page.txt"), "page");
     const CliRun again =
         Run({"download-all", project, "--to", local.Path() + "all", "--skip-same-size", "--json"});
     ASSERT_EQ(again.code, kExitDone) << again.err;
@@ -281,7 +261,7 @@ TEST_F(RemoteCommandsTest, MasksThatMatchNoServerFileAreRefusedBeforeAnyQuestion
     const CliRun some = Run({"download-all", project, "*.txt", "--to", local.Path() + "some"});
     ASSERT_EQ(some.code, kExitDone) << some.err;
     EXPECT_EQ(some.out, "1 done, 0 skipped, 0 failed\n");
-    EXPECT_EQ(Read(local.Path() + "some/sub/page.txt"), "page");
+    EXPECT_EQ(ReadFileBytes(local.Path() + "some/sub/page.txt"), "page");
     EXPECT_FALSE(std::filesystem::exists(local.Path() + "some/index.php"));
 }
 
@@ -289,7 +269,7 @@ TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
     const CliRun run = Run({"rename-remote", project, "sub/page.txt", "renamed.txt"});
     ASSERT_EQ(run.code, kExitDone) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Read(site + "sub/renamed.txt"), "page");
+    EXPECT_EQ(ReadFileBytes(site + "sub/renamed.txt"), "page");
     const CliRun escaping = Run({"rename-remote", project, "sub/renamed.txt", "../up.txt"});
     EXPECT_EQ(escaping.code, kExitUsage);
     EXPECT_NE(escaping.err.find("NEW-NAME is a bare file name: ../up.txt"), std::string::npos)
@@ -304,12 +284,12 @@ TEST_F(RemoteCommandsTest, RenameRemoteRenamesInTheSameFolder) {
 }
 
 TEST_F(RemoteCommandsTest, VerifyListsTheSameSizePairsThatDiffer) {
-    Write(site + "same.txt", "same bytes");
-    Write(site + "sub/differs.txt", "server!");
-    Write(site + "other-size.txt", "short");
-    Write(local.Path() + "same.txt", "same bytes");
-    Write(local.Path() + "sub/differs.txt", "local!!");
-    Write(local.Path() + "other-size.txt", "much longer");
+    WriteFileBytes(site + "same.txt", "same bytes");
+    WriteFileBytes(site + "sub/differs.txt", "server!");
+    WriteFileBytes(site + "other-size.txt", "short");
+    WriteFileBytes(local.Path() + "same.txt", "same bytes");
+    WriteFileBytes(local.Path() + "sub/differs.txt", "local!!");
+    WriteFileBytes(local.Path() + "other-size.txt", "much longer");
     ASSERT_EQ(Run({"snapshot", project}).code, kExitDone);
 
     const CliRun run = Run({"verify", project});

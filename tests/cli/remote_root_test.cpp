@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/script_version.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/stopped_agent.h"
 #include "support/temp_folder.h"
@@ -20,13 +20,10 @@
 namespace pellwick::cli {
 namespace {
 
+using testing::CliRun;
+using testing::ReadFileBytes;
 using testing::WebServerKind;
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using testing::WriteFileBytes;
 
 constexpr std::string_view kDate = "|7|2024-01-01 00:00:00|2024-01-01 00:00:00|0";
 const std::string kOldSnapshot = "\xEF\xBB\xBF|files.v2|\r\n";
@@ -45,18 +42,14 @@ class RemoteRootTest : public ::testing::TestWithParam<WebServerKind> {
           site(server.BaseFolder() + "site/"),
           outside(server.BaseFolder() + "outside.txt") {
         std::filesystem::create_directories(local.Path());
-        Write(site + "index.php", "server index");
-        Write(outside, "outside");
+        WriteFileBytes(site + "index.php", "server index");
+        WriteFileBytes(outside, "outside");
         WriteProject(server.Url());
     }
 
     void WriteProject(const std::string& agentUrl) {
         data.WriteFile(project + ".synch",
-                       "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
-                           "\r\n[edRemoteRootDirectory.Text]\r\n>" + site +
-                           "\r\n[edApplicationURL.Text]\r\n>" + agentUrl +
-                           "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                           "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+                       testing::AgentProjectFileWithoutCode(local.Path(), site, agentUrl));
     }
     // A stand-in for the agent beside it that answers every request with these lines after its version.
     void AnswerWith(const std::string& name, const std::vector<std::string>& lines) {
@@ -77,20 +70,8 @@ class RemoteRootTest : public ::testing::TestWithParam<WebServerKind> {
     }
     std::string SnapshotFn() const { return data.Path() + project + ".snapshot"; }
 
-    static void Write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     CliRun Run(const std::vector<std::string>& args) const {
-        std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data), out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, testing::TestFolders(data));
     }
 
     testing::AgentServer server;
@@ -133,8 +114,8 @@ TEST_P(RemoteRootTest, DeleteRemoteRefusesASnapshotNamingFilesOutsideTheRoot) {
          "the folder \"" + base + outsideRoot},
     };
     for (const HostileSnapshot& c : cases) {
-        Write(site + "index.php", "server index");
-        Write(outside, "outside");
+        WriteFileBytes(site + "index.php", "server index");
+        WriteFileBytes(outside, "outside");
         StoreSnapshot(c.lines);
         const CliRun run = Run({"delete-remote", project, "--yes"});
         EXPECT_EQ(run.code, kExitFailed) << c.name << ": " << run.err;
@@ -142,7 +123,7 @@ TEST_P(RemoteRootTest, DeleteRemoteRefusesASnapshotNamingFilesOutsideTheRoot) {
         EXPECT_NE(run.err.find("is damaged at line " + std::to_string(c.line) + ": " + c.reason),
                   std::string::npos)
             << c.name << ": " << run.err;
-        EXPECT_EQ(Read(outside), "outside") << c.name;
+        EXPECT_EQ(ReadFileBytes(outside), "outside") << c.name;
         EXPECT_TRUE(std::filesystem::exists(site + "index.php")) << c.name << ": nothing at all is deleted";
     }
 }
@@ -160,8 +141,8 @@ TEST_P(RemoteRootTest, SnapshotRefusesAReplyNamingAFileOutsideTheRootAndKeepsThe
                            "; the stored snapshot was kept."),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(Read(SnapshotFn()), kOldSnapshot);
-    EXPECT_EQ(Read(outside), "outside");
+    EXPECT_EQ(ReadFileBytes(SnapshotFn()), kOldSnapshot);
+    EXPECT_EQ(ReadFileBytes(outside), "outside");
 }
 
 // Paths given on the command line go through the same check as those of a snapshot.
@@ -172,7 +153,7 @@ TEST_P(RemoteRootTest, CommandsRefuseAServerPathOutsideTheRootBeforeAnyRequest) 
     const CliRun rename = Run({"rename-remote", project, "../outside.txt", "moved.txt"});
     EXPECT_EQ(rename.code, kExitFailed) << rename.err;
     EXPECT_NE(rename.err.find(refusal), std::string::npos) << rename.err;
-    EXPECT_EQ(Read(outside), "outside");
+    EXPECT_EQ(ReadFileBytes(outside), "outside");
     EXPECT_FALSE(std::filesystem::exists(server.BaseFolder() + "moved.txt"));
 
     const CliRun download = Run({"download", project, "../outside.txt", "--to", local.Path() + "copy.txt"});
@@ -204,13 +185,13 @@ TEST_P(RemoteRootTest, SnapshotRefusesAReplyWithoutItsSnapshotAndKeepsTheOldOne)
     int script = 0;
     for (const PartialReply& c : cases) {
         StoreSnapshot({"|files.v2|", "|" + site, "index.php|12|2024-01-01 00:00:00|2024-01-01 00:00:00|0"});
-        const std::string before = Read(SnapshotFn());
+        const std::string before = ReadFileBytes(SnapshotFn());
         AnswerWith("partial" + std::to_string(++script) + ".php", c.lines);
         const CliRun run = Run({"snapshot", project});
         EXPECT_EQ(run.code, kExitFailed) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_EQ(Read(SnapshotFn()), before) << c.name;
+        EXPECT_EQ(ReadFileBytes(SnapshotFn()), before) << c.name;
     }
 }
 

@@ -4,26 +4,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/project_secrets.h"
-#include "app/project_settings.h"
-#include "app/project_store_config.h"
-#include "app/property_registry.h"
-#include "app/property_store.h"
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
-#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
@@ -31,23 +22,10 @@
 namespace pellwick::cli {
 namespace {
 
+using testing::CliRun;
+using testing::ReadFileBytes;
 using testing::WebServerKind;
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::WriteFileBytes;
 
 class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind> {
   protected:
@@ -61,13 +39,14 @@ class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind
             GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), "reader", "ENC-5EC2"), host);
         remoteRoot_ = server_->WebRoot() + "site/";
         for (const std::string& root : {remoteRoot_, local_.Path()}) {
-            Write(root + "index.html", "<h1>home</h1>");
-            Write(root + "secret/data.txt", "data");
-            Write(root + "secret/deep/x.txt", "x");
+            WriteFileBytes(root + "index.html", "<h1>home</h1>");
+            WriteFileBytes(root + "secret/data.txt", "data");
+            WriteFileBytes(root + "secret/deep/x.txt", "x");
         }
-        Write(local_.Path() + "new.txt", "new");
+        WriteFileBytes(local_.Path() + "new.txt", "new");
         std::filesystem::permissions(remoteRoot_ + "secret", std::filesystem::perms::none);
-        WriteProject();
+        testing::WriteAgentProject(data_, project_,
+                                   {local_.Path(), remoteRoot_, server_->Url(), "reader", "ENC-5EC2"});
     }
     void TearDown() override {
         if (!remoteRoot_.empty()) {
@@ -75,29 +54,8 @@ class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind
         }
     }
 
-    void WriteProject() {
-        app::ProjectSettings settings;
-        app::PropertyRegistry registry;
-        app::RegisterProjectSettings(settings, registry);
-        app::PropertyStoreHooks hooks;
-        testing::RecordingUi ui;
-        const Context context = testing::MakeTestContext(data_, ui);
-        app::UseProjectSecrets(hooks, context);
-        app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
-        app::ProjectSettingsSetProjectDefaultValues(settings);
-        settings.localRootDirectory = local_.Path();
-        settings.remoteRootDirectory = remoteRoot_;
-        settings.applicationUrl = server_->Url();
-        settings.ftpUsername = "reader";
-        settings.ftpPassword = "ENC-5EC2";
-        settings.connectMethod = app::kConnectHttp;
-        store.WritePropertyFile(data_.Path() + project_ + ".synch");
-    }
-
     CliRun Run(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data_), out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, testing::TestFolders(data_));
     }
 
     testing::TempFolder data_;
@@ -117,7 +75,7 @@ TEST_P(UnreadableServerFolderTest, IsNamedBySnapshotCompareAndDownloadAllAndItsL
                                 "; the snapshot lacks its files"),
               std::string::npos)
         << snapshot.err;
-    const std::string stored = Read(data_.Path() + project_ + ".snapshot");
+    const std::string stored = ReadFileBytes(data_.Path() + project_ + ".snapshot");
     EXPECT_NE(stored.find("index.html|13|"), std::string::npos) << "the snapshot is stored all the same";
     EXPECT_EQ(stored.find("data.txt"), std::string::npos);
 
@@ -145,7 +103,7 @@ TEST_P(UnreadableServerFolderTest, IsNamedBySnapshotCompareAndDownloadAllAndItsL
     EXPECT_NE(download.err.find("Not downloaded: the server could not read the folder " + folder),
               std::string::npos)
         << download.err;
-    EXPECT_EQ(Read(local_.Path() + "server_files/index.html"), "<h1>home</h1>");
+    EXPECT_EQ(ReadFileBytes(local_.Path() + "server_files/index.html"), "<h1>home</h1>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UnreadableServerFolderTest, testing::RealWebServers(),

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -13,20 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/project_secrets.h"
-#include "app/project_settings.h"
-#include "app/project_store_config.h"
-#include "app/property_registry.h"
-#include "app/property_store.h"
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
 #include "cli/terminal_ui.h"
 #include "cli/upload_commands.h"
+#include "cli_agent_fixture.h"
 #include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/fake_directory_lister.h"
-#include "support/recording_ui.h"
 #include "support/small_tmpfs.h"
 #include "support/started_program.h"
 #include "support/temp_folder.h"
@@ -36,11 +29,8 @@
 namespace pellwick::cli {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using testing::CliRun;
+using testing::ReadFileBytes;
 
 // The names of the files in a folder; none when it is missing.
 std::vector<std::string> Files(const std::string& folder) {
@@ -52,11 +42,6 @@ std::vector<std::string> Files(const std::string& folder) {
     return names;
 }
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class UploadCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -65,23 +50,8 @@ class UploadCommandTest : public ::testing::Test {
         std::filesystem::create_directories(remoteRoot_);
         site_.WriteFile("index.html", "<h1>home</h1>");
         site_.WriteFile("about/team.html", "<p>team</p>");
-
-        app::ProjectSettings settings;
-        app::PropertyRegistry registry;
-        app::RegisterProjectSettings(settings, registry);
-        app::PropertyStoreHooks hooks;
-        testing::RecordingUi ui;
-        const Context context = testing::MakeTestContext(data_, ui);
-        app::UseProjectSecrets(hooks, context);
-        app::PropertyStore store(context, registry, app::ProjectStoreConfig(), hooks);
-        app::ProjectSettingsSetProjectDefaultValues(settings);
-        settings.localRootDirectory = site_.Path();
-        settings.remoteRootDirectory = remoteRoot_;
-        settings.applicationUrl = server_->Url();
-        settings.ftpUsername = "cli";
-        settings.ftpPassword = "ENC-77AA";
-        settings.connectMethod = app::kConnectHttp;
-        store.WritePropertyFile(data_.Path() + project_ + ".synch");
+        testing::WriteAgentProject(data_, project_,
+                                   {site_.Path(), remoteRoot_, server_->Url(), "cli", "ENC-77AA"});
     }
 
     // A local edit a few seconds after the upload: an edit within 0.2 s of it would not count.
@@ -99,9 +69,7 @@ class UploadCommandTest : public ::testing::Test {
     CliRun Run(const std::vector<std::string>& args) { return RunIn(testing::TestFolders(data_), args); }
 
     CliRun RunIn(const ResolvedFolders& folders, const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int code = RunCli(args, folders, out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, folders);
     }
 
     // As RunCli runs `queue` or `upload` (with --yes), with a lister of the test's own for the local tree.
@@ -184,7 +152,7 @@ TEST_F(UploadCommandTest, UploadsAChangedFileAndCompareShowsItIdentical) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 21, time: "), std::string::npos)
         << run.out;
-    EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>the whole team</p>");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "about/team.html"), "<p>the whole team</p>");
     const CliRun compare = Run({"compare", "--project", project_});
     ASSERT_EQ(compare.code, 0) << compare.err;
     EXPECT_NE(compare.out.find("identical\tabout/team.html\t21\t"), std::string::npos) << compare.out;
@@ -200,10 +168,10 @@ TEST_F(UploadCommandTest, ConflictAnsweredFromTheOption) {
     CliRun run = Run({"--yes", "upload", project_, "--on-conflict", "cancel"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("failed: 1"), std::string::npos) << run.out;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "edited on the server");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "edited on the server");
     run = Run({"--yes", "upload", project_, "--on-conflict", "overwrite"});
     EXPECT_EQ(run.code, 0) << run.out << run.err;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "<h1>new home</h1>");
     EXPECT_EQ(Run({"upload", project_, "--on-conflict", "maybe"}).code, 2);
 }
 
@@ -217,8 +185,8 @@ TEST_P(UploadCommandServersTest, ASkippedConflictStaysQueuedAndALaterOverwriteSe
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 1, failed: 0, bytes: 15, "), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("warning: skipped, the server copy changed: index.html\n"), std::string::npos)
         << run.err;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "edited on the server");
-    EXPECT_EQ(Read(remoteRoot_ + "about/team.html"), "<p>new team</p>") << "the batch went on";
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "edited on the server");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "about/team.html"), "<p>new team</p>") << "the batch went on";
 
     CliRun queue = Run({"queue", project_});
     EXPECT_NE(queue.out.find("index.html\t0.0 kb\t"), std::string::npos) << queue.out;
@@ -235,7 +203,7 @@ TEST_P(UploadCommandServersTest, ASkippedConflictStaysQueuedAndALaterOverwriteSe
     EXPECT_EQ(run.code, kExitDone) << run.out << run.err;
     EXPECT_NE(run.err.find("Conflict Detected"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0, bytes: 17, "), std::string::npos) << run.out;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>new home</h1>");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "<h1>new home</h1>");
     queue = Run({"queue", project_});
     EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
 }
@@ -260,19 +228,19 @@ TEST_F(UploadCommandTest, InterruptedUploadDropsItsPartAndFails) {
     server_->HoldRepliesAfter(1);
     testing::StartedProgram cli(PELLWICK_CLI_FOLDER "/pellwick-cli", {"--yes", "upload", project_, "--force"},
                                 {{"PELLWICK_DATA_DIR", data_.Path()}}, logs.Path() + "cli.log");
-    ASSERT_TRUE(server_->WaitUntilHeld(std::chrono::seconds(30))) << Read(logs.Path() + "cli.log");
+    ASSERT_TRUE(server_->WaitUntilHeld(std::chrono::seconds(30))) << ReadFileBytes(logs.Path() + "cli.log");
     ASSERT_EQ(Files(parts).size(), 2u) << "the first chunk's part and its marker";
     cli.Interrupt();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server_->HoldReplies(false);
     const std::optional<int> code = cli.WaitForExit(std::chrono::seconds(60));
-    const std::string log = Read(logs.Path() + "cli.log");
+    const std::string log = ReadFileBytes(logs.Path() + "cli.log");
     ASSERT_EQ(code, std::optional<int>(kExitFailed)) << log;
     EXPECT_NE(log.find("The upload was interrupted; the files not uploaded stay in the queue"),
               std::string::npos)
         << log;
     EXPECT_EQ(Files(parts), std::vector<std::string>()) << log;
-    EXPECT_EQ(Read(remoteRoot_ + "big.bin"), "the live copy");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "big.bin"), "the live copy");
     const CliRun queue = Run({"queue", project_});
     EXPECT_NE(queue.out.find("big.bin\t"), std::string::npos) << queue.out;
 }
@@ -306,7 +274,7 @@ TEST_F(UploadCommandTest, TheBatchEndsWithAFreshSnapshotUnlessSkipped) {
         ASSERT_EQ(run.code, 0) << c.name << ": " << run.out << run.err;
         ASSERT_EQ(std::filesystem::exists(snapshotFn), c.snapshotStored) << c.name;
         if (c.snapshotStored) {
-            EXPECT_NE(Read(snapshotFn).find("team.html"), std::string::npos) << c.name;
+            EXPECT_NE(ReadFileBytes(snapshotFn).find("team.html"), std::string::npos) << c.name;
         }
     }
 }
@@ -334,7 +302,7 @@ TEST_P(UploadCommandServersTest, AFullDataFolderFailsTheUploadAndNamesTheRecords
                            ".uploaded_files: No space left on device\n"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>home</h1>") << "the files themselves went up";
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "<h1>home</h1>") << "the files themselves went up";
 }
 
 TEST_F(UploadCommandTest, QueueAndUploadRefuseAMissingLocalRoot) {
@@ -391,7 +359,7 @@ TEST_P(SnapshotRefusedTest, TheUploadFailsAndSaysTheComparisonIsOutOfDate) {
     const CliRun run = Run({"--yes", "upload", project_});
     EXPECT_EQ(run.code, kExitFailed) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 2, skipped: 0, failed: 0, "), std::string::npos) << run.out;
-    EXPECT_EQ(Read(remoteRoot_ + "index.html"), "<h1>home</h1>");
+    EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), "<h1>home</h1>");
     const std::size_t stale = run.err.find("The upload is done, but the new server snapshot failed: ");
     ASSERT_NE(stale, std::string::npos) << run.err;
     EXPECT_NE(run.err.find("snapshots are switched off here", stale), std::string::npos) << run.err;
@@ -408,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, SnapshotRefusedTest, testing::RealWebServers()
 // rewrite would drop, and a file cut in the middle of a line that a rewrite would fill with empty values)
 // and its modification time.
 TEST_F(UploadCommandTest, UploadLeavesTheProjectFileAsItWas) {
-    const std::string written = Read(ProjectFn());
+    const std::string written = ReadFileBytes(ProjectFn());
     const std::string host = "[edFtpHostName.Text]\r\n";
     ASSERT_NE(written.find(host), std::string::npos);
     const std::size_t cut = written.find("[edServerTimeAheadBy.Value]\r\n") + 30;
@@ -431,8 +399,9 @@ TEST_F(UploadCommandTest, UploadLeavesTheProjectFileAsItWas) {
             page, std::filesystem::last_write_time(page) + std::chrono::seconds(10 * (&c - cases + 1)));
         const CliRun run = Run({"--yes", "upload", project_, "--no-snapshot"});
         EXPECT_EQ(run.code, kExitDone) << c.name << ": " << run.out << run.err;
-        EXPECT_EQ(Read(remoteRoot_ + "index.html"), std::string("<h1>") + c.name + "</h1>") << c.name;
-        EXPECT_EQ(Read(ProjectFn()), c.bytes) << c.name;
+        EXPECT_EQ(ReadFileBytes(remoteRoot_ + "index.html"), std::string("<h1>") + c.name + "</h1>")
+            << c.name;
+        EXPECT_EQ(ReadFileBytes(ProjectFn()), c.bytes) << c.name;
         EXPECT_EQ(std::filesystem::last_write_time(ProjectFn()), before) << c.name;
     }
 }

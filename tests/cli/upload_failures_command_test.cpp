@@ -9,15 +9,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
@@ -33,13 +31,9 @@ namespace pellwick::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ReadFileBytes;
 constexpr int kChunkSize = 65536;
 const std::string kCli = PELLWICK_CLI_FOLDER "/pellwick-cli";
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Varied(std::size_t count) {
     std::string bytes(count, '\0');
@@ -84,12 +78,10 @@ class UploadFailureCommandTest : public ::testing::TestWithParam<testing::WebSer
             testing::StartedProgram::Environment{{"PELLWICK_DATA_DIR", data_.Path()}},
             logs_.Path() + "cli.log");
     }
-    std::string Log() const { return Read(logs_.Path() + "cli.log"); }
+    std::string Log() const { return ReadFileBytes(logs_.Path() + "cli.log"); }
     // The queue as `queue` prints it.
     std::string Queue() {
-        std::ostringstream out, err;
-        RunCli({"queue", project_}, testing::TestFolders(data_), out, err);
-        return out.str();
+        return testing::RunCliCaught({"queue", project_}, testing::TestFolders(data_)).out;
     }
 
     testing::AgentServer server_;
@@ -125,7 +117,7 @@ TEST_P(UploadFailureCommandTest, AServerBackWithinTheRetryTimeCompletesTheUpload
     const std::optional<int> code = cli->WaitForExit(120s);
     ASSERT_EQ(code, std::optional<int>(kExitDone)) << Log();
     EXPECT_NE(Log().find("*** exception: IN winHttp1.Post: "), std::string::npos) << Log();
-    EXPECT_TRUE(Read(remoteRoot_ + "big.bin") == bytes);
+    EXPECT_TRUE(ReadFileBytes(remoteRoot_ + "big.bin") == bytes);
     EXPECT_EQ(Queue().find("big.bin\t"), std::string::npos);
 }
 
@@ -247,9 +239,10 @@ TEST_P(UploadFailureCommandTest, AFileDeletedOrGrownDuringItsUploadIsNamedWithWh
         EXPECT_EQ(log.find("Do you want to upload the file?"), std::string::npos) << log;
         EXPECT_EQ(log.find("CURRENT_UPLOAD_current_chunk_idx"), std::string::npos) << log;
         if (c.code == kExitDone) {
-            EXPECT_TRUE(Read(remoteRoot_ + name) == Read(local)) << "the server holds the file as it is now";
+            EXPECT_TRUE(ReadFileBytes(remoteRoot_ + name) == ReadFileBytes(local))
+                << "the server holds the file as it is now";
         } else {
-            EXPECT_EQ(Read(remoteRoot_ + name), "the server copy");
+            EXPECT_EQ(ReadFileBytes(remoteRoot_ + name), "the server copy");
         }
         std::filesystem::remove(local);
     }

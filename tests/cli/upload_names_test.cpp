@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "serverlink/agent_script.h"
+#include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -21,18 +19,9 @@
 namespace pellwick::cli {
 namespace {
 
+using testing::CliRun;
+using testing::ReadFileBytes;
 using testing::WebServerKind;
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The test's name with its server, "/" left out: the project lock is machine-wide.
 std::string ProjectName() {
@@ -49,11 +38,7 @@ class UploadNamesTest : public ::testing::TestWithParam<WebServerKind> {
           remoteRoot(server.BaseFolder() + "site/") {
         std::filesystem::create_directories(remoteRoot);
         data.WriteFile(project + ".synch",
-                       "[edLocalRootDirectory.Text]\r\n>" + local.Path() +
-                           "\r\n[edRemoteRootDirectory.Text]\r\n>" + remoteRoot +
-                           "\r\n[edApplicationURL.Text]\r\n>" + server.Url() +
-                           "\r\n[edFtpUsername.Text]\r\n>owner\r\n[edFtpPassword.Text]\r\n>ENC-secret"
-                           "\r\n[rbConnectMethod.ItemIndex]\r\n>0\r\n");
+                       testing::AgentProjectFileWithoutCode(local.Path(), remoteRoot, server.Url()));
     }
 
     // A local edit a few seconds after the upload: an edit within 0.2 s of it would not count.
@@ -63,9 +48,7 @@ class UploadNamesTest : public ::testing::TestWithParam<WebServerKind> {
                                          std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     }
     CliRun Run(const std::vector<std::string>& args) const {
-        std::ostringstream out, err;
-        const int code = RunCli(args, testing::TestFolders(data), out, err);
-        return {code, out.str(), err.str()};
+        return testing::RunCliCaught(args, testing::TestFolders(data));
     }
 
     testing::AgentServer server;
@@ -83,7 +66,7 @@ TEST_P(UploadNamesTest, NamesThatAreNotUtf8GoUpUnderTheirOwnBytes) {
     CliRun run = Run({"--yes", "upload", project, "caf\xE9.html", "--no-snapshot"});
     ASSERT_EQ(run.code, kExitDone) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0"), std::string::npos) << run.out;
-    EXPECT_EQ(Read(remoteRoot + "caf\xE9.html"), "acute");
+    EXPECT_EQ(ReadFileBytes(remoteRoot + "caf\xE9.html"), "acute");
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "caf\xE8.html"));
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "caf_.html"));
     CliRun queue = Run({"queue", project});
@@ -96,8 +79,8 @@ TEST_P(UploadNamesTest, NamesThatAreNotUtf8GoUpUnderTheirOwnBytes) {
     EXPECT_EQ(summary["uploaded"], 1);
     EXPECT_EQ(summary["failed"], 0);
     EXPECT_EQ(summary["queued"], 0);
-    EXPECT_EQ(Read(remoteRoot + "caf\xE9.html"), "acute");
-    EXPECT_EQ(Read(remoteRoot + "caf\xE8.html"), "grave!");
+    EXPECT_EQ(ReadFileBytes(remoteRoot + "caf\xE9.html"), "acute");
+    EXPECT_EQ(ReadFileBytes(remoteRoot + "caf\xE8.html"), "grave!");
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "caf_.html"));
 
     // The snapshot taken after the batch lists both, and each pairs with its own local file.
@@ -111,8 +94,8 @@ TEST_P(UploadNamesTest, NamesThatAreNotUtf8GoUpUnderTheirOwnBytes) {
     run = Run({"--yes", "upload", project});
     ASSERT_EQ(run.code, kExitDone) << run.out << run.err;
     EXPECT_NE(run.out.find("uploaded: 1, skipped: 0, failed: 0"), std::string::npos) << run.out;
-    EXPECT_EQ(Read(remoteRoot + "caf\xE8.html"), "grave, again");
-    EXPECT_EQ(Read(remoteRoot + "caf\xE9.html"), "acute");
+    EXPECT_EQ(ReadFileBytes(remoteRoot + "caf\xE8.html"), "grave, again");
+    EXPECT_EQ(ReadFileBytes(remoteRoot + "caf\xE9.html"), "acute");
     queue = Run({"queue", project});
     EXPECT_NE(queue.out.find("Total files (Local): 0"), std::string::npos) << queue.out;
 }
@@ -129,7 +112,7 @@ TEST_P(UploadNamesTest, ANameTheAgentCannotListIsRefusedAndStaysQueued) {
               std::string::npos)
         << run.out << run.err;
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "what?.html"));
-    EXPECT_NE(Read(remoteRoot + "what_.html"), "question");
+    EXPECT_NE(ReadFileBytes(remoteRoot + "what_.html"), "question");
     const CliRun queue = Run({"queue", project});
     EXPECT_NE(queue.out.find("what?.html\t"), std::string::npos) << queue.out;
 }
