@@ -18,6 +18,7 @@
 #include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
 #include "serverlink/stall_watch.h"
+#include "support/gzip_of.h"
 
 namespace pellwick {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 using testing::HttpReply;
 using testing::LoopbackHttpServer;
 using namespace std::chrono_literals;
+using testing::GzipOf;
 
 std::string ExceptionText(const std::function<void()>& action) {
     try {
@@ -196,20 +198,6 @@ TEST(HttpClientReplyLimits, AReplyThatUnpacksWithoutEndIsStoppedWhileItArrives) 
     // What the kernel's socket buffers took before the client let go; far from all of it.
     EXPECT_LT(server.BytesSent(), kBodySize / 4);
     EXPECT_TRUE(client.ResultMs().empty());
-}
-
-std::string GzipOf(const std::string& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 // The body as the network hands it over, in pieces of the given size.
