@@ -45,3 +45,10 @@ struct AgentProjectSettings {
 void WriteAgentProject(const TempFolder& data, const std::string& name, const AgentProjectSettings& project);
 
 }  // namespace pellwick::testing
+
+// The command-line tests' own names for what they use most.
+namespace pellwick::cli {
+using testing::CliRun;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+}  // namespace pellwick::cli

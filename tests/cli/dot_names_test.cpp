@@ -25,10 +25,7 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
 using testing::WebServerKind;
-using testing::WriteFileBytes;
 
 // The agent as it was before it listed dot-names: 1.0.0.29 left out every name beginning with ".".
 std::string AgentBeforeDotNames(const std::string& script) {

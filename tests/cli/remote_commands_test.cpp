@@ -27,10 +27,6 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
-
 class RemoteCommandsTest : public ::testing::Test {
   protected:
     RemoteCommandsTest()

@@ -20,10 +20,7 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
 using testing::WebServerKind;
-using testing::WriteFileBytes;
 
 constexpr std::string_view kDate = "|7|2024-01-01 00:00:00|2024-01-01 00:00:00|0";
 const std::string kOldSnapshot = "\xEF\xBB\xBF|files.v2|\r\n";

@@ -22,10 +22,7 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
 using testing::WebServerKind;
-using testing::WriteFileBytes;
 
 class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind> {
   protected:

@@ -29,9 +29,6 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
-
 // The names of the files in a folder; none when it is missing.
 std::vector<std::string> Files(const std::string& folder) {
     std::vector<std::string> names;

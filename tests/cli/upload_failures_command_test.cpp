@@ -31,7 +31,6 @@ namespace pellwick::cli {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ReadFileBytes;
 constexpr int kChunkSize = 65536;
 const std::string kCli = PELLWICK_CLI_FOLDER "/pellwick-cli";
 

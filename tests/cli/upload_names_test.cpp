@@ -19,8 +19,6 @@
 namespace pellwick::cli {
 namespace {
 
-using testing::CliRun;
-using testing::ReadFileBytes;
 using testing::WebServerKind;
 
 // The test's name with its server, "/" left out: the project lock is machine-wide.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/zlib_codec.h"
+#include "serverlink/exception_text.h"
 #include "serverlink/http_client.h"
 #include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
@@ -23,19 +24,11 @@
 namespace pellwick {
 namespace {
 
+using testing::ExceptionText;
 using testing::HttpReply;
 using testing::LoopbackHttpServer;
 using namespace std::chrono_literals;
 using testing::GzipOf;
-
-std::string ExceptionText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EWinHttpClientException& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
 
 std::string PostText(TWinHttpX& client, const std::string& url) {
     client.SetMultipartPost(true);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "common/zlib_codec.h"
+#include "serverlink/exception_text.h"
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
 #include "serverlink/loopback_http_server.h"
@@ -23,6 +24,7 @@
 namespace pellwick {
 namespace {
 
+using testing::ExceptionText;
 using testing::HttpReply;
 using testing::LoopbackHttpServer;
 using testing::LoopbackTlsServer;
@@ -100,15 +102,6 @@ std::string GzipOf(std::string_view data) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
-}
-
-std::string ExceptionText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EWinHttpClientException& e) {
-        return e.what();
-    }
-    return "<no exception>";
 }
 
 TEST(HttpClientWire, MultipartPostCarriesFieldsInOrderWithFilesLastAndTheFixedHeaders) {
