@@ -24,6 +24,10 @@ CliRun RunCliCaught(const std::vector<std::string>& args, const ResolvedFolders&
     return {code, out.str(), err.str()};
 }
 
+CliRun CliFolders::Run(const std::vector<std::string>& args) const {
+    return RunCliCaught(args, TestFolders(data));
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

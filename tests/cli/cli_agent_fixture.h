@@ -21,6 +21,14 @@ struct CliRun {
 // RunCli with its standard output and error caught.
 CliRun RunCliCaught(const std::vector<std::string>& args, const ResolvedFolders& folders);
 
+// A data folder and a local root, and pellwick-cli run over that data folder.
+struct CliFolders {
+    CliRun Run(const std::vector<std::string>& args) const;
+
+    TempFolder data;
+    TempFolder local;
+};
+
 // The file's bytes; none when it is missing.
 std::string ReadFileBytes(const std::string& path);
 // Writes the file, and the folders it needs.

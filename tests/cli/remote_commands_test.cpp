@@ -27,8 +27,10 @@
 namespace pellwick::cli {
 namespace {
 
-class RemoteCommandsTest : public ::testing::Test {
+class RemoteCommandsTest : public ::testing::Test, protected testing::CliFolders {
   protected:
+    using CliFolders::Run;  // not ::testing::Test::Run
+
     RemoteCommandsTest()
         : server(testing::WebServerKind::PhpBuiltIn,
                  *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
@@ -43,16 +45,10 @@ class RemoteCommandsTest : public ::testing::Test {
         data.WriteFile(name + ".synch", testing::AgentProjectFileWithoutCode(local.Path(), site, agentUrl));
     }
 
-    CliRun Run(const std::vector<std::string>& args) const {
-        return testing::RunCliCaught(args, testing::TestFolders(data));
-    }
-
     // The project lock is machine-wide, so tests that run side by side each need a name of their own.
     const std::string project =
         std::string("remote_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     testing::AgentServer server;
-    testing::TempFolder data;
-    testing::TempFolder local;
     std::string site;
 };
 

@@ -32,8 +32,10 @@ std::string ProjectName() {
     return name;
 }
 
-class RemoteRootTest : public ::testing::TestWithParam<WebServerKind> {
+class RemoteRootTest : public ::testing::TestWithParam<WebServerKind>, protected testing::CliFolders {
   protected:
+    using CliFolders::Run;  // not ::testing::Test::Run
+
     RemoteRootTest()
         : server(GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
           site(server.BaseFolder() + "site/"),
@@ -67,13 +69,7 @@ class RemoteRootTest : public ::testing::TestWithParam<WebServerKind> {
     }
     std::string SnapshotFn() const { return data.Path() + project + ".snapshot"; }
 
-    CliRun Run(const std::vector<std::string>& args) const {
-        return testing::RunCliCaught(args, testing::TestFolders(data));
-    }
-
     testing::AgentServer server;
-    testing::TempFolder data;
-    testing::TempFolder local;
     // The project lock is machine-wide, so tests that run side by side each need a name of their own.
     const std::string project = ProjectName();
     std::string site;

@@ -29,8 +29,10 @@ std::string ProjectName() {
     return name;
 }
 
-class UploadNamesTest : public ::testing::TestWithParam<WebServerKind> {
+class UploadNamesTest : public ::testing::TestWithParam<WebServerKind>, protected testing::CliFolders {
   protected:
+    using CliFolders::Run;  // not ::testing::Test::Run
+
     UploadNamesTest()
         : server(GetParam(), *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
           remoteRoot(server.BaseFolder() + "site/") {
@@ -45,13 +47,8 @@ class UploadNamesTest : public ::testing::TestWithParam<WebServerKind> {
         std::filesystem::last_write_time(path,
                                          std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     }
-    CliRun Run(const std::vector<std::string>& args) const {
-        return testing::RunCliCaught(args, testing::TestFolders(data));
-    }
 
     testing::AgentServer server;
-    testing::TempFolder data;
-    testing::TempFolder local;
     const std::string project = ProjectName();
     std::string remoteRoot;
 };
