@@ -1,6 +1,8 @@
 // What the pellwick-cli tests share.
 #include "cli_agent_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "cli/cli_main.h"
+#include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/test_context.h"
 
@@ -26,6 +29,10 @@ CliRun RunCliCaught(const std::vector<std::string>& args, const ResolvedFolders&
 
 CliRun CliFolders::Run(const std::vector<std::string>& args) const {
     return RunCliCaught(args, TestFolders(data));
+}
+
+std::string TestProjectName(const std::string& prefix) {
+    return ReplaceAll(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -29,6 +29,11 @@ struct CliFolders {
     TempFolder local;
 };
 
+// The prefix and the running test's name, "/" made "_": the project lock is machine-wide, so tests that run
+// side by side each need a project of their own, and a parameterised test's name holds a "/", which a
+// project name may not.
+std::string TestProjectName(const std::string& prefix);
+
 // The file's bytes; none when it is missing.
 std::string ReadFileBytes(const std::string& path);
 // Writes the file, and the folders it needs.

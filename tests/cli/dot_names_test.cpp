@@ -98,9 +98,7 @@ class DotNamesTest : public ::testing::TestWithParam<WebServerKind> {
     testing::TempFolder local_;
     std::unique_ptr<testing::AgentServer> server_;
     std::string remoteRoot_;
-    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    const std::string project_ =
-        "dots_" + ReplaceAll(::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+    const std::string project_ = testing::TestProjectName("dots_");
 };
 
 const std::map<std::string, std::string> kComparedRows{{".htaccess", "modified"},

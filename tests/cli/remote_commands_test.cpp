@@ -45,9 +45,7 @@ class RemoteCommandsTest : public ::testing::Test, protected testing::CliFolders
         data.WriteFile(name + ".synch", testing::AgentProjectFileWithoutCode(local.Path(), site, agentUrl));
     }
 
-    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    const std::string project =
-        std::string("remote_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string project = testing::TestProjectName("remote_");
     testing::AgentServer server;
     std::string site;
 };

@@ -2,7 +2,6 @@
 // reply is no whole snapshot; the agent runs on every test server.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,13 +23,6 @@ using testing::WebServerKind;
 
 constexpr std::string_view kDate = "|7|2024-01-01 00:00:00|2024-01-01 00:00:00|0";
 const std::string kOldSnapshot = "\xEF\xBB\xBF|files.v2|\r\n";
-
-// The test's name with its server, "/" left out.
-std::string ProjectName() {
-    std::string name = "root_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
 
 class RemoteRootTest : public ::testing::TestWithParam<WebServerKind>, protected testing::CliFolders {
   protected:
@@ -70,8 +62,7 @@ class RemoteRootTest : public ::testing::TestWithParam<WebServerKind>, protected
     std::string SnapshotFn() const { return data.Path() + project + ".snapshot"; }
 
     testing::AgentServer server;
-    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    const std::string project = ProjectName();
+    const std::string project = testing::TestProjectName("root_");
     std::string site;
     std::string outside;  // beside the remote root, where no command may reach
 };

@@ -12,7 +12,6 @@
 
 #include "cli/exit_codes.h"
 #include "cli_agent_fixture.h"
-#include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/temp_folder.h"
@@ -59,9 +58,7 @@ class UnreadableServerFolderTest : public ::testing::TestWithParam<WebServerKind
     testing::TempFolder local_;
     std::unique_ptr<testing::AgentServer> server_;
     std::string remoteRoot_;
-    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    const std::string project_ =
-        "unread_" + ReplaceAll(::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+    const std::string project_ = testing::TestProjectName("unread_");
 };
 
 TEST_P(UnreadableServerFolderTest, IsNamedBySnapshotCompareAndDownloadAllAndItsLocalFilesAreNotLocalOnly) {

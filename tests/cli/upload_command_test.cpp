@@ -87,10 +87,7 @@ class UploadCommandTest : public ::testing::Test {
     testing::TempFolder site_;
     std::unique_ptr<testing::AgentServer> server_;
     std::string remoteRoot_;
-    // The project lock is machine-wide, so tests that run side by side each need a name of their own.
-    // A parameterised test's name holds a "/", which a project name may not.
-    const std::string project_ = ReplaceAll(
-        std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+    const std::string project_ = testing::TestProjectName("upload_");
 };
 
 class UploadCommandServersTest : public UploadCommandTest,

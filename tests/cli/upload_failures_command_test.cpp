@@ -16,7 +16,6 @@
 
 #include "cli/exit_codes.h"
 #include "cli_agent_fixture.h"
-#include "common/text.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
@@ -88,8 +87,7 @@ class UploadFailureCommandTest : public ::testing::TestWithParam<testing::WebSer
     testing::TempFolder data_;
     testing::TempFolder site_;
     testing::TempFolder logs_;
-    const std::string project_ = ReplaceAll(
-        std::string("upf_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "/", "_");
+    const std::string project_ = testing::TestProjectName("upf_");
 };
 
 TEST_P(UploadFailureCommandTest, AServerLeftDownEndsTheUploadWithTheLastErrorAndExit1) {

@@ -2,7 +2,6 @@
 // server: each file goes up under its own bytes or is refused and stays queued.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -20,14 +19,6 @@ namespace pellwick::cli {
 namespace {
 
 using testing::WebServerKind;
-
-// The test's name with its server, "/" left out: the project lock is machine-wide.
-std::string ProjectName() {
-    std::string name =
-        "names_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
 
 class UploadNamesTest : public ::testing::TestWithParam<WebServerKind>, protected testing::CliFolders {
   protected:
@@ -49,7 +40,7 @@ class UploadNamesTest : public ::testing::TestWithParam<WebServerKind>, protecte
     }
 
     testing::AgentServer server;
-    const std::string project = ProjectName();
+    const std::string project = testing::TestProjectName("names_");
     std::string remoteRoot;
 };
 
