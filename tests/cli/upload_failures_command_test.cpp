@@ -138,7 +138,7 @@ TEST_P(UploadFailureCommandTest, AServerThatKeepsAskingToWaitFailsTheFileAtTheRe
         std::string::npos)
         << Log();
     EXPECT_NE(Log().find("failed: 1"), std::string::npos) << Log();
-    EXPECT_EQ(testing::EarlyRequests(Read(state)), 0) << Log();
+    EXPECT_EQ(testing::EarlyRequests(ReadFileBytes(state)), 0) << Log();
     EXPECT_FALSE(std::filesystem::exists(remoteRoot_ + "page.html"));
     EXPECT_NE(Queue().find("page.html\t"), std::string::npos) << "the file stays queued";
 }
