@@ -8,47 +8,78 @@
 
 namespace pellwick {
 
+namespace {
+
+// Walks the snapshot's lines in order, knowing the folder each file line belongs to.
+class IgnoredLines {
+  public:
+    IgnoredLines(std::string_view remoteRoot, const platform::IgnoreRules& rules)
+        : root_(WithSlash(std::string(remoteRoot))), rules_(rules) {}
+
+    bool Keep(const std::string& text) {
+        if (text.empty() || text == "|files.v2|") {
+            return true;
+        }
+        return text.front() == '|' ? KeepFolder(WithSlash(text.substr(1))) : KeepFile(text);
+    }
+
+  private:
+    static std::string WithSlash(std::string path) {
+        if (path.empty() || path.back() != '/') {
+            path.push_back('/');
+        }
+        return path;
+    }
+
+    // path ends in "/"; an ignored folder takes every folder below it along.
+    bool KeepFolder(const std::string& path) {
+        if (ignoredFolder_ && path.starts_with(*ignoredFolder_)) {
+            return false;
+        }
+        ignoredFolder_.reset();
+        folder_.reset();
+        if (!path.starts_with(root_)) {
+            return true;
+        }
+        folder_ = path.substr(root_.size());
+        if (!folder_->empty() && IsIgnoredEntry(&rules_, *folder_, true)) {
+            ignoredFolder_ = path;
+            return false;
+        }
+        return true;
+    }
+
+    bool KeepFile(const std::string& text) const {
+        if (ignoredFolder_) {
+            return false;
+        }
+        if (!folder_) {
+            return true;
+        }
+        const std::string name = Trim(text.substr(0, text.find('|')));
+        return name.empty() || !IsIgnoredEntry(&rules_, *folder_ + name, false);
+    }
+
+    const std::string root_;
+    const platform::IgnoreRules& rules_;
+    std::optional<std::string> ignoredFolder_;  // its path, ending in "/"
+    std::optional<std::string> folder_;         // the current folder relative to the root, when below it
+};
+
+}  // namespace
+
 void LeaveOutIgnoredSnapshotLines(std::vector<std::string>& lines, std::string_view remoteRoot,
                                   const platform::IgnoreRules& rules) {
-    std::string root(remoteRoot);
-    if (root.empty() || root.back() != '/')
-        root.push_back('/');
-    std::optional<std::string> ignoredFolder;  // its path, ending in "/"
-    std::optional<std::string> folder;         // the current folder relative to the root, when below it
+    IgnoredLines walk(remoteRoot, rules);
     std::size_t kept = 0;
     for (std::string& line : lines) {
-        const std::string text = Trim(line);
-        bool keep = true;
-        if (!text.empty() && text.front() == '|' && text != "|files.v2|") {
-            std::string path = text.substr(1);
-            if (path.empty() || path.back() != '/')
-                path.push_back('/');
-            if (ignoredFolder && path.starts_with(*ignoredFolder)) {
-                keep = false;
-            } else {
-                ignoredFolder.reset();
-                folder.reset();
-                if (path.starts_with(root)) {
-                    folder = path.substr(root.size());
-                    if (!folder->empty() && IsIgnoredEntry(&rules, *folder, true)) {
-                        ignoredFolder = path;
-                        keep = false;
-                    }
-                }
-            }
-        } else if (!text.empty() && text != "|files.v2|") {
-            if (ignoredFolder) {
-                keep = false;
-            } else if (folder) {
-                const std::string name = Trim(text.substr(0, text.find('|')));
-                keep = name.empty() || !IsIgnoredEntry(&rules, *folder + name, false);
-            }
+        if (!walk.Keep(Trim(line))) {
+            continue;
         }
-        if (keep) {
-            if (&lines[kept] != &line)
-                lines[kept] = std::move(line);
-            ++kept;
+        if (&lines[kept] != &line) {
+            lines[kept] = std::move(line);
         }
+        ++kept;
     }
     lines.resize(kept);
 }

@@ -93,7 +93,8 @@ void ScanFolder(const std::string& folder, ScanState& state) {
 std::string SizeInKb(std::int64_t bytes) {
     const double kb = static_cast<double>(bytes) / 1024.0;
     const auto tenths = static_cast<std::int64_t>(std::llround(kb * 10.0));
-    return FormatThousands(static_cast<double>(tenths / 10)) + "." + std::to_string(tenths % 10) + " kb";
+    const std::int64_t wholeKb = tenths / 10;
+    return FormatThousands(static_cast<double>(wholeKb)) + "." + std::to_string(tenths % 10) + " kb";
 }
 
 }  // namespace

@@ -202,16 +202,8 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
             break;
         }
         if (result == TUploadResult::UPLOAD_RESULT_CONFIRM_OVERWRITE) {
-            if (idx != 1) {
-                context_.process.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (a)");
-            }
-            const Answer answer = context_.process.ui.AskYesNoCancel(current.ConflictText());
-            if (answer == Answer::No) {
-                result = TUploadResult::UPLOAD_RESULT_SKIPPED;
-                break;
-            }
-            if (answer == Answer::Cancel) {
-                result = TUploadResult::UPLOAD_RESULT_ERROR;
+            if (const std::optional<TUploadResult> refused = RefusedOverwrite(idx)) {
+                result = *refused;
                 break;
             }
             force = true;
@@ -220,20 +212,7 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
                 break;
             }
         }
-        if (result == TUploadResult::UPLOAD_RESULT_OK) {
-            retry_.Reset();
-            current.current_chunk_idx = idx + 1;
-            if (idx + 1 > current.chunks_total) {
-                break;
-            }
-        } else if (result == TUploadResult::UPLOAD_RESULT_ERROR) {
-            // A local file that is gone or changed is told at once; the agent's errors stay readable a while.
-            if (trouble_ == LocalFileTrouble::None) {
-                SleepUnlessCancelled(kFailedFileDelayMs);
-            }
-            break;
-        } else if (result == TUploadResult::UPLOAD_RESULT_RETRY && !WaitToRetry(localPath)) {
-            result = TUploadResult::UPLOAD_RESULT_ERROR;
+        if (!GoesOnAfter(result, idx, localPath)) {
             break;
         }
     }
@@ -244,6 +223,40 @@ TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, c
         DropPart(localPath, serverDir);
     }
     return result;
+}
+
+std::optional<TUploadResult> UploadTransfer::RefusedOverwrite(int chunkIndex) {
+    if (chunkIndex != 1) {
+        context_.process.ui.Information("CURRENT_UPLOAD_current_chunk_idx <> 1 (a)");
+    }
+    const Answer answer = context_.process.ui.AskYesNoCancel(context_.current.ConflictText());
+    if (answer == Answer::No) {
+        return TUploadResult::UPLOAD_RESULT_SKIPPED;
+    }
+    if (answer == Answer::Cancel) {
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
+    return std::nullopt;
+}
+
+bool UploadTransfer::GoesOnAfter(TUploadResult& result, int chunkIndex, const std::string& localPath) {
+    if (result == TUploadResult::UPLOAD_RESULT_OK) {
+        retry_.Reset();
+        context_.current.current_chunk_idx = chunkIndex + 1;
+        return chunkIndex + 1 <= context_.current.chunks_total;
+    }
+    if (result == TUploadResult::UPLOAD_RESULT_ERROR) {
+        // A local file that is gone or changed is told at once; the agent's errors stay readable a while.
+        if (trouble_ == LocalFileTrouble::None) {
+            SleepUnlessCancelled(kFailedFileDelayMs);
+        }
+        return false;
+    }
+    if (result == TUploadResult::UPLOAD_RESULT_RETRY && !WaitToRetry(localPath)) {
+        result = TUploadResult::UPLOAD_RESULT_ERROR;
+        return false;
+    }
+    return true;
 }
 
 bool UploadTransfer::WaitToRetry(const std::string& localPath) {

@@ -66,6 +66,11 @@ class UploadTransfer {
     // One pass over the file's chunks from the first; force becomes true when a conflict was answered Yes.
     TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool& force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
+    // The conflict question about the refused chunk: the result to end the pass with for No (the server's
+    // copy stays) and Cancel, nothing for Yes.
+    std::optional<TUploadResult> RefusedOverwrite(int chunkIndex);
+    // Whether the pass goes on after a chunk's result: with the next chunk, or the same one after a wait.
+    bool GoesOnAfter(TUploadResult& result, int chunkIndex, const std::string& localPath);
     // A request that did not get through or was pushed back: waits before it goes again, or, once the retry
     // time is used up, fails the file with the last error. False when it failed.
     bool WaitToRetry(const std::string& localPath);

@@ -197,6 +197,7 @@ class GitignoreTest : public ::testing::Test {
     std::map<std::string, std::string> RowsGitKeeps() {
         std::vector<std::string> all;
         std::map<std::string, std::string> rows = AllRows();
+        all.reserve(rows.size());
         for (const auto& [path, status] : rows)
             all.push_back(path);
         for (const std::string& ignored : GitIgnores(all))

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, UploadCommandServersTest, testing::RealWebServ
 TEST_F(UploadCommandTest, InterruptedUploadDropsItsPartAndFails) {
     std::filesystem::remove(site_.Path() + "index.html");
     std::filesystem::remove_all(site_.Path() + "about");
-    std::string bytes(3 * 262144, 'x');
+    std::string bytes(std::size_t{3} * 262144, 'x');
     for (std::size_t i = 0; i < bytes.size(); i += 7) {
         bytes[i] = static_cast<char>('a' + i % 26);
     }
@@ -276,7 +276,7 @@ TEST_F(UploadCommandTest, TheBatchEndsWithAFreshSnapshotUnlessSkipped) {
 // The records of what went up cannot reach a full disk: the next upload would send the files again, and over
 // any server edit made meanwhile, so the upload must not end as a success.
 TEST_P(UploadCommandServersTest, AFullDataFolderFailsTheUploadAndNamesTheRecordsFile) {
-    const testing::SmallTmpfs full(256 * 1024);
+    const testing::SmallTmpfs full(std::int64_t{256} * 1024);
     if (!full.Mounted()) {
         GTEST_SKIP() << full.Refusal();
     }

@@ -210,7 +210,7 @@ TEST_P(UploadFailureCommandTest, AFileDeletedOrGrownDuringItsUploadIsNamedWithWh
         const std::string name = std::string(c.name) + ".bin";
         // An older server copy: a request that claimed a local time of 0 would be told of a conflict.
         std::ofstream(remoteRoot_ + name, std::ios::binary) << "the server copy";
-        const std::string local = site_.WriteFile(name, Varied(4 * kChunkSize));
+        const std::string local = site_.WriteFile(name, Varied(std::size_t{4} * kChunkSize));
         server_.HoldRepliesAfter(1);
         const auto cli = Start({"--yes", "upload", project_, name, "--no-snapshot"});
         ASSERT_TRUE(server_.WaitUntilHeld(30s)) << Log();

@@ -86,6 +86,7 @@ TEST(LocalScanTest, TheFakeListerGivesTheTreeTheDiskGives) {
     disk.WriteTree(files);
     const std::string root = disk.Path() + "site/";
     std::vector<testing::TreeFile> belowRoot;
+    belowRoot.reserve(files.size());
     for (const testing::TreeFile& file : files)
         belowRoot.push_back({file.path.substr(5), file.bytes, file.modified});
     testing::FakeDirectoryLister fake(root, belowRoot);

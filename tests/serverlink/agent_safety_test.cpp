@@ -290,8 +290,8 @@ TEST_P(AgentSafetyTest, SizeIsCheckedBeforeTheOldFileIsReplaced) {
 
 TEST_P(AgentSafetyTest, FailedWriteKeepsTheLiveFile) {
     // The host lets PHP write no file larger than 64 KiB, as a full disk or a quota would stop it.
-    const AgentServer limited(GetParam(), ConfiguredAgent(), PhpHost{{}, 64 * 1024});
-    const std::string root = limited.WebRoot();
+    const AgentServer limited(GetParam(), ConfiguredAgent(), PhpHost{{}, std::int64_t{64} * 1024});
+    const std::string& root = limited.WebRoot();
     const std::string parts = limited.BaseFolder() + ".pellwick-parts/";
     const std::string bytes = PseudoRandomBytes(200000);
     struct Case {
@@ -383,7 +383,7 @@ TEST_P(AgentSafetyTest, FailedChunkOnAFullDiskFreesThePartsSpace) {
     EXPECT_EQ(FilesBelow(parts), std::vector<std::string>()) << "no part, no marker";
     EXPECT_EQ(Read(target), "the live copy");
     // The server's logs may have grown a little meanwhile.
-    EXPECT_GE(freeBytes() + 64 * 1024, freeBefore);
+    EXPECT_GE(freeBytes() + std::uintmax_t{64} * 1024, freeBefore);
 }
 
 TEST_P(AgentSafetyTest, FailedFtpHandOverKeepsTheLiveFile) {
@@ -490,7 +490,7 @@ TEST_P(AgentSafetyTest, DropPartRemovesNothingButThePartOfTheUploadItNames) {
         << LastServerError();
     const std::vector<std::string> parts = FilesBelow(PartFolder());
     ASSERT_EQ(parts.size(), 2u);
-    const std::string part = parts[0];
+    const std::string& part = parts[0];
     std::ofstream(PartFolder() + "notes.txt") << "not the agent's";
     // The site's files and the part folder's.
     const auto files = [this] {
@@ -541,7 +541,7 @@ TEST_P(AgentSafetyTest, UnknownModeIsAnError) {
 
 TEST_P(AgentSafetyTest, RequestAboveThePostLimitNamesTheSetting) {
     const AgentServer small(GetParam(), ConfiguredAgent(), PhpHost{{{"post_max_size", "2M"}}, 0});
-    const std::string root = small.WebRoot();
+    const std::string& root = small.WebRoot();
     const Reply reply = SendTo(small, UploadRequest(Upload(root, "big.bin", PseudoRandomBytes(3000000))));
     EXPECT_FALSE(CheckLines(reply.lines, small.Url()));
     EXPECT_TRUE(LastServerError().starts_with("error: the request (")) << LastServerError();
@@ -616,7 +616,7 @@ TEST_P(AgentSafetyTest, LoginIsReadFromThePostedFormOnly) {
 
 TEST_P(AgentSafetyTest, FailedCallsAreErrorLinesWhereWarningsAreNotShown) {
     const AgentServer quiet(GetParam(), ConfiguredAgent(), PhpHost{{{"display_errors", "0"}}, 0});
-    const std::string root = quiet.WebRoot();
+    const std::string& root = quiet.WebRoot();
     std::ofstream(root + "a.txt") << "a";
     std::ofstream(root + "plain") << "a file where a folder is wanted";
     struct Case {
@@ -678,7 +678,7 @@ TEST_P(AgentSafetyTest, ASnapshotThatRunsOutOfMemoryIsRefused) {
 TEST_P(AgentSafetyTest, AHostThatDisablesSetTimeLimitIniSetAndChmodStillServesTheAgent) {
     const AgentServer strict(GetParam(), ConfiguredAgent(),
                              PhpHost{{{"disable_functions", "set_time_limit,ini_set,chmod"}}, 0});
-    const std::string root = strict.WebRoot();
+    const std::string& root = strict.WebRoot();
     std::ofstream(root + "page.html") << "old";
     testing::SetModified(root + "page.html", testing::UtcEpoch(2020, 1, 1, 0, 0, 0));
     const Reply uploaded = SendTo(strict, UploadRequest(Upload(root, "page.html", "new page")));

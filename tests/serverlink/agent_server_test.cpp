@@ -336,7 +336,7 @@ TEST_P(AgentTest, PartsUntouchedForADayGoWhenANewPartIsWritten) {
             young.erase(std::remove(young.begin(), young.end(), file), young.end());
         }
         ASSERT_EQ(young.size(), 2u);
-        const std::time_t twoDaysAgo = std::time(nullptr) - 2 * 86400;
+        const std::time_t twoDaysAgo = std::time(nullptr) - 2L * 86400;
         const std::time_t hourAgo = std::time(nullptr) - 3600;
         for (const std::string& file : stale) {
             SetModified(PartFolder() + file, twoDaysAgo);
@@ -373,7 +373,7 @@ TEST_P(AgentTest, ConflictRuleOneComparesTimesAcrossTimeZones) {
     const std::string target = Write("page.php", "server copy");
     UploadRequestFields fields = Upload(root_, "page.php", "local copy");
     fields.localFileTime = EncodeDateTime(2020, 5, 1, 10, 0, 0);
-    fields.localSystemTime = UtcDate(std::time(nullptr) - 3 * 3600);
+    fields.localSystemTime = UtcDate(std::time(nullptr) - 3L * 3600);
 
     SetModified(target, UtcEpoch(2020, 5, 1, 13, 1, 0));
     const Reply newer = Send(UploadRequest(fields));
@@ -472,8 +472,10 @@ TEST_P(AgentTest, DeleteAndRename) {
 }
 
 TEST_P(AgentTest, StreamWrappersAreNotFilePaths) {
-    for (const char* path : {"phar://x/y.phar", "http://127.0.0.1/", "compress.zlib://" __FILE__,
-                             "data:text/plain,hello", "DATA:text/plain,hello"}) {
+    const std::string compressedFile = std::string("compress.zlib://") + __FILE__;
+    for (const std::string& path :
+         {std::string("phar://x/y.phar"), std::string("http://127.0.0.1/"), compressedFile,
+          std::string("data:text/plain,hello"), std::string("DATA:text/plain,hello")}) {
         EXPECT_FALSE(Check(Send(DownloadRequest(path, kLogin, "", 0))));
         EXPECT_EQ(LastServerError(), std::string("error: not a file path: ") + path);
     }

@@ -168,7 +168,7 @@ std::string IndependentZeroBlocks(std::string& streamStart) {
         return out.substr(0, out.size() - stream.avail_out);
     };
     streamStart = flush();
-    const std::string block = flush();
+    std::string block = flush();
     deflateEnd(&stream);
     return block;
 }

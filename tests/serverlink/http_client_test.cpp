@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -420,9 +421,9 @@ TEST(HttpClientReply, ErrorPageSetsErrorCodeAndStillDeliversItsText) {
 }
 
 TEST(HttpClientReply, RepliesAboveTheLimitsRaiseAndStopReading) {
-    const std::string flood(3 * 1048576, 'x');
+    const std::string flood(std::size_t{3} * 1048576, 'x');
     const std::string bomb =
-        std::string(kCompressedReplyMarker) + DeflateZlibFastest(std::string(5 * 1048576, 'a'));
+        std::string(kCompressedReplyMarker) + DeflateZlibFastest(std::string(std::size_t{5} * 1048576, 'a'));
     LoopbackHttpServer server({{AgentReply(flood)}, {AgentReply(bomb)}, {AgentReply("[script version]")}});
     TWinHttpX client;
     client.MaxReplyBytes = 1048576;
@@ -459,7 +460,10 @@ int UnusedLoopbackPort() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        throw std::runtime_error("no free loopback port");
+    }
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);

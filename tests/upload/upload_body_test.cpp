@@ -160,12 +160,12 @@ std::optional<std::string> InflatedByPhp(const testing::TempFolder& folder, cons
     const std::string inflated = folder.Path() + "inflated.bin";
     std::filesystem::remove(inflated);
     std::string output;
-    const int exitCode =
-        platform::RunCommandCaptureOutput({"php", "-r",
-                                           "$b = gzuncompress(base64_decode(file_get_contents($argv[1])));"
-                                           "if ($b === false) { exit(2); } file_put_contents($argv[2], $b);",
-                                           body, inflated},
-                                          "", output);
+    const int exitCode = platform::RunCommandCaptureOutput(
+        {"php", "-r",
+         std::string("$b = gzuncompress(base64_decode(file_get_contents($argv[1])));") +
+             "if ($b === false) { exit(2); } file_put_contents($argv[2], $b);",
+         body, inflated},
+        "", output);
     if (exitCode != 0) {
         ADD_FAILURE() << "php: " << exitCode << " " << output;
         return std::nullopt;
