@@ -21,6 +21,7 @@
 #include "app/property_store.h"
 #include "cli/cli_main.h"
 #include "cli/exit_codes.h"
+#include "cli_agent_fixture.h"
 #include "common/text.h"
 #include "platform/process.h"
 #include "serverlink/agent_script.h"
@@ -32,25 +33,9 @@
 namespace pellwick::cli {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-void Write(const std::string& path, const std::string& bytes, std::time_t modified) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    std::filesystem::last_write_time(
-        path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(modified)));
-}
-
-double ServerAheadHours() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return -static_cast<double>(local.tm_gmtoff) / 3600.0;
-}
+using testing::CliRun;
+using testing::ServerAheadHours;
+using testing::WriteFileBytes;
 
 std::string Git(const std::vector<std::string>& args, const std::string& folder) {
     std::vector<std::string> argv{"git", "-C", folder};
@@ -95,9 +80,9 @@ class GitignoreTest : public ::testing::Test {
         std::filesystem::create_directories(remoteRoot_);
         WriteProject();
         Git({"init", "-q", "."}, local_.Path());
-        Write(local_.Path() + ".gitignore", "node_modules/\n*.log\n!keep.log\n", kWhen);
-        Write(local_.Path() + "sub/.gitignore", "secret.txt\nnew-secret/\n", kWhen);
-        Write(local_.Path() + ".git/info/exclude", "local-notes.txt\n", kWhen);
+        WriteFileBytes(local_.Path() + ".gitignore", "node_modules/\n*.log\n!keep.log\n", kWhen);
+        WriteFileBytes(local_.Path() + "sub/.gitignore", "secret.txt\nnew-secret/\n", kWhen);
+        WriteFileBytes(local_.Path() + ".git/info/exclude", "local-notes.txt\n", kWhen);
     }
 
     void WriteProject(bool honourGitignore = false) {
@@ -123,17 +108,17 @@ class GitignoreTest : public ::testing::Test {
 
     void WriteTrees() {
         for (const std::string& file : kFiles) {
-            Write(remoteRoot_ + file, file, kWhen);
-            Write(local_.Path() + file, file, kWhen);
+            WriteFileBytes(remoteRoot_ + file, file, kWhen);
+            WriteFileBytes(local_.Path() + file, file, kWhen);
         }
         for (const char* file : {".gitignore", "sub/.gitignore"}) {
             std::ifstream in(local_.Path() + file, std::ios::binary);
-            Write(remoteRoot_ + file, std::string(std::istreambuf_iterator<char>(in), {}), kWhen);
+            WriteFileBytes(remoteRoot_ + file, std::string(std::istreambuf_iterator<char>(in), {}), kWhen);
         }
         for (const std::string& file : kServerOnly)
-            Write(remoteRoot_ + file, file, kWhen);
+            WriteFileBytes(remoteRoot_ + file, file, kWhen);
         for (const std::string& file : kLocalOnly)
-            Write(local_.Path() + file, file, kWhen);
+            WriteFileBytes(local_.Path() + file, file, kWhen);
     }
 
     // The paths among these that git itself ignores in the local tree.
