@@ -29,13 +29,10 @@ bool CompareRunner::Start() {
     // loop, and are dropped when the runner is gone.
     CompareCallbacks callbacks;
     callbacks.onProgress = [this](const std::string& shownText) {
-        QMetaObject::invokeMethod(
-            this, [this, text = QString::fromStdString(shownText)] { emit progress(text); },
-            Qt::QueuedConnection);
+        posted_.Post([this, text = QString::fromStdString(shownText)] { emit progress(text); });
     };
     callbacks.onFinished = [this](const Result<CompareOutcome>& result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+        posted_.Post([this, result] { Finish(result); });
     };
     auto job = std::make_unique<CompareJob>(session_.Comparison(), session_.Uploads(), session_.RemoteFiles(),
                                             std::move(callbacks));

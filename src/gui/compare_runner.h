@@ -9,6 +9,7 @@
 
 #include "app/session.h"
 #include "core/compare_job.h"
+#include "gui/posted_calls.h"
 
 namespace pellwick::gui {
 
@@ -42,6 +43,7 @@ class CompareRunner : public QObject {
     void Finish(const Result<CompareOutcome>& result);
 
     app::Session& session_;
+    PostedCalls posted_;
     std::unique_ptr<CompareJob> job_;
 };
 

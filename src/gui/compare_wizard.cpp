@@ -129,8 +129,7 @@ void CompareWizard::Compare() {
 
     remote::ContentCheckOptions options;
     options.onProgress = [this, run](std::size_t done, std::size_t) {
-        QMetaObject::invokeMethod(
-            this, [this, run, done] { ShowProgress(*run, done); }, Qt::QueuedConnection);
+        posted_.Post([this, run, done] { ShowProgress(*run, done); });
     };
     options.downloadEvents = DownloadLine();
     const remote::RemoteProject project = app::RemoteProjectFromSession(services_.session);
@@ -147,23 +146,20 @@ void CompareWizard::Compare() {
 
 remote::DownloadEvents CompareWizard::DownloadLine() {
     remote::DownloadEvents events;
-    events.onProgress = [window = &window_](const remote::DownloadProgress& progress) {
-        QMetaObject::invokeMethod(
-            window,
-            [window, progress] {
-                window->labelDownload->setText(QString::fromStdString(
-                    remote::DownloadPanelText(progress.downloadedBytes, progress.remoteFileSize)));
-                if (progress.remoteFileSize > 0) {
-                    window->progressDownload->setValue(
-                        static_cast<int>(100 * progress.downloadedBytes / progress.remoteFileSize));
-                }
-                if (progress.chunkTotal > 1) {
-                    window->labelChunk->setText(
-                        QString::fromStdString(remote::ChunkLabel(progress.chunk, progress.chunkTotal)));
-                    window->labelChunk->show();
-                }
-            },
-            Qt::QueuedConnection);
+    events.onProgress = [this, window = &window_](const remote::DownloadProgress& progress) {
+        posted_.Post([window, progress] {
+            window->labelDownload->setText(QString::fromStdString(
+                remote::DownloadPanelText(progress.downloadedBytes, progress.remoteFileSize)));
+            if (progress.remoteFileSize > 0) {
+                window->progressDownload->setValue(
+                    static_cast<int>(100 * progress.downloadedBytes / progress.remoteFileSize));
+            }
+            if (progress.chunkTotal > 1) {
+                window->labelChunk->setText(
+                    QString::fromStdString(remote::ChunkLabel(progress.chunk, progress.chunkTotal)));
+                window->labelChunk->show();
+            }
+        });
     };
     return events;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/posted_calls.h"
 #include "gui/remote_task.h"
 #include "gui/wizard_services.h"
 #include "remote/file_download.h"
@@ -61,6 +62,7 @@ class CompareWizard : public QObject {
 
     WizardWindow& window_;
     WizardServices services_;
+    PostedCalls posted_;
     RemoteTask task_;
     bool fillWaiting_ = false;
 };

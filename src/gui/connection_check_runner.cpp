@@ -1,8 +1,6 @@
 // The worker side of the settings dialog's checks; nothing here waits for the user-interface thread.
 #include "gui/connection_check_runner.h"
 
-#include <QMetaObject>
-
 namespace pellwick::gui {
 
 ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
@@ -24,9 +22,7 @@ bool ConnectionCheckRunner::Start(Check check) {
     running_ = true;
     worker_ = std::thread([this, work = std::move(check)] {
         CheckOutcome outcome = work(client_, workerContext_);
-        QMetaObject::invokeMethod(
-            this, [this, result = std::move(outcome)]() mutable { Deliver(std::move(result)); },
-            Qt::QueuedConnection);
+        posted_.Post([this, result = std::move(outcome)]() mutable { Deliver(std::move(result)); });
     });
     return true;
 }

@@ -12,6 +12,7 @@
 #include "app/connection_check.h"
 #include "common/context.h"
 #include "gui/deferred_log_ui.h"
+#include "gui/posted_calls.h"
 #include "serverlink/http_client.h"
 
 namespace pellwick::gui {
@@ -58,6 +59,7 @@ class ConnectionCheckRunner : public QObject {
     Context workerContext_;
     // One client kept between requests, as the dialog has one.
     TWinHttpX client_;
+    PostedCalls posted_;
     std::thread worker_;
     bool running_ = false;
 };

@@ -50,7 +50,8 @@ void TakeServerFileOfRow(const ComparisonState& state, const TMergedFileRecord& 
 // The bulk runs' status lines go to the report panel; everything else to the window's own port.
 class ReportStatusUi final : public Ui {
   public:
-    ReportStatusUi(Ui& inner, QLabel* status) : inner_(inner), status_(status) {}
+    ReportStatusUi(Ui& inner, QLabel* status, PostedCalls& posted)
+        : inner_(inner), status_(status), posted_(posted) {}
     void Information(const std::string& text) override { inner_.Information(text); }
     void Error(const std::string& text) override { inner_.Error(text); }
     Answer AskYesNoCancel(const std::string& text) override { return inner_.AskYesNoCancel(text); }
@@ -62,9 +63,7 @@ class ReportStatusUi final : public Ui {
     void Notify(const std::string& text) override { inner_.Notify(text); }
     void AddErrorMessage(const std::string& text) override { inner_.AddErrorMessage(text); }
     void SetStatusText(const std::string& text) override {
-        QMetaObject::invokeMethod(
-            status_, [label = status_, shown = QString::fromStdString(text)] { label->setText(shown); },
-            Qt::QueuedConnection);
+        posted_.Post([label = status_, shown = QString::fromStdString(text)] { label->setText(shown); });
     }
     void LogLine(const std::string& line) override { inner_.LogLine(line); }
     void SetProgress(const std::string& text, int percent) override { inner_.SetProgress(text, percent); }
@@ -72,6 +71,7 @@ class ReportStatusUi final : public Ui {
   private:
     Ui& inner_;
     QLabel* status_;
+    PostedCalls& posted_;
 };
 
 }  // namespace
@@ -271,9 +271,8 @@ bool FileCommands::StartTask(RemoteTask::Work work, std::function<void()> then) 
 
 remote::DownloadEvents FileCommands::PanelEvents() {
     remote::DownloadEvents events;
-    events.onProgress = [panel = downloadPanel_](const remote::DownloadProgress& progress) {
-        QMetaObject::invokeMethod(
-            panel, [panel, progress] { panel->ShowProgress(progress); }, Qt::QueuedConnection);
+    events.onProgress = [this, panel = downloadPanel_](const remote::DownloadProgress& progress) {
+        posted_.Post([panel, progress] { panel->ShowProgress(progress); });
     };
     return events;
 }
@@ -545,7 +544,7 @@ void FileCommands::BulkDownload(std::function<void()> then) {
     options.baseFolder = downloadPath.value_or(remote::ServerFilesFolder(project));
     options.skipSameSize = skipSameSize;
     auto result = std::make_shared<remote::BulkResult>();
-    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
+    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
         [this, project, options, entries = bulkReport_->entries, result, ui](
@@ -581,7 +580,7 @@ void FileCommands::BulkDelete(std::function<void()> then) {
     remote::BulkOptions options;
     options.askConfirmation = !flagDisableDeleteConfirmation;
     auto result = std::make_shared<remote::BulkResult>();
-    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status);
+    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
         [project, options, entries = bulkReport_->entries, result, ui](TWinHttpX& client,

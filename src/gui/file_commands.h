@@ -12,6 +12,7 @@
 
 #include "app/session.h"
 #include "gui/popup_table.h"
+#include "gui/posted_calls.h"
 #include "gui/remote_task.h"
 #include "remote/download_commands.h"
 
@@ -100,6 +101,7 @@ class FileCommands : public QObject {
     SnapshotController& snapshots_;
     RefreshCommand& refresh_;
     QueueController* queue_ = nullptr;
+    PostedCalls posted_;
     RemoteTask task_;
     QMenu* popupMain_ = nullptr;
     std::array<QAction*, static_cast<std::size_t>(PopupId::Count)> items_{};

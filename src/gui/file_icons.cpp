@@ -63,8 +63,7 @@ void FileIcons::Run() {
             found.push_back({key, {type.iconName(), type.genericIconName()}});
         }
         // Queued to this object: runs on the user-interface thread, and not at all once it is gone.
-        QMetaObject::invokeMethod(
-            this, [this, found = std::move(found)] { Deliver(found); }, Qt::QueuedConnection);
+        posted_.Post([this, found = std::move(found)] { Deliver(found); });
     }
 }
 

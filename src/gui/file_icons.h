@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "gui/posted_calls.h"
+
 namespace pellwick::gui {
 
 // Lives on the user-interface thread. The worker reads the type by name only (no file is opened) and hands
@@ -54,6 +56,7 @@ class FileIcons : public QObject {
     std::condition_variable wake_;
     std::deque<std::pair<QString, QString>> queue_;  // key, file name
     bool stopping_ = false;
+    PostedCalls posted_;
     std::thread worker_;
 };
 

@@ -25,9 +25,8 @@ bool RemoteTask::Start(Work work, std::function<void()> then) {
     client_->StopFlag = &cancel_;
     thread_ = std::thread([this, work = std::move(work), then = std::move(then)] {
         work(*client_, cancel_);
-        // Queued to this object: runs on its thread, and not at all once it is gone.
-        QMetaObject::invokeMethod(
-            this, [this, then] { Finish(then); }, Qt::QueuedConnection);
+        // Runs on this object's thread, and not at all once it is gone.
+        posted_.Post([this, then] { Finish(then); });
     });
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "gui/posted_calls.h"
 #include "serverlink/http_client.h"
 
 namespace pellwick::gui {
@@ -41,6 +42,8 @@ class RemoteTask : public QObject {
     std::unique_ptr<TWinHttpX> client_;
     std::atomic<bool> cancel_{false};
     bool running_ = false;
+    // Before the thread: destroyed after it is joined.
+    PostedCalls posted_;
     std::thread thread_;
 };
 

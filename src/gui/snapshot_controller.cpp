@@ -74,11 +74,10 @@ void SnapshotController::Generate(std::function<void()> then) {
     then_ = std::move(then);
     panel_->Popup(QString::fromStdString(root));
     // The outcome comes on the job's thread; queued here, it is handled in the window's own loop.
-    job_ = std::make_unique<remote::SnapshotJob>(
-        project, session_.ProcessContext().ui, [this](const remote::SnapshotOutcome& outcome) {
-            QMetaObject::invokeMethod(
-                this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
-        });
+    job_ = std::make_unique<remote::SnapshotJob>(project, session_.ProcessContext().ui,
+                                                 [this](const remote::SnapshotOutcome& outcome) {
+                                                     posted_.Post([this, outcome] { Finish(outcome); });
+                                                 });
     job_->Start();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/session.h"
+#include "gui/posted_calls.h"
 #include "remote/snapshot_job.h"
 
 class QLabel;
@@ -68,6 +69,7 @@ class SnapshotController : public QObject {
     app::Session& session_;
     ComparisonPage& page_;
     SnapshotPanel* panel_ = nullptr;
+    PostedCalls posted_;
     std::unique_ptr<remote::SnapshotJob> job_;
     std::function<void()> then_;
 };
