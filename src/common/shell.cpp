@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/text.h"
-#include "common/ui.h"
 #include "platform/process.h"
 #include "platform/shell_open.h"
 
@@ -37,13 +36,12 @@ std::string_view DebianPackageOf(const std::string& program) {
     return {};
 }
 
-bool Start(const std::vector<std::string>& argv, const std::string& folder, const OutsideProgram& role) {
+Status Start(const std::vector<std::string>& argv, const std::string& folder, const OutsideProgram& role) {
     try {
         platform::StartDetached(argv, folder);
-        return true;
+        return {};
     } catch (const platform::CommandStartError& e) {
-        CurrentUi().Error(ProgramNotStartedText(role, e.Program(), e.Reason()));
-        return false;
+        return Error{ProgramNotStartedText(role, e.Program(), e.Reason())};
     }
 }
 
@@ -83,8 +81,8 @@ void SetShellTools(const ShellTools& tools) {
     Tools() = tools;
 }
 
-int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
-                  const OutsideProgram& started) {
+Status OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
+                     const OutsideProgram& started) {
     std::string resolvedTarget = target;
     std::string workingFolder = folder;
     if (parameters.empty()) {
@@ -93,8 +91,7 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
             if (platform::IsExistingFolder(path)) {
                 resolvedTarget = path;
             } else if (path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
-                CurrentUi().Information("Could not find target file: " + path);
-                return -1;
+                return Error{"Could not find target file: " + path, ErrorKind::Refusal};
             } else if (shortcut->kind == platform::ShortcutKind::DesktopLink) {
                 resolvedTarget = path;
             }
@@ -107,8 +104,7 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
             workingFolder = ParentFolder(resolvedTarget);
     }
     if (platform::IsExistingFolder(resolvedTarget)) {
-        OpenFolder(resolvedTarget);
-        return 0;
+        return OpenFolder(resolvedTarget);
     }
     if (!workingFolder.empty() && !platform::IsExistingFolder(workingFolder))
         workingFolder.clear();
@@ -120,22 +116,22 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
         for (auto& word : SplitQuoted(parameters, ' '))
             argv.push_back(std::move(word));
     }
-    return Start(argv, workingFolder, parameters.empty() ? kFileOpener : started) ? kShellOpenStarted
-                                                                                  : kShellOpenNotStarted;
+    return Start(argv, workingFolder, parameters.empty() ? kFileOpener : started);
 }
 
-bool OpenFolder(const std::string& path) {
+Status OpenFolder(const std::string& path) {
     return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
 }
 
-void LocateInExplorer(const std::string& path) {
+Status LocateInExplorer(const std::string& path) {
     std::string plain = WithoutSurroundingQuotes(path);
     if (platform::IsExistingFile(plain)) {
         if (!platform::ShowItemInFileManager(CurrentShellTools().dbusSendTool, plain))
-            OpenFolder(ParentFolder(plain));
+            return OpenFolder(ParentFolder(plain));
     } else if (platform::IsExistingFolder(plain)) {
-        OpenFolder(plain);
+        return OpenFolder(plain);
     }
+    return {};
 }
 
 }  // namespace pellwick

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace pellwick {
 
 // An outside program as the user meets it: what it is for, and the setting that names it (empty: none).
@@ -30,26 +32,22 @@ struct ShellTools {
 ShellTools CurrentShellTools();
 void SetShellTools(const ShellTools& tools);
 
-// Results of OpenWithShell besides 0 (a folder was opened) and -1 (broken shortcut). As with the shell
-// call the callers were written for, a value above 32 means the program was started.
-inline constexpr int kShellOpenStarted = 42;
-inline constexpr int kShellOpenNotStarted = 2;
-
 // Opens a document, program or folder. Without parameters a symbolic link or ".desktop" shortcut is
-// resolved first; a shortcut whose target path is missing shows "Could not find target file: " + path and
-// gives -1. An existing folder is opened with OpenFolder (0). Otherwise, without parameters the open tool
-// opens the target; with parameters the target is started as a program with them (split at blanks,
-// double quotes grouping), in the folder (the file's folder when none is given); `started` is what that
-// program is for, named when it does not start.
-int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
-                  const OutsideProgram& started = kOtherProgram);
+// resolved first; a shortcut whose target path is missing is the refusal "Could not find target file: " +
+// path. An existing folder is opened with OpenFolder. Otherwise, without parameters the open tool opens the
+// target; with parameters the target is started as a program with them (split at blanks, double quotes
+// grouping), in the folder (the file's folder when none is given); `started` is what that program is for,
+// named in the error when it does not start (ProgramNotStartedText).
+[[nodiscard]] Status OpenWithShell(const std::string& target, const std::string& parameters,
+                                   const std::string& folder, const OutsideProgram& started = kOtherProgram);
 
-// Surrounding double quotes removed, then the folder is opened with the open tool. False (after an error
-// box) when the tool cannot be started.
-bool OpenFolder(const std::string& path);
+// Surrounding double quotes removed, then the folder is opened with the open tool; the error when the tool
+// cannot be started.
+[[nodiscard]] Status OpenFolder(const std::string& path);
 
 // Surrounding double quotes removed; an existing file is shown selected in the file manager (its folder
-// opened when no file manager answers); an existing folder is opened; anything else is ignored.
-void LocateInExplorer(const std::string& path);
+// opened when no file manager answers); an existing folder is opened; anything else is ignored. The error
+// when the open tool cannot be started.
+[[nodiscard]] Status LocateInExplorer(const std::string& path);
 
 }  // namespace pellwick

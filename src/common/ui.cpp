@@ -24,6 +24,12 @@ void ShowError(Ui& ui, const Error& error) {
     }
 }
 
+void ShowIfFailed(Ui& ui, const Status& status) {
+    if (!status) {
+        ShowError(ui, status.error());
+    }
+}
+
 void StandardErrorUi::Information(const std::string& text) {
     Print("information", text);
 }

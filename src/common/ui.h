@@ -38,6 +38,8 @@ class Ui {
 // Shows an error in the box its kind asks for: a refusal in an information box, anything else in an error
 // box.
 void ShowError(Ui& ui, const Error& error);
+// ShowError for a failed status; nothing for one that succeeded.
+void ShowIfFailed(Ui& ui, const Status& status);
 
 // Texts go to standard error and questions are cancelled: for programs without a front end of their own.
 class StandardErrorUi final : public Ui {
@@ -55,9 +57,9 @@ class StandardErrorUi final : public Ui {
     void SetProgress(const std::string& text, int percent) override;
 };
 
-// The process-wide port, for the few leaf helpers of common/ that have no caller to hand a notice to (the
-// volume notice of LoadTextFileAuto, the shell's start failures). Everything else takes its Ui from the
-// Context; each main installs the context's Ui here too. Until one is installed, a StandardErrorUi answers.
+// The process-wide port, for the few widgets of the window that hold no Context (a path field that opens
+// its folder, the help links). Everything else takes its Ui from the Context; each main installs the
+// context's Ui here too. Until one is installed, a StandardErrorUi answers.
 Ui& CurrentUi();
 
 // Installs a port for one scope and puts the previous one back at its end.

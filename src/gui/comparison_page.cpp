@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "common/shell.h"
+#include "common/ui.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
 
@@ -181,7 +182,7 @@ void ComparisonPage::BuildList() {
     connect(pathFields_->panelSplitter2, &SplitterHandle::dragged, this,
             [this](int distance) { WidenFileColumn(kColRemoteFile, distance); });
     connect(pathFields_, &PathFieldsBar::localDoubleClicked, this, [this] {
-        static_cast<void>(OpenWithShell(pathFields_->edLocalPath->text().toStdString(), "", ""));
+        ShowIfFailed(CurrentUi(), OpenWithShell(pathFields_->edLocalPath->text().toStdString(), "", ""));
     });
     connect(pathFields_, &PathFieldsBar::remoteEntered, this, [this] { SetLocalSideActive(false); });
     lvLocalRemoteFiles_->installEventFilter(this);

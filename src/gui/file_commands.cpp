@@ -107,12 +107,12 @@ void FileCommands::BuildMenu() {
     };
     on(PopupId::ShellOpen, [this] {
         if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            static_cast<void>(OpenWithShell(file, "", ""));
+            ShowIfFailed(TheUi(), OpenWithShell(file, "", ""));
         }
     });
     on(PopupId::LocateInExplorer, [this] {
         if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            LocateInExplorer(file);
+            ShowIfFailed(TheUi(), LocateInExplorer(file));
         }
     });
     on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
@@ -182,7 +182,7 @@ void FileCommands::BuildPanels() {
     connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
     connect(bulkReport_->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
     connect(bulkReport_->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
-        static_cast<void>(OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
+        ShowIfFailed(TheUi(), OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
     });
 }
 
@@ -314,7 +314,7 @@ void FileCommands::Download(PopupId variant) {
                 return;
             }
             if (variant == PopupId::DownloadTemp || variant == PopupId::DownloadBackup) {
-                LocateInExplorer(result->path);
+                ShowIfFailed(TheUi(), LocateInExplorer(result->path));
             }
             // An overwrite declined by the user leaves nothing to show again.
             if (variant != PopupId::DownloadTemp && !result->path.empty()) {
@@ -324,7 +324,7 @@ void FileCommands::Download(PopupId variant) {
 }
 
 void FileCommands::OpenInEditor(const std::string& path) {
-    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
+    ShowIfFailed(TheUi(), OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
 }
 
 void FileCommands::ViewInEditor() {
@@ -561,7 +561,7 @@ void FileCommands::BulkDownload(std::function<void()> then) {
                 TheUi().AddErrorMessage(error.text);
             }
             if (!flagDontOpenDownloadFolder) {
-                static_cast<void>(OpenFolder(folder));
+                ShowIfFailed(TheUi(), OpenFolder(folder));
             }
             if (then) {
                 then();

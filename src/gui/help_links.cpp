@@ -5,6 +5,7 @@
 
 #include "app/application_settings.h"
 #include "common/shell.h"
+#include "common/ui.h"
 #include "gui/main_menu.h"
 
 namespace pellwick::gui {
@@ -27,7 +28,7 @@ void ShowHelpLinks(const MainMenu& menu, const app::ApplicationSettings& setting
 }
 
 void OpenWebPage(const std::string& url) {
-    static_cast<void>(OpenWithShell(url, "", ""));
+    ShowIfFailed(CurrentUi(), OpenWithShell(url, "", ""));
 }
 
 }  // namespace pellwick::gui

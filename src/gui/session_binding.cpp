@@ -329,7 +329,8 @@ void SessionBinding::WireWindowCommands() {
             session_->ProcessContext().ui.Information("Snapshot file does not exist, " + fn);
             return;
         }
-        static_cast<void>(OpenWithShell(session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
+        ShowIfFailed(session_->ProcessContext().ui,
+                     OpenWithShell(session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
     });
     connect(debug.querySnapshotAge, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
@@ -343,7 +344,8 @@ void SessionBinding::WireWindowCommands() {
     });
     connect(debug.openLocalRoot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
-            static_cast<void>(OpenWithShell(session_->Context().localRootDir, "", ""));
+            ShowIfFailed(session_->ProcessContext().ui,
+                         OpenWithShell(session_->Context().localRootDir, "", ""));
         }
     });
     const MainMenu& menu = window_.Menu();

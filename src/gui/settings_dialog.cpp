@@ -562,7 +562,7 @@ void SettingsDialog::SaveScriptToFile() {
         context_.ui.Error("Could not save " + path);
         return;
     }
-    LocateInExplorer(path);
+    ShowIfFailed(context_.ui, LocateInExplorer(path));
     context_.ui.Information("File saved on your desktop as " + name + "\r\n" +
                             "\r\nYou will need to transfer the file on your server");
 }

@@ -54,6 +54,11 @@ class ShellTest : public ::testing::Test {
         return lines;
     }
 
+    // The refusal's text; empty when the call did not end in a refusal.
+    static std::string Refusal(const Status& status) {
+        return !status && status.error().kind == ErrorKind::Refusal ? status.error().text : std::string();
+    }
+
     std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
 
     testing::TempFolder folder_;
@@ -64,7 +69,7 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, ADocumentIsOpenedByTheOpenToolInItsOwnFolder) {
     std::string file = folder_.WriteFile("site/page one.html", "<html>");
-    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenStarted);
+    EXPECT_TRUE(OpenWithShell(file, "", ""));
     EXPECT_EQ(Recorded("open.record"), (std::vector<std::string>{Canonical(folder_.Path() + "site"), file}));
     EXPECT_TRUE(ui_.Events().empty());
 }
@@ -73,17 +78,17 @@ TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) 
     std::string file = folder_.WriteFile("site/sub/page.html", "<html>");
     std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder_.Path());
-    int result = OpenWithShell("site/sub/page.html", "", "");
+    const Status result = OpenWithShell("site/sub/page.html", "", "");
     std::filesystem::current_path(previous);
-    EXPECT_EQ(result, kShellOpenStarted);
+    EXPECT_TRUE(result);
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Canonical(lines[1]), Canonical(file));
 }
 
-TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
+TEST_F(ShellTest, AFolderIsOpenedAsAFolder) {
     std::filesystem::create_directories(folder_.Path() + "site");
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "site", "", ""), 0);
+    EXPECT_TRUE(OpenWithShell(folder_.Path() + "site", "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
@@ -92,8 +97,7 @@ TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
 TEST_F(ShellTest, ParametersStartTheTargetAsAProgramWithQuotedWordsKept) {
     std::string program = MakeRecorder("tool", "tool.record", 0);
     std::filesystem::create_directories(folder_.Path() + "work");
-    EXPECT_EQ(OpenWithShell(program, "\"left file.txt\" right.txt", folder_.Path() + "work"),
-              kShellOpenStarted);
+    EXPECT_TRUE(OpenWithShell(program, "\"left file.txt\" right.txt", folder_.Path() + "work"));
     EXPECT_EQ(Recorded("tool.record"),
               (std::vector<std::string>{Canonical(folder_.Path() + "work"), "left file.txt", "right.txt"}));
 }
@@ -104,23 +108,21 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
     std::string desktop =
         folder_.WriteFile("Site.desktop", "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + folder_.Path() +
                                               "gone/other%20file.txt\n");
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "link", "", ""), -1);
-    EXPECT_EQ(OpenWithShell(desktop, "", ""), -1);
-    EXPECT_EQ(
-        ui_.Texts("information"),
-        (std::vector<std::string>{"Could not find target file: " + missing,
-                                  "Could not find target file: " + folder_.Path() + "gone/other file.txt"}));
+    EXPECT_EQ(Refusal(OpenWithShell(folder_.Path() + "link", "", "")),
+              "Could not find target file: " + missing);
+    EXPECT_EQ(Refusal(OpenWithShell(desktop, "", "")),
+              "Could not find target file: " + folder_.Path() + "gone/other file.txt");
+    EXPECT_TRUE(ui_.Events().empty());
 }
 
 TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyAre) {
     std::string broken = folder_.WriteFile("Editor.desktop", "[Desktop Entry]\nType=Application\nExec=\"" +
                                                                  folder_.Path() + "no bin/editor\" %F\n");
-    EXPECT_EQ(OpenWithShell(broken, "", ""), -1);
-    EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>{"Could not find target file: " + folder_.Path() + "no bin/editor"});
+    EXPECT_EQ(Refusal(OpenWithShell(broken, "", "")),
+              "Could not find target file: " + folder_.Path() + "no bin/editor");
     std::string working =
         folder_.WriteFile("Shell.desktop", "[Desktop Entry]\nType=Application\nExec=sh %F\n");
-    EXPECT_EQ(OpenWithShell(working, "", ""), kShellOpenStarted);
+    EXPECT_TRUE(OpenWithShell(working, "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], working);
@@ -129,7 +131,7 @@ TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyA
 TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::filesystem::create_directories(folder_.Path() + "real folder");
     ASSERT_EQ(symlink("real folder", (folder_.Path() + "folder-link").c_str()), 0);
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "folder-link", "", ""), 0);
+    EXPECT_TRUE(OpenWithShell(folder_.Path() + "folder-link", "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "real folder");
@@ -137,22 +139,24 @@ TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::string target = folder_.WriteFile("notes.txt", "n");
     std::string desktop = folder_.WriteFile(
         "Notes.DESKTOP", "[Desktop Entry]\nType=Link\nURL=file://" + folder_.Path() + "notes.txt\n");
-    EXPECT_EQ(OpenWithShell(desktop, "", ""), kShellOpenStarted);
+    EXPECT_TRUE(OpenWithShell(desktop, "", ""));
     lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], target);
     EXPECT_TRUE(ui_.Events().empty());
 }
 
-TEST_F(ShellTest, AMissingOpenToolIsReportedAndGivesTheFailureCode) {
+TEST_F(ShellTest, AMissingOpenToolIsReportedAsAFailure) {
     ShellTools tools = CurrentShellTools();
     tools.openTool = folder_.Path() + "no-such-xdg-open";
     SetShellTools(tools);
     std::string file = folder_.WriteFile("a.txt", "a");
-    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenNotStarted);
-    ASSERT_EQ(ui_.Texts("error").size(), 1u);
-    EXPECT_EQ(ui_.Texts("error")[0],
-              "Could not start the file opener \"" + tools.openTool + "\": it is not installed. Install it.");
+    const Status opened = OpenWithShell(file, "", "");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), (Error{"Could not start the file opener \"" + tools.openTool +
+                                         "\": it is not installed. Install it.",
+                                     ErrorKind::Failure}));
+    EXPECT_TRUE(ui_.Events().empty());
 }
 
 TEST_F(ShellTest, AProgramThatDidNotStartIsNamedWithItsSettingAndPackage) {
@@ -198,7 +202,7 @@ TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
     tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
     SetShellTools(tools);
     std::string file = folder_.WriteFile("my site/a,b.php", "<?php");
-    LocateInExplorer("\"" + file + "\"");
+    EXPECT_TRUE(LocateInExplorer("\"" + file + "\""));
     auto lines = Recorded("dbus.record");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[6], "org.freedesktop.FileManager1.ShowItems");
@@ -210,16 +214,16 @@ TEST_F(ShellTest, LocateOpensTheFileFolderWhenNoFileManagerAnswers) {
     tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
     SetShellTools(tools);
     std::string file = folder_.WriteFile("site/index.php", "<?php");
-    LocateInExplorer(file);
+    EXPECT_TRUE(LocateInExplorer(file));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
 }
 
 TEST_F(ShellTest, LocateOpensAFolderAndIgnoresWhatDoesNotExist) {
-    LocateInExplorer(folder_.Path() + "missing.txt");
+    EXPECT_TRUE(LocateInExplorer(folder_.Path() + "missing.txt"));
     std::filesystem::create_directories(folder_.Path() + "site");
-    LocateInExplorer(folder_.Path() + "site");
+    EXPECT_TRUE(LocateInExplorer(folder_.Path() + "site"));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
