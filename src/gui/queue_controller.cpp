@@ -81,7 +81,16 @@ void QueueController::SaveProject() {
 
 void QueueController::AddToQueue(const std::string& path) {
     upload::QueueCommandContext context = CommandContext();
-    static_cast<void>(upload::AddToUploadQueue(context, path));
+    // Whether the queue changed: the list shows it already.
+    if (const Result<bool> added = upload::AddToUploadQueue(context, path); !added) {
+        ShowError(context.ui, added.error());
+    }
+}
+
+void QueueController::ShowSkipped(const upload::QueueChange& change) {
+    for (const Error& skipped : change.skipped) {
+        ShowError(session_.ProcessContext().ui, skipped);
+    }
 }
 
 void QueueController::RemoveSelected() {
@@ -102,17 +111,18 @@ void QueueController::RemoveSelected() {
 
 void QueueController::ClearQueue() {
     upload::QueueCommandContext context = CommandContext();
-    static_cast<void>(upload::ClearUploadQueue(context));
+    ShowSkipped(upload::ClearUploadQueue(context));
 }
 
 void QueueController::EnqueueAllShown(const std::vector<std::string>& paths) {
     upload::QueueCommandContext context = CommandContext();
     const bool valid = session_.HasProject() && (!settingsValid || settingsValid());
-    static_cast<void>(upload::EnqueueAllShown(context, paths, session_.Context().localRootDir, valid));
+    ShowSkipped(upload::EnqueueAllShown(context, paths, session_.Context().localRootDir, valid));
 }
 
 void QueueController::AddAllToQueue() {
     upload::QueueCommandContext context = CommandContext();
+    // Whether the queue changed: the list shows it already.
     static_cast<void>(upload::AddAllToQueue(context));
 }
 

@@ -57,6 +57,8 @@ class QueueController : public QObject {
   private:
     upload::QueueCommandContext CommandContext();
     void SaveProject();
+    // The files a queue command had to leave, each in its box.
+    void ShowSkipped(const upload::QueueChange& change);
 
     app::Session& session_;
     MainWindow& window_;

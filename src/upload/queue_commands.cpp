@@ -20,20 +20,18 @@ void AfterQueued(QueueCommandContext& context, const std::string& notice) {
 
 }  // namespace
 
-bool AddToUploadQueue(QueueCommandContext& context, const std::string& path) {
+Result<bool> AddToUploadQueue(QueueCommandContext& context, const std::string& path) {
     if (path.empty()) {
         return false;
     }
     if (context.uploads.FindUploadedFile(path) < 0) {
         const std::string lower = LowerCase(path);
         if (IsExcludedFile(lower, context.exclusions) && lower.find(".servercopy") == std::string::npos) {
-            context.ui.Information("File " + path + " is in your exclusions list");
-            return false;
+            return Error{"File " + path + " is in your exclusions list", ErrorKind::Refusal};
         }
         context.uploads.SetActualUploadedDt(path, 0);
         if (context.uploads.FindUploadedFile(path) < 0) {
-            context.ui.Information("File " + path + " could not be verified");
-            return false;
+            return Error{"File " + path + " could not be verified", ErrorKind::Refusal};
         }
     }
     context.uploads.SetLocalFileDtDuringUpload(path, 0);
@@ -62,30 +60,34 @@ int RemoveFromUploadQueue(QueueCommandContext& context, const std::vector<std::s
     return firstRow >= 0 && firstRow < static_cast<int>(context.queue.Rows().size()) ? firstRow : -1;
 }
 
-bool ClearUploadQueue(QueueCommandContext& context) {
+QueueChange ClearUploadQueue(QueueCommandContext& context) {
     const Answer answer = context.ui.AskYesNoCancel(
         "Are you sure you want to clear the upload queue?\rFiles will be automatically queued again when "
         "they are modified.");
+    QueueChange change;
     if (answer != Answer::Yes) {
-        return false;
+        return change;
     }
     for (int row = 0; row < static_cast<int>(context.queue.Rows().size()); ++row) {
         const std::string path = context.queue.FullPathOfRow(row);
         if (FileExists(path)) {
             context.uploads.SetLocalFileDtDuringUpload(path, -1);
         } else {
-            context.ui.Error("File not found: " + path);
+            change.skipped.push_back(Error{"File not found: " + path});
         }
     }
     context.saveProject();
-    context.lookForModifiedFiles();
-    return true;
+    // The clearing is done and saved whether or not the scan runs now; the next one shows it.
+    static_cast<void>(context.lookForModifiedFiles());
+    change.changed = true;
+    return change;
 }
 
-bool EnqueueAllShown(QueueCommandContext& context, const std::vector<std::string>& paths,
-                     const std::string& localRootDir, bool settingsValid) {
+QueueChange EnqueueAllShown(QueueCommandContext& context, const std::vector<std::string>& paths,
+                            const std::string& localRootDir, bool settingsValid) {
+    QueueChange change;
     if (!settingsValid) {
-        return false;
+        return change;
     }
     std::int64_t total = 0;
     for (const std::string& path : paths) {
@@ -95,21 +97,23 @@ bool EnqueueAllShown(QueueCommandContext& context, const std::vector<std::string
         "Are you sure you want to enqueue all shown files from " + localRootDir +
         "?\r\rNumber of files: " + std::to_string(paths.size()) + "\rTotal size: " + FormatSize(total));
     if (answer != Answer::Yes) {
-        return false;
+        return change;
     }
     for (const std::string& path : paths) {
         if (context.uploads.FindUploadedFile(path) < 0) {
-            context.ui.Information("File " + path + " may be in your exclusions list (2)");
+            change.skipped.push_back(
+                Error{"File " + path + " may be in your exclusions list (2)", ErrorKind::Refusal});
         } else {
             context.uploads.SetLocalFileDtDuringUpload(path, 0);
         }
     }
     if (!context.lookForModifiedFiles()) {
-        return false;
+        return change;
     }
     context.saveProject();
     AfterQueued(context, std::to_string(paths.size()) + " local files have beed added to the upload queue.");
-    return true;
+    change.changed = true;
+    return change;
 }
 
 bool AddAllToQueue(QueueCommandContext& context) {

@@ -249,7 +249,7 @@ TEST_F(QueueCommandTest, RemoveAndAddAgain) {
         ui_.Texts("yesnocancel"),
         std::vector<std::string>{"Are you sure you want to remove 1 file(s) from the upload queue?\rThe "
                                  "file will be automatically queued again when it is modified."});
-    EXPECT_TRUE(AddToUploadQueue(context, page));
+    EXPECT_EQ(AddToUploadQueue(context, page).value_or(false), true);
     EXPECT_EQ(queue_.Files(), std::vector<std::string>{page});
     EXPECT_EQ(ui_.Texts("notify").back(), "File " + page + " has been added to the upload queue");
     EXPECT_EQ(saves_, 2);
@@ -259,10 +259,10 @@ TEST_F(QueueCommandTest, AddingAnExcludedFileIsRefusedUnlessItIsAServerCopy) {
     const std::string art = Write("art.psd");
     const std::string copy = Write("art.psd.servercopy.psd");
     QueueCommandContext context = Context();
-    EXPECT_FALSE(AddToUploadQueue(context, art));
-    EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>{"File " + art + " is in your exclusions list"});
-    EXPECT_TRUE(AddToUploadQueue(context, copy) || uploads_.FindUploadedFile(copy) >= 0);
+    const Result<bool> refused = AddToUploadQueue(context, art);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (Error{"File " + art + " is in your exclusions list", ErrorKind::Refusal}));
+    EXPECT_TRUE(AddToUploadQueue(context, copy).value_or(false) || uploads_.FindUploadedFile(copy) >= 0);
 }
 
 TEST_F(QueueCommandTest, ClearAndAddAll) {
@@ -271,7 +271,7 @@ TEST_F(QueueCommandTest, ClearAndAddAll) {
     ASSERT_TRUE(Scan());
     QueueCommandContext context = Context();
     ui_.ScriptYesNoCancel(Answer::Yes);
-    EXPECT_TRUE(ClearUploadQueue(context));
+    EXPECT_TRUE(ClearUploadQueue(context).changed);
     EXPECT_TRUE(queue_.Files().empty());
     ui_.ScriptYesNoCancel(Answer::No);
     EXPECT_FALSE(AddAllToQueue(context));
