@@ -161,11 +161,12 @@ int main(int argc, char** argv) {
     // prepared, on a second thread beside the local scan.
     std::vector<Phase> phases;
     auto start = Clock::now();
-    std::vector<std::string> lines;
-    if (!pellwick::LoadTextFileAuto(lines, state.SnapshotFn)) {
+    pellwick::Result<pellwick::TextFileContent> loaded = pellwick::LoadTextFileAuto(state.SnapshotFn);
+    if (!loaded) {
         std::cerr << "cannot read " << state.SnapshotFn << "\n";
         return 1;
     }
+    std::vector<std::string> lines = std::move(loaded->lines);
     phases.push_back(Done("snapshot load", start));
     // The one-thread scan first, as the threaded one is measured against it; its tree is let go.
     start = Clock::now();

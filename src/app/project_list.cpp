@@ -163,7 +163,8 @@ void ProjectList::DeleteSelected(const std::function<void()>& saveSettings) {
         selected_ = std::min(position, visible_.size() - 1);
     }
     for (const std::string& file : ProjectFiles(dataFolder_, name)) {
-        DeleteIfExists(dataFolder_ + file);
+        // A file left behind is no longer listed: the project is gone for the user either way.
+        static_cast<void>(DeleteIfExists(dataFolder_ + file));
     }
     if (saveSettings) {
         saveSettings();

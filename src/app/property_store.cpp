@@ -302,7 +302,7 @@ void PropertyStore::ApplyPropertyFile(const std::string& path) {
 
 bool PropertyStore::WritePropertyFile(const std::string& path) {
     std::vector<std::string> lines = BuildPropertyLines();
-    const bool written = SaveLinesUtf8WithRetry(lines, path);
+    const bool written = SaveLinesUtf8WithRetry(lines, path).has_value();
     if (written) {
         savedLines_ = std::move(lines);
     }
@@ -323,7 +323,8 @@ bool PropertyStore::IsProjectChanged() {
     const std::vector<std::string> current = BuildPropertyLines();
     // The comparison file is left for the diff tool; the comparison itself uses the lines in memory, which
     // another instance writing the same scratch file cannot change underneath.
-    SaveLinesUtf8WithRetry(current, ComparisonFn());
+    // Without the file the diff tool has nothing to show, which ShowChangesInDiffTool tells the user.
+    static_cast<void>(SaveLinesUtf8WithRetry(current, ComparisonFn()));
     return KeyTaggedSortedText(savedLines_) != KeyTaggedSortedText(current);
 }
 
@@ -356,7 +357,8 @@ bool PropertyStore::ProjectCanClose() {
 
 void PropertyStore::ShowChangesInDiffTool() {
     const std::string comparisonFn = ComparisonFn();
-    SaveLinesUtf8WithRetry(BuildPropertyLines(), comparisonFn);
+    // Not written, an earlier comparison file is shown instead, and none at all is named below as not found.
+    static_cast<void>(SaveLinesUtf8WithRetry(BuildPropertyLines(), comparisonFn));
     for (const std::string& path : {projectFn_, comparisonFn}) {
         if (!FileExists(path)) {
             context_.ui.Information("file not found\r\r" + path);
@@ -491,7 +493,8 @@ void PropertyStore::SaveProjectAs() {
     const std::string previous = projectFn_;
     projectFn_ = *chosen;
     if (!previous.empty() && FileExists(previous) && FileSizeOrZero(previous) == 0) {
-        DeleteIfExists(previous);
+        // An empty file left behind holds no settings; the save below is what matters.
+        static_cast<void>(DeleteIfExists(previous));
     }
     SaveProject();
     SetProject(projectFn_);

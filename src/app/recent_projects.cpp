@@ -26,7 +26,8 @@ void AddRecentProject(const std::string& recentFn, const std::string& projectFn)
     }
     std::erase(lines, projectFn);
     lines.push_back(projectFn);
-    SaveLinesUtf8WithRetry(lines, recentFn);
+    // The list of recent projects is a convenience: a failed write loses one entry and nothing else.
+    static_cast<void>(SaveLinesUtf8WithRetry(lines, recentFn));
 }
 
 std::optional<std::vector<std::string>> BuildRecentProjectsMenu(const std::string& recentFn,

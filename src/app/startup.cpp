@@ -32,7 +32,8 @@ bool IsSettingsFileName(const std::string& name) {
 bool CanWriteInto(const std::string& folder) {
     const std::string probe = folder + "test.exe";
     const bool written = SaveLinesUtf8({"testing permissions"}, probe) && FileExists(probe);
-    DeleteIfExists(probe);
+    // Only the answer matters: a probe that stays behind does no harm.
+    static_cast<void>(DeleteIfExists(probe));
     return written;
 }
 
@@ -100,14 +101,16 @@ TransferOutcome TransferSettings(Ui& ui, const SettingsTransferPlaces& places) {
                                 target + ")")) {
                 continue;
             }
-            DeleteIfExists(destination);
+            // Whether it went is checked next, with the user's text.
+            static_cast<void>(DeleteIfExists(destination));
         }
         if (FileExists(destination)) {
             ui.Information("Destination file " + destination + " already exists in " + target);
             continue;
         }
         if (CopyFileCreatingFolders(source, destination) && FileExists(destination)) {
-            DeleteIfExists(source);
+            // Whether it went is checked next, with the user's text.
+            static_cast<void>(DeleteIfExists(source));
         }
         if (FileExists(source)) {
             ui.Information("Could not move file " + source);

@@ -87,7 +87,8 @@ std::optional<WindowPlacement> FormSizeLoad(Ui& ui, const std::string& positions
 }
 
 void SavePositionsFile(const std::string& path, const WindowPlacement& window, const WindowBounds& workArea) {
-    SaveLinesUtf8WithRetry({FormatPositionsLine(window, workArea)}, path);
+    // The window opens where it was only if this is written; without it, it opens in its default place.
+    static_cast<void>(SaveLinesUtf8WithRetry({FormatPositionsLine(window, workArea)}, path));
 }
 
 std::optional<std::string> LoadPositionsLine(const std::string& path) {

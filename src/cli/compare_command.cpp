@@ -70,9 +70,10 @@ int Compare(Ui& ui, ComparisonState& state, const UploadRecords& uploads, const 
     state.LocalLister = &lister;
     state.HonourGitignore = state.HonourGitignore || options.gitignore;
     // The window's two-line folder text becomes one line, as a terminal progress line rewrites one line.
-    const Result<CompareOutcome> result =
-        CompareTrees(state, uploads, remotes,
-                     [&ui](const std::string& shown) { ui.SetProgress(ReplaceAll(shown, "\r\n", " "), -1); });
+    const Result<CompareOutcome> result = CompareTrees(
+        state, uploads, remotes,
+        [&ui](const std::string& shown) { ui.SetProgress(ReplaceAll(shown, "\r\n", " "), -1); },
+        [&ui](const std::string& text) { ui.Information(text); });
     ui.SetProgress("", -1);
     if (!result) {
         ui.Error(result.error().text);

@@ -119,7 +119,9 @@ std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& con
                                                               const std::vector<std::string>& masks) {
     app::Session& session = *run.opened->session;
     ComparisonState& state = session.Comparison();
-    const Result<CompareOutcome> compared = CompareTrees(state, session.Uploads(), session.RemoteFiles(), {});
+    const Result<CompareOutcome> compared =
+        CompareTrees(state, session.Uploads(), session.RemoteFiles(), {},
+                     [&context](const std::string& text) { context.ui.Information(text); });
     if (!compared) {
         FailAll(context, {compared.error()});
         return std::nullopt;

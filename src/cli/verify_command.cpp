@@ -33,7 +33,9 @@ struct VerifyOptions {
 // is on the Ui) or was cancelled.
 std::optional<std::vector<remote::ContentPair>> SameSizePairs(const Context& context, app::Session& session) {
     ComparisonState& state = session.Comparison();
-    const Result<CompareOutcome> compared = CompareTrees(state, session.Uploads(), session.RemoteFiles(), {});
+    const Result<CompareOutcome> compared =
+        CompareTrees(state, session.Uploads(), session.RemoteFiles(), {},
+                     [&context](const std::string& text) { context.ui.Information(text); });
     if (!compared) {
         Fail(context, compared.error());
         return std::nullopt;

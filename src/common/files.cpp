@@ -2,6 +2,7 @@
 #include "common/files.h"
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -21,14 +22,28 @@ namespace {
 constexpr std::size_t kCompareBlockSize = 4194304;
 constexpr std::size_t kBinaryProbeSize = 1000;
 
-bool CreateParentFolder(const std::string& path) {
+Error FileError(const std::string& path, const std::error_code& error) {
+    return Error{path + ": " + error.message()};
+}
+
+// The reason the C library left for a failed stream; streams set no error code of their own.
+std::error_code StreamError() {
+    return errno != 0 ? std::error_code(errno, std::generic_category())
+                      : std::make_error_code(std::errc::io_error);
+}
+
+Status CreateParentFolder(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     if (parent.empty()) {
-        return true;
+        return {};
     }
     std::error_code error;
     fs::create_directories(parent, error);
-    return fs::is_directory(parent, error);
+    std::error_code ignored;
+    if (!fs::is_directory(parent, ignored)) {
+        return FileError(parent.string(), error ? error : std::make_error_code(std::errc::not_a_directory));
+    }
+    return {};
 }
 
 std::string TemporarySibling(const std::string& path) {
@@ -105,35 +120,50 @@ bool FileExists(const std::string& path) {
     return fs::is_regular_file(path, error);
 }
 
-bool DeleteIfExists(const std::string& path) {
+Status DeleteIfExists(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);
-    return !fs::exists(fs::symlink_status(path, error));
-}
-
-bool CopyFileCreatingFolders(const std::string& source, const std::string& target) {
-    std::error_code error;
-    return CreateParentFolder(target) &&
-           fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
-}
-
-bool RenameCreatingFolders(const std::string& source, const std::string& target) {
-    std::error_code error;
-    if (!CreateParentFolder(target)) {
-        return false;
+    std::error_code ignored;
+    if (error && fs::exists(fs::symlink_status(path, ignored))) {
+        return FileError(path, error);
     }
+    return {};
+}
+
+Status CopyFileCreatingFolders(const std::string& source, const std::string& target) {
+    if (Status folder = CreateParentFolder(target); !folder) {
+        return folder;
+    }
+    std::error_code error;
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        return FileError(source, error);
+    }
+    return {};
+}
+
+Status RenameCreatingFolders(const std::string& source, const std::string& target) {
+    if (Status folder = CreateParentFolder(target); !folder) {
+        return folder;
+    }
+    std::error_code error;
     fs::rename(source, target, error);
     if (error == std::errc::cross_device_link) {
         // The temporary folder often lies on another file system (tmpfs): move by copying.
         error.clear();
-        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            const Error failed = FileError(source, error);
             fs::remove(target, error);
-            return false;
+            return failed;
         }
         fs::remove(source, error);
-        return true;
+        return {};
     }
-    return !error;
+    if (error) {
+        return FileError(source, error);
+    }
+    return {};
 }
 
 bool SameFileContent(const std::string& a, const std::string& b) {
@@ -161,18 +191,22 @@ bool SameFileContent(const std::string& a, const std::string& b) {
     }
 }
 
-bool CompressFileZlib(const std::string& source, const std::string& target, bool replace) {
+Status CompressFileZlib(const std::string& source, const std::string& target, bool replace) {
+    errno = 0;
     const std::optional<std::string> content = ReadWholeFile(source);
-    if (!content || !WriteFileAtomically(target, DeflateZlibFastest(*content))) {
-        return false;
+    if (!content) {
+        return FileError(source, StreamError());
     }
-    if (!replace) {
-        return true;
+    if (Status written = WriteFileAtomically(target, DeflateZlibFastest(*content)); !written || !replace) {
+        return written;
     }
     // Renaming over the source replaces it in one step: there is no moment without the file.
     std::error_code error;
     fs::rename(target, source, error);
-    return !error;
+    if (error) {
+        return FileError(target, error);
+    }
+    return {};
 }
 
 bool IsBinaryFile(const std::string& path) {
@@ -203,7 +237,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
-bool OverwriteFileInPlace(const std::string& path, const std::function<void(std::ostream&)>& write) {
+Status OverwriteFileInPlace(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    errno = 0;
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     // A length that cannot be read counts as longer than anything written, so the file is cut.
     std::streamoff oldLength = 0;
@@ -217,26 +252,28 @@ bool OverwriteFileInPlace(const std::string& path, const std::function<void(std:
     } else {
         out.open(path, std::ios::binary | std::ios::out);
     }
+    if (!out.is_open()) {
+        return FileError(path, StreamError());
+    }
     write(out);
     const std::streamoff length = out.tellp();
     out.close();
     if (!out || length < 0) {
-        return false;
+        return FileError(path, StreamError());
     }
     // Cutting costs a journalled change on ext4 for every request: only a shorter text needs it.
     if (length >= oldLength) {
-        return true;
+        return {};
     }
     std::error_code error;
     fs::resize_file(path, static_cast<std::uintmax_t>(length), error);
-    return !error;
+    if (error) {
+        return FileError(path, error);
+    }
+    return {};
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    return SaveFileAtomically(path, bytes).has_value();
-}
-
-Status SaveFileAtomically(const std::string& path, std::string_view bytes) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string temporary = TemporarySibling(path);
     std::string reason;
     if (!platform::WriteNewFileSynced(temporary, bytes, &reason)) {

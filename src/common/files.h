@@ -30,15 +30,16 @@ std::int64_t FileSizeOrZero(const std::string& path);
 DateTime FileTimeToLocalDate(double unixSeconds);
 // A regular file (a symbolic link followed to one) is there.
 bool FileExists(const std::string& path);
-// True when the file is absent or was deleted.
-bool DeleteIfExists(const std::string& path);
+// The file operations' errors read the path, ": " and the system's reason ("Permission denied").
+// Succeeds when the file is absent or was deleted.
+[[nodiscard]] Status DeleteIfExists(const std::string& path);
 // Create the target's folder, then copy (replacing) / rename.
-[[nodiscard]] bool CopyFileCreatingFolders(const std::string& source, const std::string& target);
-[[nodiscard]] bool RenameCreatingFolders(const std::string& source, const std::string& target);
+[[nodiscard]] Status CopyFileCreatingFolders(const std::string& source, const std::string& target);
+[[nodiscard]] Status RenameCreatingFolders(const std::string& source, const std::string& target);
 // Same size and same bytes.
 bool SameFileContent(const std::string& a, const std::string& b);
 // The source as one zlib stream at the fastest level; with replace the result takes the source's name.
-[[nodiscard]] bool CompressFileZlib(const std::string& source, const std::string& target, bool replace);
+[[nodiscard]] Status CompressFileZlib(const std::string& source, const std::string& target, bool replace);
 // Judged from the first 1000 bytes.
 bool IsBinaryFile(const std::string& path);
 // The same judgement on a file's first bytes (up to 1000).
@@ -49,12 +50,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // Writes what `write` puts out over the file's old bytes, then cuts the file to that length; creates it when
 // missing.
 // For files rewritten very often: emptying a file first makes ext4 write it to the disk when it is closed.
-[[nodiscard]] bool OverwriteFileInPlace(const std::string& path,
-                                        const std::function<void(std::ostream&)>& write);
+[[nodiscard]] Status OverwriteFileInPlace(const std::string& path,
+                                          const std::function<void(std::ostream&)>& write);
 // Writes to a temporary name in the same folder, flushes to disk and renames over the target,
 // so a killed write never leaves a half-written file.
-[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
-// WriteFileAtomically, the error reading the path, ": " and the system's reason ("No space left on device").
-[[nodiscard]] Status SaveFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace pellwick

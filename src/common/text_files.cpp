@@ -5,13 +5,15 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "common/files.h"
-#include "common/ui.h"
 #include "common/zlib_codec.h"
 
 namespace pellwick {
@@ -88,29 +90,29 @@ std::string WithoutUtf8Bom(std::string_view text) {
     return std::string(StartsWith(text, kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text);
 }
 
-// Empty when the file has no volume separator; else whether the compressed volume could be read.
-std::optional<bool> LoadVolume(std::vector<std::string>& lines, const std::string& path,
-                               const std::string& content) {
+Error NotDecoded(const std::string& path) {
+    return Error{path + ": not a text file nor zlib-compressed text"};
+}
+
+// The lines of a volume, whose compressed part follows the separator; nothing when there is no separator.
+std::optional<Result<std::vector<std::string>>> LoadVolume(const std::string& path,
+                                                           const std::string& content) {
     const std::size_t separator = content.find(kVolumeSeparator);
     if (separator == std::string::npos) {
-        CurrentUi().Information("uncompressed-compressed volume separator not found in " + path);
         return std::nullopt;
     }
     const std::optional<std::string> inflated =
         InflateZlib(std::string_view(content).substr(separator + kVolumeSeparator.size()));
     if (!inflated) {
-        lines.clear();
-        return false;
+        return NotDecoded(path);
     }
     if (StartsWith(content, kUtf8Bom)) {
-        lines = SplitLines(WithoutUtf8Bom(*inflated));
-    } else {
-        const std::string_view body = StartsWith(*inflated, kUtf16LeBom)
-                                          ? std::string_view(*inflated).substr(kUtf16LeBom.size())
-                                          : std::string_view(*inflated);
-        lines = SplitLines(Utf16LeToUtf8(body));
+        return SplitLines(WithoutUtf8Bom(*inflated));
     }
-    return true;
+    const std::string_view body = StartsWith(*inflated, kUtf16LeBom)
+                                      ? std::string_view(*inflated).substr(kUtf16LeBom.size())
+                                      : std::string_view(*inflated);
+    return SplitLines(Utf16LeToUtf8(body));
 }
 
 // The bytes SaveLinesUtf8 writes.
@@ -142,19 +144,15 @@ bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path
     });
 }
 
-bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path) {
+Status SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path) {
     return WriteFileAtomically(path, Utf8FileBytes(lines));
 }
 
-bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path) {
-    return RetryFileOperation([&] { return SaveLinesUtf8(lines, path); });
-}
-
-Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path) {
+Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path) {
     const std::string bytes = Utf8FileBytes(lines);
     Status last;
     RetryFileOperation([&] {
-        last = SaveFileAtomically(path, bytes);
+        last = WriteFileAtomically(path, bytes);
         return last.has_value();
     });
     return last;
@@ -172,28 +170,36 @@ void AppendUtf8Line(const std::string& path, std::string_view text) {
     stream << text << "\r\n";
 }
 
-bool LoadTextFileAuto(std::vector<std::string>& lines, const std::string& path) {
+Result<TextFileContent> LoadTextFileAuto(const std::string& path) {
+    errno = 0;
     const std::optional<std::string> content = ReadWholeFile(path);
     if (!content) {
-        return false;
+        return Error{path + ": " +
+                     std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message()};
     }
+    TextFileContent read;
     if (content->size() > 10 &&
         (StartsWith(*content, kVolumeStartUtf16) || StartsWith(*content, kVolumeStartUtf8))) {
-        if (const std::optional<bool> loaded = LoadVolume(lines, path, *content)) {
-            return *loaded;
+        std::optional<Result<std::vector<std::string>>> volume = LoadVolume(path, *content);
+        if (!volume) {
+            read.notice = "uncompressed-compressed volume separator not found in " + path;
+        } else if (!*volume) {
+            return volume->error();
+        } else {
+            read.lines = std::move(**volume);
+            return read;
         }
     }
     if (StartsWith(*content, kUtf16LeBom) || !IsBinaryContent(std::string_view(*content).substr(0, 1000))) {
-        lines = SplitLines(DecodeTextBytes(*content));
-        return true;
+        read.lines = SplitLines(DecodeTextBytes(*content));
+        return read;
     }
     const std::optional<std::string> inflated = InflateZlib(*content);
     if (!inflated) {
-        lines.clear();
-        return false;
+        return NotDecoded(path);
     }
-    lines = SplitLines(WithoutUtf8Bom(*inflated));
-    return true;
+    read.lines = SplitLines(WithoutUtf8Bom(*inflated));
+    return read;
 }
 
 std::string DecodeTextBytes(std::string_view bytes) {

@@ -12,17 +12,21 @@ namespace pellwick {
 // Loads the file's lines (byte-order mark detection, else UTF-8 or Windows-1252); 11 tries, none for a
 // missing file; false after the last, the lines then unchanged.
 bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path);
-// UTF-8 with byte-order mark, every line followed by CR LF, a last empty line not written; atomic.
-[[nodiscard]] bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
-// SaveLinesUtf8 with 11 tries; false after the last.
-bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path);
-// SaveLinesUtf8WithRetry for callers that must tell the user: the last try's error names the file and the
-// system's reason.
-[[nodiscard]] Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path);
+// UTF-8 with byte-order mark, every line followed by CR LF, a last empty line not written; atomic. The
+// error names the file and the system's reason.
+[[nodiscard]] Status SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
+// SaveLinesUtf8 with 11 tries; the last try's error.
+[[nodiscard]] Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path);
 // Creates the file with the UTF-8 byte-order mark when missing, then appends text + CR LF; errors ignored.
 void AppendUtf8Line(const std::string& path, std::string_view text);
-// Plain, zlib-compressed or volume text files; false when the file cannot be read or decoded.
-bool LoadTextFileAuto(std::vector<std::string>& lines, const std::string& path);
+// What LoadTextFileAuto read, with the notice for the user when a volume had no separator and was read as
+// plain text ("uncompressed-compressed volume separator not found in " + path; empty: none).
+struct TextFileContent {
+    std::vector<std::string> lines;
+    std::string notice;
+};
+// Plain, zlib-compressed or volume text files; the error names the file and why it cannot be read or decoded.
+[[nodiscard]] Result<TextFileContent> LoadTextFileAuto(const std::string& path);
 
 // Bytes of a text file as UTF-8: UTF-8 / UTF-16 LE / UTF-16 BE by byte-order mark; without one, valid
 // UTF-8 stays as it is (the system code page here) and anything else is read as Windows-1252.

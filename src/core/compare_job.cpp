@@ -23,11 +23,15 @@ constexpr std::chrono::milliseconds kTickInterval{100};
 
 // Loads the snapshot file and reads it into the remote tree; the reason when that fails.
 std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress,
-                                          const platform::IgnoreRules* ignoreRules) {
+                                          const platform::IgnoreRules* ignoreRules,
+                                          const std::function<void(const std::string&)>& onNotice) {
     try {
-        std::vector<std::string> lines;
-        if (!LoadTextFileAuto(lines, state.SnapshotFn))
+        Result<TextFileContent> loaded = LoadTextFileAuto(state.SnapshotFn);
+        if (!loaded)
             return "the snapshot file " + state.SnapshotFn + " cannot be read";
+        if (!loaded->notice.empty() && onNotice)
+            onNotice(loaded->notice);
+        std::vector<std::string> lines = std::move(loaded->lines);
         if (ignoreRules)
             LeaveOutIgnoredSnapshotLines(lines, state.RemoteRootDir, *ignoreRules);
         state.Remote.Files.reserve(lines.size());
@@ -52,8 +56,9 @@ std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& 
 }  // namespace
 
 TThreadCompareTrees::TThreadCompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                                         const RemoteFileRecords& remotes)
-    : state_(state), uploads_(uploads), remotes_(remotes) {}
+                                         const RemoteFileRecords& remotes,
+                                         std::function<void(const std::string&)> onNotice)
+    : state_(state), uploads_(uploads), remotes_(remotes), onNotice_(std::move(onNotice)) {}
 
 TThreadCompareTrees::~TThreadCompareTrees() {
     if (thread_.joinable()) {
@@ -111,7 +116,8 @@ void TThreadCompareTrees::Run() {
             state.Progress.Set(text);
     });
     std::optional<std::string> remoteFailure;
-    std::jthread reader([&] { remoteFailure = ReadRemoteTree(state, remoteProgress, ignoreRules.get()); });
+    std::jthread reader(
+        [&] { remoteFailure = ReadRemoteTree(state, remoteProgress, ignoreRules.get(), onNotice_); });
 
     // Local names that the snapshot's agent could not list would otherwise all show as local-only.
     const AgentListing listing = SnapshotAgentListing(state.SnapshotFn);
@@ -200,7 +206,7 @@ void CompareJob::Run() {
     };
     std::optional<std::string> failure;
     {
-        TThreadCompareTrees worker(state_, uploads_, remotes_);
+        TThreadCompareTrees worker(state_, uploads_, remotes_, callbacks_.onNotice);
         worker.Start();
         while (!worker.WaitForEnd(kTickInterval)) {
             report(ProgressDisplayText(state_.Progress.Get()));
@@ -225,10 +231,12 @@ void CompareJob::Run() {
 
 Result<CompareOutcome> CompareTrees(ComparisonState& state, const UploadRecords& uploads,
                                     const RemoteFileRecords& remotes,
-                                    const std::function<void(const std::string&)>& onProgress) {
+                                    const std::function<void(const std::string&)>& onProgress,
+                                    const std::function<void(const std::string&)>& onNotice) {
     std::optional<Result<CompareOutcome>> finished;
-    CompareJob job(state, uploads, remotes,
-                   {onProgress, [&finished](const Result<CompareOutcome>& result) { finished = result; }});
+    CompareJob job(
+        state, uploads, remotes,
+        {onProgress, [&finished](const Result<CompareOutcome>& result) { finished = result; }, onNotice});
     if (Status started = job.Start(); !started) {
         return started.error();
     }

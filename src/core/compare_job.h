@@ -21,8 +21,10 @@ namespace pellwick {
 // progress text and threadRunning, and writes only the cancel flag.
 class TThreadCompareTrees {
   public:
+    // onNotice: a notice for the user while the snapshot is read, on the worker's reading thread.
     TThreadCompareTrees(ComparisonState& state, const UploadRecords& uploads,
-                        const RemoteFileRecords& remotes);
+                        const RemoteFileRecords& remotes,
+                        std::function<void(const std::string&)> onNotice = {});
     // Cancels a run that is still going and joins it.
     ~TThreadCompareTrees();
     TThreadCompareTrees(const TThreadCompareTrees&) = delete;
@@ -45,6 +47,7 @@ class TThreadCompareTrees {
     ComparisonState& state_;
     const UploadRecords& uploads_;
     const RemoteFileRecords& remotes_;
+    std::function<void(const std::string&)> onNotice_;
     std::optional<std::string> failure_;
     std::mutex endMutex_;
     std::condition_variable ended_;
@@ -53,7 +56,7 @@ class TThreadCompareTrees {
 
 enum class CompareOutcome { Completed, Cancelled };
 
-// What a run reports. Both are called on the job's own thread, never on the caller's: a window forwards
+// What a run reports. All are called on the job's own threads, never on the caller's: a window forwards
 // them as queued signals, a command line prints them or just waits.
 struct CompareCallbacks {
     // About every 100 ms while the worker runs, with the text to show; once more with an empty text when the
@@ -63,6 +66,9 @@ struct CompareCallbacks {
     // empty; after a completed one, ScanProblems lists what the local scan could not read, for the caller
     // to show (ScanProblemText). A failure reads "Comparison failed: " and the reason.
     std::function<void(const Result<CompareOutcome>& result)> onFinished;
+    // A notice for the user at the moment it arises (a snapshot volume read as plain text), before the run
+    // goes on.
+    std::function<void(const std::string& text)> onNotice;
 };
 
 // The local root and the snapshot file must exist: otherwise the refusal "Path not found: " or
@@ -101,6 +107,7 @@ class CompareJob {
 // for. Progress reaches onProgress on the job's thread.
 Result<CompareOutcome> CompareTrees(ComparisonState& state, const UploadRecords& uploads,
                                     const RemoteFileRecords& remotes,
-                                    const std::function<void(const std::string&)>& onProgress = {});
+                                    const std::function<void(const std::string&)>& onProgress = {},
+                                    const std::function<void(const std::string&)>& onNotice = {});
 
 }  // namespace pellwick

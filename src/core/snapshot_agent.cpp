@@ -26,7 +26,7 @@ bool WriteSnapshotAgent(const std::string& snapshotFn, std::string_view agentVer
         lines.emplace_back(kUnreadableFolders);
         lines.insert(lines.end(), unreadableFolders.begin(), unreadableFolders.end());
     }
-    return SaveLinesUtf8(lines, SnapshotAgentFn(snapshotFn));
+    return SaveLinesUtf8(lines, SnapshotAgentFn(snapshotFn)).has_value();
 }
 
 AgentListing SnapshotAgentListing(const std::string& snapshotFn) {

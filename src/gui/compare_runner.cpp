@@ -34,6 +34,8 @@ bool CompareRunner::Start() {
     callbacks.onFinished = [this](const Result<CompareOutcome>& result) {
         posted_.Post([this, result] { Finish(result); });
     };
+    // The port's boxes may be shown from any thread; the reading waits until the box is closed.
+    callbacks.onNotice = [&ui](const std::string& text) { ui.Information(text); };
     auto job = std::make_unique<CompareJob>(session_.Comparison(), session_.Uploads(), session_.RemoteFiles(),
                                             std::move(callbacks));
     if (const Status started = job->Start(); !started) {

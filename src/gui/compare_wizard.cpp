@@ -257,7 +257,8 @@ void CompareWizard::WinMerge() {
     const std::string localPath = project.localRootDir + relative;
     const std::string serverPath = ReplaceAll(project.remoteRootDir + relative, "\\", "/");
     const std::string target = remote::WizardDiffCopyPath(project, localPath);
-    DeleteIfExists(target);
+    // The download writes the copy anew and reports its own failure.
+    static_cast<void>(DeleteIfExists(target));
     auto status = std::make_shared<Status>();
     Ui& ui = services_.TheUi();
     task_.Start(

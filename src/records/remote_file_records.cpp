@@ -171,7 +171,7 @@ Status RemoteFileRecords::SaveRemoteFilesStats(const std::string& path) const {
                         FormatMark(record.IdenticalWithLocalDt) + "|" +
                         FormatMark(record.DifferentThanLocalDt));
     }
-    if (Status saved = SaveLinesUtf8Checked(lines, path); !saved)
+    if (Status saved = SaveLinesUtf8WithRetry(lines, path); !saved)
         return Error{"The remote file records could not be saved: " + saved.error().text};
     return {};
 }

@@ -131,7 +131,7 @@ Status UploadRecords::SaveUploadedFiles(const std::string& path) const {
                         FormatDateTimeMs(record.ACTUALUploadedDt) + "|" +
                         FormatDateTimeMs(record.LocalFileDtDuringUpload));
     }
-    if (Status saved = SaveLinesUtf8Checked(lines, path); !saved) {
+    if (Status saved = SaveLinesUtf8WithRetry(lines, path); !saved) {
         return Error{"The upload records could not be saved: " + saved.error().text};
     }
     return {};

@@ -154,7 +154,8 @@ void CheckByDownloads(TWinHttpX& client, const RemoteProject& project, const std
             check.outcomes[i] = {ContentVerdict::Failed, "Could not read " + pair.localPath};
             continue;
         }
-        DeleteIfExists(copy);
+        // A copy that could not be deleted is written over by the download, which reports its own failure.
+        static_cast<void>(DeleteIfExists(copy));
         const DownloadResult download = HTTP_DownloadFile(
             client, project, ServerPathOf(project, pair.relativePath), copy, ui, options.downloadEvents);
         if (download.Ok()) {
@@ -162,9 +163,10 @@ void CheckByDownloads(TWinHttpX& client, const RemoteProject& project, const std
                 SameFileContent(pair.localPath, copy) ? ContentVerdict::Identical : ContentVerdict::Different;
         } else {
             check.outcomes[i] = {ContentVerdict::Failed, download.status.error().text};
-            DeleteIfExists(PartialDownloadName(copy));
+            // Temporary files: a leftover is written over by the next check and never read as a result.
+            static_cast<void>(DeleteIfExists(PartialDownloadName(copy)));
         }
-        DeleteIfExists(copy);
+        static_cast<void>(DeleteIfExists(copy));
         if (options.onProgress) {
             options.onProgress(i + 1, pairs.size());
         }

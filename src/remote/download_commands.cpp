@@ -30,7 +30,8 @@ Status ReplaceWithCopy(const std::string& copy, const std::string& target) {
     if (!CopyFileCreatingFolders(copy, target)) {
         return Error{"Could not copy " + copy + " to " + target};
     }
-    DeleteIfExists(copy);
+    // The copy in the server files folder is the user's download too; the target is in place already.
+    static_cast<void>(DeleteIfExists(copy));
     return {};
 }
 

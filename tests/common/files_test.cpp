@@ -105,6 +105,35 @@ TEST(FileHelpers, CopyAndRenameCreateTheTargetFolder) {
     EXPECT_FALSE(CopyFileCreatingFolders(source, folder.Path() + "z/again.txt"));
 }
 
+TEST(FileHelpers, FailuresNameThePathAndTheSystemsReason) {
+    TempFolder folder;
+    const std::string missing = folder.Path() + "missing.txt";
+    const std::string full = folder.WriteFile("full/keep.txt", "kept").substr(0, folder.Path().size() + 4);
+    const std::string plain = folder.WriteFile("plain.txt", "x");
+    const struct {
+        const char* name;
+        Status status;
+        std::string text;
+    } cases[] = {
+        {"delete a folder that is not empty", DeleteIfExists(full), full + ": Directory not empty"},
+        {"rename a missing file", RenameCreatingFolders(missing, folder.Path() + "to.txt"),
+         missing + ": No such file or directory"},
+        {"copy a missing file", CopyFileCreatingFolders(missing, folder.Path() + "to.txt"),
+         missing + ": No such file or directory"},
+        {"target folder under a file", CopyFileCreatingFolders(plain, plain + "/sub/to.txt"),
+         plain + "/sub: Not a directory"},
+        {"compress a missing file", CompressFileZlib(missing, folder.Path() + "m.z", false),
+         missing + ": No such file or directory"},
+        {"write into a missing folder", WriteFileAtomically(folder.Path() + "no/such/file", "x"),
+         folder.Path() + "no/such/file: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.status) << c.name;
+        EXPECT_EQ(c.status.error().text, c.text) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(folder.Path() + "full/keep.txt"));
+}
+
 TEST(FileHelpers, RenameMovesAcrossFileSystems) {
     TempFolder folder;
     std::error_code error;
@@ -115,7 +144,7 @@ TEST(FileHelpers, RenameMovesAcrossFileSystems) {
     }
     const std::string source = (other / "moved.txt").string();
     { std::ofstream(source, std::ios::binary) << "across"; }
-    const bool moved = RenameCreatingFolders(source, folder.Path() + "in/moved.txt");
+    const Status moved = RenameCreatingFolders(source, folder.Path() + "in/moved.txt");
     const bool sourceGone = !fs::exists(source);
     fs::remove_all(other, error);
     ASSERT_TRUE(moved);

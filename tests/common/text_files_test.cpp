@@ -108,14 +108,24 @@ TEST(AppendUtf8Line, StartsTheFileWithTheMark) {
     AppendUtf8Line(folder.Path() + "missing/folder/x.log", "ignored");
 }
 
+// The lines of a file LoadTextFileAuto read without a notice; fails the test otherwise.
+Lines LoadedLines(const std::string& path) {
+    const Result<TextFileContent> loaded = LoadTextFileAuto(path);
+    if (!loaded) {
+        ADD_FAILURE() << loaded.error().text;
+        return {};
+    }
+    EXPECT_EQ(loaded->notice, "") << path;
+    return loaded->lines;
+}
+
 TEST(LoadTextFileAuto, ReadsPlainAndCompressedFilesAlike) {
     TempFolder folder;
     const std::string text = "line one\r\nline two ü\r\n";
-    Lines plain, packed, packedWithMark;
-    ASSERT_TRUE(LoadTextFileAuto(plain, folder.WriteFile("plain.snapshot", kUtf8Bom + text)));
-    ASSERT_TRUE(LoadTextFileAuto(packed, folder.WriteFile("packed.snapshot", DeflateZlibFastest(text))));
-    ASSERT_TRUE(LoadTextFileAuto(packedWithMark,
-                                 folder.WriteFile("packed2.snapshot", DeflateZlibFastest(kUtf8Bom + text))));
+    const Lines plain = LoadedLines(folder.WriteFile("plain.snapshot", kUtf8Bom + text));
+    const Lines packed = LoadedLines(folder.WriteFile("packed.snapshot", DeflateZlibFastest(text)));
+    const Lines packedWithMark =
+        LoadedLines(folder.WriteFile("packed2.snapshot", DeflateZlibFastest(kUtf8Bom + text)));
     EXPECT_EQ(plain, (Lines{"line one", "line two ü"}));
     EXPECT_EQ(packed, plain);
     EXPECT_EQ(packedWithMark, plain);
@@ -128,9 +138,8 @@ TEST(LoadTextFileAuto, ReadsVolumesInBothEncodings) {
         kUtf8Bom + "[external]\r\nheader text\r\n" + std::string("\0\0\x01", 3) + DeflateZlibFastest(text);
     const std::string utf16Volume = std::string("\xFF\xFE", 2) + Utf8ToUtf16Le("[ext]\r\n") +
                                     std::string("\0\0\x01", 3) + DeflateZlibFastest(Utf8ToUtf16Le(text));
-    Lines fromUtf8, fromUtf16;
-    ASSERT_TRUE(LoadTextFileAuto(fromUtf8, folder.WriteFile("v8.snapshot", utf8Volume)));
-    ASSERT_TRUE(LoadTextFileAuto(fromUtf16, folder.WriteFile("v16.snapshot", utf16Volume)));
+    const Lines fromUtf8 = LoadedLines(folder.WriteFile("v8.snapshot", utf8Volume));
+    const Lines fromUtf16 = LoadedLines(folder.WriteFile("v16.snapshot", utf16Volume));
     EXPECT_EQ(fromUtf8, (Lines{"[files]", "a.php|10"}));
     EXPECT_EQ(fromUtf16, fromUtf8);
 }
@@ -141,19 +150,23 @@ TEST(LoadTextFileAuto, VolumeWithoutSeparatorIsReportedThenReadAsText) {
     ScopedUi scope(ui);
     const std::string path =
         folder.WriteFile("broken.snapshot", kUtf8Bom + "[external]\r\nno separator here\r\n");
-    Lines lines;
-    ASSERT_TRUE(LoadTextFileAuto(lines, path));
-    EXPECT_EQ(ui.Texts("information"),
-              std::vector<std::string>{"uncompressed-compressed volume separator not found in " + path});
-    EXPECT_EQ(lines, (Lines{"[external]", "no separator here"}));
+    const Result<TextFileContent> loaded = LoadTextFileAuto(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->notice, "uncompressed-compressed volume separator not found in " + path);
+    EXPECT_EQ(loaded->lines, (Lines{"[external]", "no separator here"}));
+    EXPECT_TRUE(ui.Events().empty()) << "the caller shows the notice";
 }
 
-TEST(LoadTextFileAuto, FailsOnMissingOrDamagedFiles) {
+TEST(LoadTextFileAuto, FailsWithTheReasonOnMissingOrDamagedFiles) {
     TempFolder folder;
-    Lines lines{"stale"};
-    EXPECT_FALSE(LoadTextFileAuto(lines, folder.Path() + "missing"));
-    EXPECT_FALSE(LoadTextFileAuto(lines, folder.WriteFile("junk.bin", "\x01\x02\x03\x04\x05\x06 junk")));
-    EXPECT_TRUE(lines.empty());
+    const std::string missing = folder.Path() + "missing";
+    const Result<TextFileContent> absent = LoadTextFileAuto(missing);
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().text, missing + ": No such file or directory");
+    const std::string junk = folder.WriteFile("junk.bin", "\x01\x02\x03\x04\x05\x06 junk");
+    const Result<TextFileContent> damaged = LoadTextFileAuto(junk);
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error().text, junk + ": not a text file nor zlib-compressed text");
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ struct Reports {
                     Add("finished " + (!result                                ? result.error().text
                                        : *result == CompareOutcome::Completed ? std::string("completed")
                                                                               : std::string("cancelled")));
-                }};
+                },
+                {}};
     }
     void Add(std::string event) {
         std::lock_guard lock(mutex);
