@@ -116,6 +116,19 @@ TEST_F(CompareJobTest, MissingLocalRootIsRefusedAndNothingRuns) {
     EXPECT_TRUE(shown.empty());  // no progress was ever shown
 }
 
+TEST_F(CompareJobTest, AVolumeWithoutSeparatorIsNoticedWhileTheRunGoesOn) {
+    WriteSnapshot({"[external]", "|files.v2|", "|/var/www/site/",
+                   "index.php|5|2024-06-01 08:00:00|2024-06-01 08:00:00|0"});
+    std::vector<std::string> notices;
+    const Result<CompareOutcome> result = CompareTrees(
+        state, uploads, remotes, {}, [&notices](const std::string& text) { notices.push_back(text); });
+    EXPECT_EQ(notices, std::vector<std::string>{"uncompressed-compressed volume separator not found in " +
+                                                state.SnapshotFn});
+    // Read on as plain text, the header line is no snapshot line: the run goes on and says so.
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().text.find("is damaged at line 1"), std::string::npos) << result.error().text;
+}
+
 TEST_F(CompareJobTest, MissingSnapshotIsRefused) {
     const Result<CompareOutcome> result = Run();
     ASSERT_FALSE(result);

@@ -843,6 +843,20 @@ TEST_F(UploadWindowTest, PopupQueueItemsRemoveClearAndAddAll) {
     EXPECT_EQ(Rows(), QStringList({"a.txt", "b.txt", "c.txt"}));
 }
 
+// The queue command lists the files it had to leave; the window shows each in its box.
+TEST_F(UploadWindowTest, ClearingTheQueueNamesAQueuedFileThatIsGone) {
+    Local("a.txt", "a");
+    const std::string gone = Local("b.txt", "b");
+    Open();
+    ASSERT_EQ(Rows(), QStringList({"a.txt", "b.txt"}));
+    // Before the window's loop runs again, so that no scan has taken the row away yet.
+    fs::remove(gone);
+    ui_.recording.ScriptYesNoCancel(Answer::Yes);
+    window_.Binding()->Files().Item(PopupId::ClearQueue)->trigger();
+    EXPECT_EQ(ui_.recording.Texts("error"), std::vector<std::string>{"File not found: " + gone});
+    EXPECT_EQ(Rows(), QStringList());
+}
+
 // The window's side of a server that stays down: the status window tells of the wait before each retry, and
 // after the retry time set in the Options panel the file fails with the last error and stays queued.
 TEST_P(UploadWindowServersTest, AServerThatStaysDownShowsTheRetryWaitThenFailsTheFile) {
