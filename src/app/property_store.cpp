@@ -333,7 +333,7 @@ bool PropertyStore::ProjectCanClose() {
         return true;
     }
     if (ForceSaveChanges) {
-        SaveProject();
+        ShowSaveFailure(SaveProject());
         return true;
     }
     const Answer answer = context_.ui.AskYesNoCancel(
@@ -341,7 +341,7 @@ bool PropertyStore::ProjectCanClose() {
         " has changed. Save changes?\r\r(Press Shift-Cancel to examine differences in Winmerge)");
     switch (answer) {
         case Answer::Yes:
-            SaveProject();
+            ShowSaveFailure(SaveProject());
             return true;
         case Answer::No:
             Modified = false;
@@ -455,17 +455,15 @@ void PropertyStore::NewProject() {
     }
 }
 
-void PropertyStore::SaveProject() {
+Status PropertyStore::SaveProject() {
     if (projectFn_.empty()) {
-        SaveProjectAs();
-        return;
+        return SaveProjectAs();
     }
     if (!damage_.empty()) {
-        context_.ui.Error("The project file " + projectFn_ + " was not saved: " + damage_ +
-                          ", so settings may be missing from it, and saving would replace them with empty "
-                          "values. Restore the file from a backup, or set the settings again with "
-                          "pellwick-cli project set.");
-        return;
+        return Error{"The project file " + projectFn_ + " was not saved: " + damage_ +
+                     ", so settings may be missing from it, and saving would replace them with empty "
+                     "values. Restore the file from a backup, or set the settings again with "
+                     "pellwick-cli project set."};
     }
     if (!autoSaveEnabled_) {
         Fire(hooks_.onProjectBeforeSave);
@@ -473,19 +471,21 @@ void PropertyStore::SaveProject() {
     const bool written = WritePropertyFile(projectFn_);
     lastLoadedFileDt_ = FileAgeOrZero(projectFn_);
     // A failed write keeps the old file, which would hide the failure from the size test.
+    Status saved;
     if (!written || FileSizeOrZero(projectFn_) == 0) {
-        context_.ui.Error("Saving to " + projectFn_ + " FAILED");
+        saved = Error{"Saving to " + projectFn_ + " FAILED"};
     }
     Fire(hooks_.onProjectSave);
+    return saved;
 }
 
-void PropertyStore::SaveProjectAs() {
+Status PropertyStore::SaveProjectAs() {
     if (!hooks_.askSaveAsPath) {
-        return;
+        return {};
     }
     auto chosen = hooks_.askSaveAsPath(config_.filter, "*" + config_.projectExtension, context_.dataFolder);
     if (!chosen) {
-        return;
+        return {};
     }
     if (chosen->find(config_.projectExtension) == std::string::npos) {
         *chosen += config_.projectExtension;
@@ -496,8 +496,13 @@ void PropertyStore::SaveProjectAs() {
         // An empty file left behind holds no settings; the save below is what matters.
         static_cast<void>(DeleteIfExists(previous));
     }
-    SaveProject();
+    Status saved = SaveProject();
     SetProject(projectFn_);
+    return saved;
+}
+
+void PropertyStore::ShowSaveFailure(const Status& saved) const {
+    ShowIfFailed(context_.ui, saved);
 }
 
 bool PropertyStore::CloseProject(bool ignoreChanges) {
@@ -515,7 +520,7 @@ bool PropertyStore::OwnerCloseQuery() {
     if (autoSaveEnabled_) {
         Fire(hooks_.onProjectBeforeSave);
         if (IsProjectChanged()) {
-            SaveProject();
+            ShowSaveFailure(SaveProject());
         }
     }
     return ProjectCanClose();

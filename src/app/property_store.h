@@ -12,6 +12,7 @@
 #include "app/property_registry.h"
 #include "common/context.h"
 #include "common/date_time.h"
+#include "common/result.h"
 
 namespace pellwick::app {
 
@@ -87,10 +88,12 @@ class PropertyStore {
     void SetSingleProject(const std::string& settingsFn);
     void NewProject();
     // A project file that could not be read whole is not written: the settings it lost may exist nowhere
-    // else, and only the user can bring them back; the error says so.
-    void SaveProject();
-    void SaveSettings() { SaveProject(); }
-    void SaveProjectAs();
+    // else, and only the user can bring them back; the error says so. A write that leaves no file is
+    // "Saving to <file> FAILED".
+    [[nodiscard]] Status SaveProject();
+    [[nodiscard]] Status SaveSettings() { return SaveProject(); }
+    // Succeeds, saving nothing, when the user cancels the file dialog.
+    [[nodiscard]] Status SaveProjectAs();
     bool CloseProject(bool ignoreChanges);
     // Whether the controls differ from the values last loaded or saved (the file on disk is not read, so a
     // value that a load cannot keep as written, such as a control byte, is no change).
@@ -124,6 +127,9 @@ class PropertyStore {
     void ApplyValue(const ControlBinding& control, const KeyParts& key, const std::string& entry,
                     const std::string& value);
     std::string NameFromPath(const std::string& path) const;
+    // The close question is the store's own dialogue with the user: a save it leads to that fails is told
+    // right after the answer.
+    void ShowSaveFailure(const Status& saved) const;
     void Fire(const std::function<void(PropertyStore&)>& event) {
         if (event)
             event(*this);

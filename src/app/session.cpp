@@ -254,7 +254,7 @@ void Session::NewProject() {
 Status Session::SaveProjectXX(bool silent) {
     if (projectStore_->IsProjectChanged()) {
         savingProjectXX_ = true;
-        projectStore_->SaveProject();
+        ShowIfFailed(processContext_.ui, projectStore_->SaveProject());
         savingProjectXX_ = false;
     }
     // Without a project there are no state files to write.
@@ -300,11 +300,11 @@ void Session::ConnectionDialogClosed(bool settingsValid) {
 }
 
 void Session::DeleteSelectedProject() {
-    projects_.DeleteSelected([this] { appStore_->SaveSettings(); });
+    projects_.DeleteSelected([this] { ShowIfFailed(processContext_.ui, appStore_->SaveSettings()); });
 }
 
 void Session::RenameSelectedProject() {
-    projects_.RenameSelected([this] { appStore_->SaveSettings(); });
+    projects_.RenameSelected([this] { ShowIfFailed(processContext_.ui, appStore_->SaveSettings()); });
 }
 
 bool Session::CloseQuery() {

@@ -117,7 +117,7 @@ class Session {
     // Application settings: bound to their file and loaded (keys missing from the file keep the defaults).
     void LoadApplicationSettings();
     [[nodiscard]] bool SaveApplicationSettingsIfChanged();
-    void SaveApplicationSettings() { appStore_->SaveSettings(); }
+    [[nodiscard]] Status SaveApplicationSettings() { return appStore_->SaveSettings(); }
     // The project list: collected from the data folder, URL column filled, filter applied.
     void CollectProjects();
     void CollectAppUrlsAndFilter();

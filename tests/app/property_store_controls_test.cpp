@@ -93,7 +93,7 @@ TEST_F(PropertyStoreControlsTest, EveryControlKindRoundTrips) {
     controls_.bounds = {{"Left", -5}, {"Top", 10}, {"Width", 800}, {"Height", 600}};
     const Controls saved = controls_;
     ui_.Clear();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string bytes = data_.ReadFile("kinds.synch");
     EXPECT_NE(bytes.find("[lvFiles.Columns]\r\n120,0,340\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("[dtpSince.Date]\r\n2020-02-29 23:59:58.007\r\n"), std::string::npos);
@@ -133,7 +133,7 @@ TEST_F(PropertyStoreControlsTest, SaveAsWritesUnderTheChosenName) {
     store->ForceNomutex = true;
     store->SetProject("original");
     controls_.comboItems = {"kept"};
-    store->SaveProjectAs();
+    EXPECT_TRUE(store->SaveProjectAs());
     EXPECT_EQ(asked, (std::vector<std::string>{"Projects|*.synch", "*.synch", data_.Path()}));
     EXPECT_EQ(store->ProjectName(), "copy");
     EXPECT_TRUE(std::filesystem::exists(data_.Path() + "copy.synch"));
@@ -145,7 +145,7 @@ TEST_F(PropertyStoreControlsTest, ReloadingTheOpenProjectKeepsItsMutex) {
     auto store = MakeStore();
     store->SetProject(name);
     EXPECT_EQ(store->MutexName(), ProjectMutexName(name));
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     ui_.Clear();
     EXPECT_TRUE(store->LoadProject(data_.Path() + name + ".synch"));
     EXPECT_EQ(store->ProjectName(), name);

@@ -95,7 +95,7 @@ TEST_F(PropertyStoreTest, EveryProjectValueRoundTrips) {
     auto store = MakeStore();
     store->SetProject("shop");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     settings_ = ProjectSettings{};
     store->SetProject("shop");
     EXPECT_EQ(settings_, FilledSettings());
@@ -109,7 +109,7 @@ TEST_F(PropertyStoreTest, FileStartsLikeAnOrdinaryProjectFile) {
     settings_.localRootDirectory = "/srv/site";
     settings_.remoteRootDirectory = "/public_html";
     settings_.ftpSupportsR = true;
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string bytes = ProjectBytes("shop");
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     const std::string start =
@@ -141,7 +141,7 @@ TEST_F(PropertyStoreTest, TextValueFormsRoundTrip) {
     for (const auto& c : cases) {
         settings_.ftpHostName = c.text;
         settings_.filterInclude = "*.php";
-        store->SaveProject();
+        EXPECT_TRUE(store->SaveProject());
         settings_ = ProjectSettings{};
         store->SetProject("forms");
         EXPECT_EQ(settings_.ftpHostName, c.back) << c.name;
@@ -164,7 +164,7 @@ TEST_F(PropertyStoreTest, SpinValueIsWrittenWithFiveDecimalsAndReadBack) {
     auto store = MakeStore();
     store->SetProject("port");
     settings_.ftpPort = 8080;
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_NE(ProjectBytes("port").find("[edFtpPort.Value]\r\n8080.00000\r\n"), std::string::npos);
     settings_.ftpPort = 0;
     store->SetProject("port");
@@ -212,7 +212,7 @@ TEST_F(PropertyStoreTest, KeyOrderIsNoChangeButAValueIs) {
     auto store = MakeStore();
     store->SetProject("order");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     // Write the same sections in reverse order.
     std::string bytes = ProjectBytes("order").substr(3);
     std::string reversed;
@@ -243,7 +243,7 @@ TEST_F(PropertyStoreTest, AnEmptyLastValueIsNoChange) {
     PropertyStore store(context_, registry_, std::move(config), {});
     store.ForceNomutex = true;
     store.SetProject("lastempty");
-    store.SaveProject();
+    EXPECT_TRUE(store.SaveProject());
     EXPECT_TRUE(ProjectBytes("lastempty").ends_with("[edNote.Text]\r\n"));
     EXPECT_FALSE(store.IsProjectChanged());
     note = "written";
@@ -255,11 +255,11 @@ TEST_F(PropertyStoreTest, ModifiedFlagAndMissingFileCountAsChanged) {
     EXPECT_FALSE(store->IsProjectChanged()) << "no project";
     store->SetProject("fresh");
     EXPECT_TRUE(store->IsProjectChanged()) << "file not written yet";
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_FALSE(store->IsProjectChanged());
     store->Modified = true;
     EXPECT_TRUE(store->IsProjectChanged());
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_FALSE(store->Modified);
 }
 
@@ -267,7 +267,7 @@ TEST_F(PropertyStoreTest, SecretsAreStoredProtectedAndClearTextStillLoads) {
     auto store = MakeStore();
     store->SetProject("secret");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string first = ProjectBytes("secret");
     EXPECT_EQ(first.find("ftp secret"), std::string::npos);
     EXPECT_NE(first.find("[edFtpPassword.Text]\r\n>" + FakeProtect("ftp secret") + "\r\n"),
@@ -276,7 +276,7 @@ TEST_F(PropertyStoreTest, SecretsAreStoredProtectedAndClearTextStillLoads) {
     store->SetProject("secret");
     EXPECT_EQ(settings_.ftpPassword, "ftp secret");
     EXPECT_FALSE(store->IsProjectChanged());
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_EQ(ProjectBytes("secret"), first);
 
     data_.WriteFile("clear.synch", "[edSshPassword.Text]\r\n>in the clear\r\n");
@@ -313,7 +313,7 @@ TEST_F(PropertyStoreTest, CloseQuestionAnswers) {
     hooks.startDiffTool = [&diffs](const std::string& a, const std::string& b) { diffs.emplace_back(a, b); };
     auto store = MakeStore(hooks);
     store->SetProject("ask");
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string question =
         "Project ask has changed. Save changes?\r\r(Press Shift-Cancel to examine differences in Winmerge)";
 
@@ -394,7 +394,7 @@ TEST_F(PropertyStoreTest, CloseProjectResetsControlsAndFiresClose) {
     store->SetProject("closing");
     EXPECT_EQ(title, "Pellwick, closing");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_TRUE(store->CloseProject(false));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(store->ProjectName(), "");
@@ -408,8 +408,10 @@ TEST_F(PropertyStoreTest, SaveThatLeavesNoFileIsReported) {
     auto store = MakeStore();
     const std::string path = data_.Path() + "blocker/p.synch";
     store->SetProject(path);
-    store->SaveProject();
-    EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>{"Saving to " + path + " FAILED"});
+    const Status saved = store->SaveProject();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().text, "Saving to " + path + " FAILED");
+    EXPECT_TRUE(ui_.Texts("error").empty()) << "the caller shows it";
 }
 
 // Compared with what was loaded, not with the file: a value that a load cannot keep as written (a trailing
@@ -418,7 +420,7 @@ TEST_F(PropertyStoreTest, AValueTheLoadCannotKeepIsNoChange) {
     auto store = MakeStore();
     store->SetProject("bell");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string bytes =
         ReplaceAll(ProjectBytes("bell"), ">ftp.example.com\r\n", ">ftp.example.com\x07\r\n");
     data_.WriteFile("bell.synch", bytes);
@@ -437,7 +439,7 @@ TEST_F(PropertyStoreTest, AProjectFileThatWasNotReadWholeIsNeverSavedOver) {
     auto store = MakeStore();
     store->SetProject("whole");
     settings_ = FilledSettings();
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     const std::string whole = ProjectBytes("whole");
     const std::size_t url = whole.find("[edApplicationURL.Text]");
     struct Case {
@@ -458,10 +460,11 @@ TEST_F(PropertyStoreTest, AProjectFileThatWasNotReadWholeIsNeverSavedOver) {
         EXPECT_EQ(store->Damage(), c.damage) << c.name;
         settings_.ftpUsername = "changed";
         ASSERT_TRUE(store->IsProjectChanged()) << c.name;
-        store->SaveProject();
+        const Status saved = store->SaveProject();
         EXPECT_EQ(ProjectBytes("damaged"), c.bytes) << c.name;
-        ASSERT_EQ(ui_.Texts("error").size(), 1u) << c.name;
-        EXPECT_EQ(ui_.Texts("error")[0],
+        ASSERT_FALSE(saved) << c.name;
+        EXPECT_TRUE(ui_.Texts("error").empty()) << c.name;
+        EXPECT_EQ(saved.error().text,
                   "The project file " + data_.Path() + "damaged.synch was not saved: " + c.damage +
                       ", so settings may be missing from it, and saving would replace "
                       "them with empty values. Restore the file from a backup, or set the "
@@ -473,7 +476,7 @@ TEST_F(PropertyStoreTest, AProjectFileThatWasNotReadWholeIsNeverSavedOver) {
     store->SetProject("older");
     EXPECT_EQ(store->Damage(), "");
     settings_.ftpUsername = "carol";
-    store->SaveProject();
+    EXPECT_TRUE(store->SaveProject());
     EXPECT_NE(ProjectBytes("older").find(">carol\r\n"), std::string::npos);
 }
 

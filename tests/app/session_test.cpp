@@ -207,6 +207,24 @@ TEST_F(SessionTest, SaveWritesStateFilesAndRecentList) {
     EXPECT_EQ(reopened->Uploads().FindUploadedFile("/srv/site/index.html"), 0);
 }
 
+// The store gives the failed save back; the session shows it, and still writes the state files.
+TEST_F(SessionTest, AProjectFileThatIsNotSavedOverIsAnErrorBox) {
+    data_.WriteFile("cut.synch", "");
+    auto session = MakeSession();
+    ASSERT_TRUE(session->LoadProject("cut"));
+    ASSERT_EQ(session->ProjectStore().Damage(), "it is empty");
+    session->Settings().ftpUsername = "changed";
+    EXPECT_TRUE(session->SaveProjectXX(true));
+    EXPECT_EQ(
+        ui_.Texts("error"),
+        std::vector<std::string>{"The project file " + data_.Path() +
+                                 "cut.synch was not saved: it is empty, so settings may be missing from "
+                                 "it, and saving would replace them with empty values. Restore the file "
+                                 "from a backup, or set the settings again with pellwick-cli project set."});
+    EXPECT_EQ(data_.ReadFile("cut.synch"), "");
+    EXPECT_TRUE(std::filesystem::exists(data_.Path() + "cut.uploaded_files"));
+}
+
 TEST_F(SessionTest, CloseReturnsToNoProject) {
     WriteProject("shop", "https://shop.example/p.php");
     auto session = MakeSession();
