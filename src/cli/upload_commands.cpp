@@ -270,11 +270,16 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         upload::BatchEndOptions end;
         end.skipSnapshotAfterUpload = options.noSnapshot;
         end.httpMode = session->IsHttpMode();
-        ran = upload::RunUploadBatch(worker, std::move(*job), flags, end, &snapshotStep, ui, [&] {
-            const std::int64_t total = worker.TotalBytes();
-            ui.SetProgress(ProgressText(worker, current),
-                           total > 0 ? static_cast<int>(worker.DoneBytes() * 100 / total) : -1);
-        });
+        const Result<bool> batch =
+            upload::RunUploadBatch(worker, std::move(*job), flags, end, &snapshotStep, ui, [&] {
+                const std::int64_t total = worker.TotalBytes();
+                ui.SetProgress(ProgressText(worker, current),
+                               total > 0 ? static_cast<int>(worker.DoneBytes() * 100 / total) : -1);
+            });
+        if (!batch) {
+            ShowError(ui, batch.error());
+        }
+        ran = batch.value_or(false);
         ui.SetProgress("", -1);
         totals = worker.LastTotals();
         interrupted = interrupt.Interrupted();

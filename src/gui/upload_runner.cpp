@@ -182,10 +182,9 @@ bool UploadRunner::StartRun(upload::UploadBatchJob job) {
     statusWindow_->PlaceAtBottomRight();
     statusWindow_->show();
     statusWindow_->repaint();
-    std::string refusal;
-    if (!worker_->StartBatch(std::move(job), &refusal)) {
+    if (const Status started = worker_->StartBatch(std::move(job)); !started) {
         statusWindow_.reset();
-        TheUi().Information(refusal);
+        ShowError(TheUi(), started.error());
         return false;
     }
     ++batchesStarted_;

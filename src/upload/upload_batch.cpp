@@ -69,13 +69,11 @@ std::optional<UploadBatchJob> CollectUploadBatch(const UploadQueue& queue, const
     return job;
 }
 
-bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
-                    const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui,
-                    const std::function<void()>& poll) {
-    std::string refusal;
-    if (!worker.StartBatch(std::move(job), &refusal)) {
-        ui.Information(refusal);
-        return false;
+Result<bool> RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
+                            const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui,
+                            const std::function<void()>& poll) {
+    if (Status started = worker.StartBatch(std::move(job)); !started) {
+        return started.error();
     }
     while (worker.Busy()) {
         if (flags.Closing()) {

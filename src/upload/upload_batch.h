@@ -52,9 +52,10 @@ struct BatchEndOptions {
 void FollowUpSnapshotStep(const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui);
 
 // Hands the job to the worker and polls it every 100 ms (poll runs each time) until it emptied its list;
-// then runs the follow-up snapshot step. False when the worker refused the batch or the program is closing.
-bool RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
-                    const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot, Ui& ui,
-                    const std::function<void()>& poll);
+// then runs the follow-up snapshot step. False when the program is closing; the worker's refusal (StartBatch)
+// for the caller to show.
+[[nodiscard]] Result<bool> RunUploadBatch(TThreadUpload& worker, UploadBatchJob job, const UploadFlags& flags,
+                                          const BatchEndOptions& endOptions, FollowUpSnapshot* snapshot,
+                                          Ui& ui, const std::function<void()>& poll);
 
 }  // namespace pellwick::upload

@@ -27,17 +27,14 @@ TThreadUpload::~TThreadUpload() {
     thread_.join();
 }
 
-bool TThreadUpload::StartBatch(UploadBatchJob job, std::string* refusal) {
+Status TThreadUpload::StartBatch(UploadBatchJob job) {
     {
         std::lock_guard lock(mutex_);
         const char* reason = !flagWait_            ? "threadUpload.flag_wait = false"
                              : !job_.files.empty() ? "threadUpload.queue_files_sl > 0"
                                                    : nullptr;
         if (reason != nullptr) {
-            if (refusal != nullptr) {
-                *refusal = reason;
-            }
-            return false;
+            return Error{reason, ErrorKind::Refusal};
         }
         totals_ = {};
         fileCount_.store(static_cast<int>(job.files.size()));
@@ -49,7 +46,7 @@ bool TThreadUpload::StartBatch(UploadBatchJob job, std::string* refusal) {
         flagWait_ = false;
     }
     changed_.notify_all();
-    return true;
+    return {};
 }
 
 bool TThreadUpload::Busy() const {

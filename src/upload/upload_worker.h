@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/result.h"
 #include "upload/upload_transfer.h"
 
 namespace pellwick::upload {
@@ -30,9 +31,9 @@ class TThreadUpload {
     TThreadUpload(const TThreadUpload&) = delete;
     TThreadUpload& operator=(const TThreadUpload&) = delete;
 
-    // Hands a batch to an idle worker; false when it is busy ("threadUpload.flag_wait = false") or still
-    // holds files ("threadUpload.queue_files_sl > 0"), with that text in *refusal.
-    bool StartBatch(UploadBatchJob job, std::string* refusal = nullptr);
+    // Hands a batch to an idle worker; the refusal "threadUpload.flag_wait = false" when it is busy, or
+    // "threadUpload.queue_files_sl > 0" when it still holds files.
+    [[nodiscard]] Status StartBatch(UploadBatchJob job);
     // True while a batch runs; false once the worker emptied its list.
     bool Busy() const;
     // Blocks until the running batch ended or the program is closing.

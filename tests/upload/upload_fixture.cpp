@@ -118,8 +118,8 @@ void UploadTest::RunBatch(const std::vector<std::string>& files, const upload::U
     upload::UploadBatchJob job;
     job.files = files;
     job.settings = settings;
-    std::string refusal;
-    ASSERT_TRUE(worker_->StartBatch(std::move(job), &refusal)) << refusal;
+    const Status started = worker_->StartBatch(std::move(job));
+    ASSERT_TRUE(started) << started.error().text;
     worker_->WaitUntilIdle();
 }
 

@@ -325,7 +325,8 @@ TEST_P(UploadBatchTest, AChangeDuringTheBatchPostponesTheSnapshot) {
         end.uploadTimerActive = [&] { return timerActive.load(); };
         CountingSnapshot snapshot;
         ui_.Clear();
-        ASSERT_TRUE(upload::RunUploadBatch(*worker_, std::move(job), flags_, end, &snapshot, ui_, {}));
+        ASSERT_TRUE(upload::RunUploadBatch(*worker_, std::move(job), flags_, end, &snapshot, ui_, {})
+                        .value_or(false));
         EXPECT_EQ(snapshot.requests, change ? 0 : 1);
         EXPECT_EQ(ui_.Texts("notify"),
                   change ? std::vector<std::string>{"skipping snapshot, TimerNotifyUploadTimer is active"}
