@@ -255,6 +255,8 @@ Status OverwriteFileInPlace(const std::string& path, const std::function<void(st
     if (!out.is_open()) {
         return FileError(path, StreamError());
     }
+    // The first open's failure on a missing file is no reason for a later one.
+    errno = 0;
     write(out);
     const std::streamoff length = out.tellp();
     out.close();
