@@ -1,6 +1,8 @@
 // The worker side of the settings dialog's checks; nothing here waits for the user-interface thread.
 #include "gui/connection_check_runner.h"
 
+#include <utility>
+
 namespace pellwick::gui {
 
 ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
@@ -22,12 +24,12 @@ bool ConnectionCheckRunner::Start(Check check) {
     running_ = true;
     worker_ = std::thread([this, work = std::move(check)] {
         CheckOutcome outcome = work(client_, workerContext_);
-        posted_.Post([this, result = std::move(outcome)]() mutable { Deliver(std::move(result)); });
+        posted_.Post([this, result = std::move(outcome)] { Deliver(result); });
     });
     return true;
 }
 
-void ConnectionCheckRunner::Deliver(CheckOutcome outcome) {
+void ConnectionCheckRunner::Deliver(const CheckOutcome& outcome) {
     worker_.join();
     running_ = false;
     for (const std::string& line : workerUi_.TakeLogLines()) {
@@ -37,13 +39,13 @@ void ConnectionCheckRunner::Deliver(CheckOutcome outcome) {
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
         return CheckOutcome{app::VerifyUrl(client, context, target), {}, {}, {}};
     };
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
         const auto verified = app::VerifyRemoteRoot(client, context, target);
         if (!verified) {
             return CheckOutcome{verified.error(), {}, {}, {}};
@@ -53,13 +55,13 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::Connec
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
         return CheckOutcome{app::VerifyTempFolder(client, context, target), {}, {}, {}};
     };
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
         const auto location = app::DetectScriptLocation(client, context, target);
         if (!location) {
             return CheckOutcome{location.error(), {}, {}, {}};
@@ -69,7 +71,7 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::Co
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
         const auto offset = app::DetectTimeOffset(client, context, target);
         if (!offset) {
             return CheckOutcome{offset.error(), {}, {}, {}};

@@ -52,7 +52,7 @@ class ConnectionCheckRunner : public QObject {
     void finished(const pellwick::gui::CheckOutcome& outcome);
 
   private:
-    void Deliver(CheckOutcome outcome);
+    void Deliver(const CheckOutcome& outcome);
 
     const Context& context_;
     DeferredLogUi workerUi_;

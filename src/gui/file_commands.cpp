@@ -538,7 +538,7 @@ void FileCommands::PrepareBulkList() {
     bulkReport_->SetEntries(remote::PrepareReportList(session_.Comparison(), shown));
 }
 
-void FileCommands::BulkDownload(std::function<void()> then) {
+void FileCommands::BulkDownload(const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     remote::BulkOptions options;
     options.baseFolder = downloadPath.value_or(remote::ServerFilesFolder(project));
@@ -575,7 +575,7 @@ void FileCommands::BulkDownload(std::function<void()> then) {
     }
 }
 
-void FileCommands::BulkDelete(std::function<void()> then) {
+void FileCommands::BulkDelete(const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     remote::BulkOptions options;
     options.askConfirmation = !flagDisableDeleteConfirmation;

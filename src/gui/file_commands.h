@@ -73,8 +73,8 @@ class FileCommands : public QObject {
     void OpenBulkReport(bool download);
     void PrepareBulkList();
     // `then` runs once the run has ended, also when it could not start.
-    void BulkDownload(std::function<void()> then = {});
-    void BulkDelete(std::function<void()> then = {});
+    void BulkDownload(const std::function<void()>& then = {});
+    void BulkDelete(const std::function<void()>& then = {});
     // The debug page's "Get HTTP list (not snapshot)": the remote file records rebuilt from a listing.
     void RebuildFromListing();
 
