@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/forwarding_ui.h"
 #include "common/text.h"
 #include "gui/change_monitor_binding.h"
 #include "gui/debug_panel.h"
@@ -81,26 +82,15 @@ std::string Varied(std::size_t count) {
 }
 
 // The recording Ui, with a hook that runs when a question is asked (on the thread that asks it).
-class HookedUi final : public Ui {
+class HookedUi final : public ForwardingUi {
   public:
-    void Information(const std::string& text) override { recording.Information(text); }
-    void Error(const std::string& text) override { recording.Error(text); }
+    HookedUi() : ForwardingUi(recording) {}
     Answer AskYesNoCancel(const std::string& text) override {
         if (beforeAnswer) {
             beforeAnswer(text);
         }
         return recording.AskYesNoCancel(text);
     }
-    bool AskOkCancel(const std::string& text) override { return recording.AskOkCancel(text); }
-    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initialText) override {
-        return recording.InputBox(caption, prompt, initialText);
-    }
-    void Notify(const std::string& text) override { recording.Notify(text); }
-    void AddErrorMessage(const std::string& text) override { recording.AddErrorMessage(text); }
-    void SetStatusText(const std::string& text) override { recording.SetStatusText(text); }
-    void LogLine(const std::string& line) override { recording.LogLine(line); }
-    void SetProgress(const std::string& text, int percent) override { recording.SetProgress(text, percent); }
 
     RecordingUi recording;
     std::function<void(const std::string& question)> beforeAnswer;
