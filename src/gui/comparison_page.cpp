@@ -23,6 +23,7 @@
 #include "common/shell.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
+#include "gui/qt_text.h"
 
 namespace pellwick::gui {
 namespace {
@@ -274,8 +275,7 @@ void ComparisonPage::OpenFolderRow(int listRow) {
     if (cbFlatView->isChecked() || !record || !record->IsDirectoryRow()) {
         return;
     }
-    edPath->setText(
-        QString::fromUtf8(record->FileName.data(), static_cast<qsizetype>(record->FileName.size())));
+    edPath->setText(ToQt(record->FileName));
     Rebuild();
 }
 

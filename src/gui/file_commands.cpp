@@ -18,6 +18,7 @@
 #include "gui/comparison_page.h"
 #include "gui/download_panel.h"
 #include "gui/main_window.h"
+#include "gui/qt_text.h"
 #include "gui/queue_controller.h"
 #include "gui/queue_page.h"
 #include "gui/refresh_command.h"
@@ -87,8 +88,7 @@ void FileCommands::BuildMenu() {
             popupMain_->addSeparator()->setObjectName("separatorBulk");
         }
         const std::string_view caption = kPopupCaptions[i];
-        items_[i] =
-            popupMain_->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        items_[i] = popupMain_->addAction(ToQt(caption));
     }
     const auto on = [this](PopupId id, auto handler) {
         connect(Item(id), &QAction::triggered, this, handler);

@@ -27,15 +27,12 @@
 #include "common/shell.h"
 #include "gui/connection_check_runner.h"
 #include "gui/pattern_editor.h"
+#include "gui/qt_text.h"
 #include "gui/security_code_box.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::gui {
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string Std(const QLineEdit* box) {
     return box->text().toStdString();
