@@ -33,9 +33,10 @@ ResolvedFolders LocateFolders(const std::vector<std::string>& args) {
     return folders;
 }
 
-std::string WithTrailingBackslash(std::string_view text) {
+std::string WithTrailingBackslash(std::string_view text, EmptyFolder empty) {
     std::string result(text);
-    if (!result.empty() && result.back() != kSeparator) {
+    if ((!result.empty() || empty == EmptyFolder::IsTheRoot) &&
+        (result.empty() || result.back() != kSeparator)) {
         result += kSeparator;
     }
     return result;
