@@ -1,8 +1,7 @@
 // UTF-8 checking and the escaped and recoverable forms of names.
 #include "cli/name_output.h"
 
-#include <cstdio>
-
+#include "common/hex.h"
 #include "platform/base64.h"
 
 namespace pellwick::cli {
@@ -41,10 +40,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-std::string HexByte(unsigned char byte) {
-    char buffer[5];
-    std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(byte));
-    return buffer;
+std::string HexByte(char byte) {
+    return "\\x" + HexText(std::string_view(&byte, 1), HexDigits::Upper);
 }
 
 void WarnNotUtf8(std::string_view name, Ui& ui) {
@@ -70,7 +67,7 @@ std::string EscapedName(std::string_view name) {
         const std::size_t length = SequenceLength(name, i);
         const char c = name[i];
         if (length == 0) {
-            escaped += HexByte(static_cast<unsigned char>(c));
+            escaped += HexByte(c);
             ++i;
             continue;
         }

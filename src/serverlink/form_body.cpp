@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/percent_encoding.h"
 #include "platform/base64.h"
 
 namespace pellwick {
@@ -14,11 +15,6 @@ template <typename Field>
 Field* FindByName(std::vector<Field>& fields, std::string_view name) {
     auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f._name == name; });
     return it == fields.end() ? nullptr : &*it;
-}
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
 }
 
 void AppendTextFieldHead(std::string& body, const std::string& name) {
@@ -99,26 +95,9 @@ std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields) {
         if (!body.empty()) {
             body += '&';
         }
-        body.append(field._name).append("=").append(PercentEncode(field._value));
+        body.append(field._name).append("=").append(PercentEncode(field._value, kUnreservedMarks));
     }
     return body;
-}
-
-std::string PercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string EncodeBase64Lines(std::string_view bytes) {

@@ -10,6 +10,7 @@
 
 #include "common/date_time.h"
 #include "common/files.h"
+#include "common/hex.h"
 #include "common/text.h"
 #include "core/remote_root_check.h"
 #include "serverlink/file_stat.h"
@@ -42,13 +43,12 @@ std::string SecondsText(std::chrono::milliseconds duration) {
 
 // 128 random bits in hex: another program's upload of the same file never gets the same part file.
 std::string NewUploadId() {
-    constexpr std::string_view kHex = "0123456789abcdef";
     std::random_device device;
-    std::string id;
-    for (int i = 0; i < 32; ++i) {
-        id += kHex[device() % kHex.size()];
+    std::string bits(16, '\0');
+    for (char& byte : bits) {
+        byte = static_cast<char>(device() & 0xFF);
     }
-    return id;
+    return HexText(bits, HexDigits::Lower);
 }
 
 std::string ExtensionLower(const std::string& path) {
