@@ -13,6 +13,7 @@
 #include "cli/compare_command.h"
 #include "cli/name_output.h"
 #include "common/number_format.h"
+#include "common/utf8.h"
 #include "core/scan_problem.h"
 #include "platform/base64.h"
 

@@ -2,7 +2,6 @@
 #include "common/text_files.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/utf8.h>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +11,7 @@
 
 #include "common/files.h"
 #include "common/ui.h"
+#include "common/utf8.h"
 #include "common/zlib_codec.h"
 
 namespace pellwick {
@@ -69,19 +69,6 @@ std::string ConvertCodePage(std::string_view bytes, const char* from, const char
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return ConvertCodePage(bytes.substr(0, bytes.size() / 2 * 2), bigEndian ? "UTF-16BE" : "UTF-16LE",
                            "UTF-8");
-}
-
-bool IsValidUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < length;) {
-        UChar32 code = 0;
-        U8_NEXT(bytes, i, length, code);
-        if (code < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string WithoutUtf8Bom(std::string_view text) {

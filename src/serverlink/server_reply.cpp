@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
+#include "common/utf8.h"
 #include "serverlink/http_client.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
@@ -24,7 +25,7 @@ std::string CharactersFrom(const std::string& text, std::size_t from, std::size_
     std::size_t end = from;
     for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
         ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        while (end < text.size() && IsUtf8Trail(text[end])) {
             ++end;
         }
     }
