@@ -10,7 +10,7 @@
 
 #include "common/date_time.h"
 #include "common/utf8.h"
-#include "platform/wildcard.h"
+#include "common/wildcard.h"
 
 namespace pellwick {
 namespace {
@@ -35,7 +35,7 @@ bool MatchesWildcardPattern(std::string_view pattern, std::string_view text) {
     if (pattern == "*.*") {
         return true;
     }
-    return platform::MatchesGlob(LowerCase(pattern), LowerCase(text), platform::WildcardSets::Literal);
+    return MatchesGlob(LowerCase(pattern), LowerCase(text), WildcardSets::Literal);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ bool MatchesMasks(const std::vector<std::string>& masks, std::string_view text, 
 }
 
 bool MatchesFileMask(std::string_view mask, std::string_view text) {
-    return platform::MatchesGlob(LowerCase(mask), LowerCase(text), platform::WildcardSets::Recognised);
+    return MatchesGlob(LowerCase(mask), LowerCase(text), WildcardSets::Recognised);
 }
 
 std::string TextBefore(std::string_view marker, std::string_view text) {

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "platform/local_time.h"
-#include "platform/wildcard.h"
 
 namespace pellwick::platform {
 namespace {
@@ -76,7 +75,7 @@ std::string ErrorText(int error) {
 
 // Reads the folder's matching entries into the listing, with a problem for the folder (empty name) or an
 // entry for what could not be read.
-void ReadFolder(const std::string& folder, const std::string& pattern, ListDetail detail,
+void ReadFolder(const std::string& folder, const NameFilter& keep, ListDetail detail,
                 FolderListing& listing) {
     int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = dirFd >= 0 ? fdopendir(dirFd) : nullptr;
@@ -87,7 +86,6 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
         listing.problems.push_back({"", ErrorText(error)});
         return;
     }
-    const bool matchAll = pattern.empty() || pattern == "*" || pattern == "*.*";
     const long utcOffset = detail == ListDetail::Full ? CurrentUtcOffsetSeconds() : 0;
     while (true) {
         errno = 0;
@@ -100,7 +98,7 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
         const char* name = raw->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        if (!matchAll && !MatchesGlob(pattern, name, WildcardSets::Literal))
+        if (keep && !keep(name))
             continue;
         DirectoryEntry entry;
         entry.name = name;
@@ -126,10 +124,10 @@ bool FolderProblem(const ListingProblem& problem) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
-                                          bool* readable, ListDetail detail) {
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const NameFilter& keep, bool* readable,
+                                          ListDetail detail) {
     FolderListing listing;
-    ReadFolder(folder, pattern, detail, listing);
+    ReadFolder(folder, keep, detail, listing);
     if (readable)
         *readable = std::none_of(listing.problems.begin(), listing.problems.end(), FolderProblem);
     return std::move(listing.entries);
@@ -137,7 +135,7 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::
 
 FolderListing ListFolder(const std::string& folder) {
     FolderListing listing;
-    ReadFolder(folder, "*", ListDetail::Full, listing);
+    ReadFolder(folder, {}, ListDetail::Full, listing);
     return listing;
 }
 

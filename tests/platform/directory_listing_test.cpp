@@ -1,4 +1,5 @@
-// Folder listing: patterns without letter case, hidden names, links and unreadable folders.
+// Folder listing: name filters (the wildcard patterns without letter case), hidden names, links and
+// unreadable folders.
 #include "platform/directory_listing.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
+#include "common/wildcard.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::platform {
 namespace {
+
+NameFilter Matching(std::string pattern) {
+    return [pattern = std::move(pattern)](const char* name) { return MatchesWildcard(name, pattern); };
+}
 
 std::vector<std::string> SortedNames(const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> names;
@@ -44,19 +51,19 @@ class ListDirectoryTest : public ::testing::Test {
 
 TEST_F(ListDirectoryTest, PatternIgnoresLetterCaseAndMatchesFolderNamesToo) {
     bool readable = false;
-    auto entries = ListDirectory(folder_.Path(), "*.php", &readable);
+    auto entries = ListDirectory(folder_.Path(), Matching("*.php"), &readable);
     EXPECT_TRUE(readable);
     EXPECT_EQ(SortedNames(entries), (std::vector<std::string>{"Images.Php", "Index.PHP"}));
 }
 
 TEST_F(ListDirectoryTest, EverythingIncludingHiddenNamesButNotDotAndDotDot) {
-    auto entries = ListDirectory(folder_.Path(), "*.*");
+    auto entries = ListDirectory(folder_.Path(), Matching("*.*"));
     EXPECT_EQ(SortedNames(entries),
               (std::vector<std::string>{".htaccess", "Images.Php", "Index.PHP", "style.css", "sub"}));
 }
 
 TEST_F(ListDirectoryTest, FullDetailsOfFilesAndFolders) {
-    auto entries = ListDirectory(folder_.Path(), "*");
+    auto entries = ListDirectory(folder_.Path(), {});
     const DirectoryEntry* file = Find(entries, "Index.PHP");
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(file->isDirectory);
@@ -74,7 +81,7 @@ TEST_F(ListDirectoryTest, SymbolicLinksReportTheirTargetAndBrokenOnesStayListed)
     ASSERT_EQ(symlink("sub", (folder_.Path() + "link-to-folder").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (folder_.Path() + "broken-link").c_str()), 0);
     for (ListDetail detail : {ListDetail::Full, ListDetail::NamesAndKinds}) {
-        auto entries = ListDirectory(folder_.Path(), "*link*", nullptr, detail);
+        auto entries = ListDirectory(folder_.Path(), Matching("*link*"), nullptr, detail);
         const DirectoryEntry* toFile = Find(entries, "link-to-file");
         const DirectoryEntry* toFolder = Find(entries, "link-to-folder");
         const DirectoryEntry* broken = Find(entries, "broken-link");
@@ -91,8 +98,8 @@ TEST_F(ListDirectoryTest, SymbolicLinksReportTheirTargetAndBrokenOnesStayListed)
 }
 
 TEST_F(ListDirectoryTest, NamesAndKindsAgreeWithFullListing) {
-    auto full = ListDirectory(folder_.Path(), "*");
-    auto kinds = ListDirectory(folder_.Path(), "*", nullptr, ListDetail::NamesAndKinds);
+    auto full = ListDirectory(folder_.Path(), {});
+    auto kinds = ListDirectory(folder_.Path(), {}, nullptr, ListDetail::NamesAndKinds);
     ASSERT_EQ(SortedNames(full), SortedNames(kinds));
     for (const auto& e : full) {
         EXPECT_EQ(Find(kinds, e.name)->isDirectory, e.isDirectory) << e.name;
@@ -101,7 +108,7 @@ TEST_F(ListDirectoryTest, NamesAndKindsAgreeWithFullListing) {
 
 TEST_F(ListDirectoryTest, MissingFolderIsReportedUnreadable) {
     bool readable = true;
-    EXPECT_TRUE(ListDirectory(folder_.Path() + "missing", "*", &readable).empty());
+    EXPECT_TRUE(ListDirectory(folder_.Path() + "missing", {}, &readable).empty());
     EXPECT_FALSE(readable);
     FolderListing listing = ListFolder(folder_.Path() + "missing");
     EXPECT_TRUE(listing.entries.empty());
@@ -133,7 +140,7 @@ TEST_F(ListDirectoryTest, FolderWithoutReadPermissionIsReportedUnreadable) {
     ASSERT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
     auto check = [&] {
         bool readable = true;
-        auto entries = ListDirectory(locked, "*", &readable);
+        auto entries = ListDirectory(locked, {}, &readable);
         const std::vector<ListingProblem> denied{{"", "Permission denied"}};
         FolderListing lockedListing = ListFolder(locked);
         FolderListing namesOnlyListing = ListFolder(namesOnly);
