@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 
@@ -12,6 +11,7 @@
 #include "app/project_settings.h"
 #include "app/project_store_config.h"
 #include "app/property_store.h"
+#include "common/files.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/http_client.h"
 #include "support/agent_server.h"
@@ -26,8 +26,7 @@ using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 // The project file read back the way the program reads it, passwords unprotected with the demo's key.

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 
@@ -46,8 +46,7 @@ void AgentWindowTest::WriteFile(const std::string& path, const std::string& byte
 }
 
 std::string AgentWindowTest::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 bool AgentWindowTest::OpenWindow() {

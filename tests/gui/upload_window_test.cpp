@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/files.h"
 #include "common/forwarding_ui.h"
 #include "common/text.h"
 #include "gui/change_monitor_binding.h"
@@ -62,8 +63,7 @@ const std::string kUploadOneFileQuestion = "Upload 1 files?\rTotal size: 20b";
 constexpr int kChunkSize = 65536;
 
 std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 void Write(const std::string& path, const std::string& bytes) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "common/files.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/http_client.h"
@@ -122,8 +123,7 @@ std::string AgentTest::Write(const std::string& relative, const std::string& byt
 }
 
 std::string AgentTest::Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 UploadRequestFields AgentTest::Upload(const std::string& savePath, const std::string& name,

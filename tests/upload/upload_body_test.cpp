@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "common/files.h"
 #include "common/zlib_codec.h"
 #include "platform/base64.h"
 #include "platform/process.h"
@@ -170,8 +169,7 @@ std::optional<std::string> InflatedByPhp(const testing::TempFolder& folder, cons
         ADD_FAILURE() << "php: " << exitCode << " " << output;
         return std::nullopt;
     }
-    std::ifstream in(inflated, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(inflated).value_or(std::string());
 }
 
 // Random bytes and a run of one letter whose stream is that long: its Base64 lines end at a line's edge or

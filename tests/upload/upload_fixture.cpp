@@ -4,10 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::testing {
@@ -54,8 +53,7 @@ int RecordingReporter::Saves() const {
 }
 
 std::string BytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 std::string TextLikeBytes(std::size_t count) {
