@@ -1,9 +1,9 @@
 // The escaped and recoverable forms of names that may not be UTF-8.
 #include "cli/name_output.h"
 
+#include "common/base64.h"
 #include "common/hex.h"
 #include "common/utf8.h"
-#include "platform/base64.h"
 
 namespace pellwick::cli {
 namespace {
@@ -70,7 +70,7 @@ void PutName(nlohmann::json& object, const std::string& field, std::string_view 
     }
     WarnNotUtf8(name, ui);
     object[field] = ReadableName(name);
-    object[field + "Bytes"] = platform::EncodeBase64(name);
+    object[field + "Bytes"] = EncodeBase64(name);
 }
 
 std::string TextName(std::string_view name, Ui& ui) {

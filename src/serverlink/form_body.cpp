@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "common/base64.h"
 #include "common/percent_encoding.h"
-#include "platform/base64.h"
 
 namespace pellwick {
 namespace {
@@ -101,8 +101,8 @@ std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields) {
 }
 
 std::string EncodeBase64Lines(std::string_view bytes) {
-    std::string out(platform::Base64LinesLength(bytes.size()), '\0');
-    platform::EncodeBase64LinesTo(bytes, out.data());
+    std::string out(Base64LinesLength(bytes.size()), '\0');
+    EncodeBase64LinesTo(bytes, out.data());
     return out;
 }
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <set>
 
+#include "common/base64.h"
 #include "common/files.h"
 #include "common/zlib_codec.h"
-#include "platform/base64.h"
 #include "platform/process.h"
 #include "serverlink/form_body.h"
 #include "support/temp_folder.h"
@@ -61,7 +61,7 @@ std::string Composed(const UploadRequestFields& fields) {
 std::optional<std::string> Contents(const CompressedChunk& chunk) {
     std::string text(chunk.Text());
     std::erase(text, '\r');
-    const std::optional<std::string> compressed = platform::DecodeBase64(text);
+    const std::optional<std::string> compressed = DecodeBase64(text);
     return compressed ? InflateZlib(*compressed) : std::nullopt;
 }
 
