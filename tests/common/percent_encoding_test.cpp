@@ -1,4 +1,4 @@
-// Percent-encoding with each caller's plain set: form values, file URLs, lock file names.
+// Percent-encoding with each caller's plain set: form values, URL paths, names that must stay one file name.
 #include "common/percent_encoding.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(PercentEncoding, KeepsLettersDigitsAndThePlainSet) {
     const Case cases[] = {
         {"form value", "a b+c/d~e.f_g-h&=", kUnreservedMarks, "a%20b%2Bc%2Fd~e.f_g-h%26%3D"},
         {"URL path keeps its slashes", "/srv/my site/~x.php", "-._~/", "/srv/my%20site/~x.php"},
-        {"lock file name keeps no dot or slash", "Global\\a.b/c_d-e", "_-", "Global%5Ca%2Eb%2Fc_d-e"},
+        {"only _ and - plain: no dot or slash survives", "Global\\a.b/c_d-e", "_-", "Global%5Ca%2Eb%2Fc_d-e"},
         {"bytes above ASCII in upper-case hex", "caf\xc3\xa9", kUnreservedMarks, "caf%C3%A9"},
         {"NUL and control bytes", std::string("\0\r\n", 3), kUnreservedMarks, "%00%0D%0A"},
         {"nothing", "", kUnreservedMarks, ""},
