@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/utf8.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/http_client.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
@@ -19,6 +20,8 @@ namespace pellwick {
 namespace {
 
 constexpr std::size_t kReasonLength = 500;
+// A status below this is a success; a web page in the agent's place is looked for only then.
+constexpr int kFirstUnsuccessfulStatus = 300;
 
 // Up to `count` UTF-8 characters from `from`, never cutting a character.
 std::string CharactersFrom(const std::string& text, std::size_t from, std::size_t count) {
@@ -226,11 +229,11 @@ Status CheckServerStatus(int httpStatus, std::string_view statusText, std::strin
                  "; the reply may be incomplete - URL:" + std::string(url)};
 }
 
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+Status CheckAgentReply(const AgentReply& reply, const std::vector<std::string>& lines, std::string_view url,
                        const std::string& lastReplyFn) {
     KeepLastReply(lines, lastReplyFn);
     // Read before the markers: a page's own scripts and texts may hold "error:".
-    if (client.errorCode() == 0) {
+    if (reply.Status() < kFirstUnsuccessfulStatus) {
         if (std::optional<Error> page = WebPageInPlaceOfAgent(lines)) {
             return *page;
         }
@@ -238,7 +241,12 @@ Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& 
     if (Status checked = CheckKeptReply(lines, url); !checked) {
         return checked;
     }
-    return CheckServerStatus(client.errorCode(), client.errorMessage(), url);
+    return CheckServerStatus(reply.Status(), reply.StatusText(), url);
+}
+
+Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+                       const std::string& lastReplyFn) {
+    return CheckAgentReply(AgentReply(client.aResponseContentHeader(), {}), lines, url, lastReplyFn);
 }
 
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {
