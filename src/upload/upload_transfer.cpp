@@ -62,14 +62,17 @@ std::string ExtensionLower(const std::string& path) {
 UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
     : settings_(std::move(settings)),
       context_(context),
+      client_(AgentClientSettings{.onUploadProgress =
+                                      [this](std::int64_t sent, std::int64_t total) {
+                                          uploadPercentage_.store(total == 0 ? 0.0F
+                                                                             : static_cast<float>(sent) /
+                                                                                   static_cast<float>(total),
+                                                                  std::memory_order_relaxed);
+                                      }}),
       retry_(std::chrono::seconds(std::max(0, settings_.retry_for_seconds))) {
     if (settings_.chunk_size <= 0) {
         settings_.chunk_size = kDefaultChunkSize;
     }
-    client_.OnUploadProgress = [this](TWinHttpX&, std::int64_t sent, std::int64_t total) {
-        uploadPercentage_.store(total == 0 ? 0.0F : static_cast<float>(sent) / static_cast<float>(total),
-                                std::memory_order_relaxed);
-    };
 }
 
 UploadTransfer::~UploadTransfer() = default;
@@ -372,30 +375,29 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     uploadPercentage_.store(0, std::memory_order_relaxed);
     chunkSent_ = chunkSent_ || fields.chunk.has_value();
     pushback_.reset();
-    try {
-        client_.PostMultipartBody(settings_.url, body);
-    } catch (const EWinHttpClientException& e) {
-        encoder_.Recycle(std::move(*compressed));
-        lastTransportError_ = e.what();
+    const Result<AgentReply> reply = client_.PostBody(settings_.url, body);
+    encoder_.Recycle(std::move(*compressed));
+    if (!reply) {
+        lastTransportError_ = reply.error().text;
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
-    encoder_.Recycle(std::move(*compressed));
-    if (ServerAsksToWait(client_.errorCode())) {
-        const std::optional<std::chrono::seconds> asked = RetryAfterWait(
-            client_.aResponseContentHeader().Value("Retry-After"), std::chrono::system_clock::now());
-        pushback_ = Pushback{std::to_string(client_.errorCode()) + " " + client_.errorMessage(),
-                             asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
+    const std::string status = std::to_string(reply->Status()) + " " + reply->StatusText();
+    if (ServerAsksToWait(reply->Status())) {
+        const std::optional<std::chrono::seconds> asked =
+            RetryAfterWait(reply->Header().Value("Retry-After"), std::chrono::system_clock::now());
+        pushback_ = Pushback{status, asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
         context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
-    if (IsGatewayFailure(client_.errorCode())) {
-        lastTransportError_ = std::to_string(client_.errorCode()) + " " + client_.errorMessage();
+    if (IsGatewayFailure(reply->Status())) {
+        lastTransportError_ = status;
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
-    const std::vector<std::string>& lines = client_.ResultSl();
-    context_.reporter.SetServerReply(client_.ResponseText());
+    const std::vector<std::string>& lines = reply->Lines();
+    const std::string replyText = reply->Text();
+    context_.reporter.SetServerReply(replyText);
 
     if (!force) {
         const std::string conflict = ReadSectionText(lines, "custom error");
@@ -408,13 +410,13 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         }
     }
     const Status check =
-        CheckAgentReply(client_, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
+        CheckAgentReply(*reply, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
     if (!check) {
         context_.reporter.AddMessage("*** error: (CheckServerReply): " + localPath + ": " +
                                      check.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    if (client_.ResponseText().find("force_reask_stat") != std::string::npos) {
+    if (replyText.find("force_reask_stat") != std::string::npos) {
         context_.process.ui.Information("force_reask_stat not implemented");
     }
     const std::string details = ReadSectionText(lines, "file details");

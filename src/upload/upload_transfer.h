@@ -11,7 +11,7 @@
 #include "common/context.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "upload/chunk_encoder.h"
 #include "upload/current_upload.h"
 #include "upload/local_file_check.h"
@@ -92,7 +92,7 @@ class UploadTransfer {
 
     UploadSettings settings_;
     TransferContext context_;
-    TWinHttpX client_;
+    AgentClient client_;
     std::atomic<float> uploadPercentage_{0};
     std::string nextFile_;
     // A chunk of the file in transfer went out, so the agent may hold its part file.
