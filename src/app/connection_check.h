@@ -10,7 +10,7 @@
 #include "serverlink/agent_request.h"
 
 namespace pellwick {
-class TWinHttpX;
+class AgentClient;
 }
 
 namespace pellwick::app {
@@ -27,7 +27,7 @@ struct ConnectionTarget {
 // check's error. The reply is kept in the context's data folder ("LastReply.html").
 
 // "Location is OK: " + URL + CR LF CR LF + "Script version: " + version.
-[[nodiscard]] Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> VerifyUrl(AgentClient& client, const Context& context,
                                             const ConnectionTarget& target);
 
 struct PathVerification {
@@ -38,17 +38,17 @@ struct PathVerification {
     // Where uploads write their parts first, and why there; empty from an agent before 1.0.0.33.
     std::string partsFolder;
 };
-[[nodiscard]] Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
                                                         const ConnectionTarget& target);
 // The agent's "message" section about the temp folder.
-[[nodiscard]] Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,
                                                    const ConnectionTarget& target);
 // The agent's own folder ("script_rootpath").
-[[nodiscard]] Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> DetectScriptLocation(AgentClient& client, const Context& context,
                                                        const ConnectionTarget& target);
 // Hours the server's clock is ahead of this one, rounded by TimeOffsetFromDifference; the clock is read when
 // the reply has arrived. The server time is written to the context's log (Ui::LogLine).
-[[nodiscard]] Result<double> DetectTimeOffset(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<double> DetectTimeOffset(AgentClient& client, const Context& context,
                                               const ConnectionTarget& target, DateTime (*clock)() = Now);
 
 // The offset box's value for a clock difference in days: hundredths of hours rounded half to even, then

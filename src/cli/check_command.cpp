@@ -9,7 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/parse.h"
 #include "common/text.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::cli {
 namespace {
@@ -50,7 +50,7 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
                                        {settings->ftpUsername, settings->ftpPassword},
                                        settings->remoteRootDirectory,
                                        settings->httpTempFolderRelative};
-    TWinHttpX client;
+    AgentClient client;
     std::vector<Finding> findings;
     Record(findings, "url", app::VerifyUrl(client, context, target),
            [](const std::string& text) { return text; });

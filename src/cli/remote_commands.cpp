@@ -197,7 +197,7 @@ int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ost
     if (!run) {
         return kExitFailed;
     }
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> canceled{false};
     const remote::SnapshotOutcome outcome =
         remote::RequestSnapshot(client, run->project, canceled, context.ui);
@@ -231,7 +231,7 @@ int RunDownload(const Context& context, const DownloadOptions& options, std::ost
     if (!target) {
         return Fail(context, Error{remote::PathOutsideFolderText(options.path, base), ErrorKind::Refusal});
     }
-    TWinHttpX client;
+    AgentClient client;
     const remote::DownloadResult result =
         remote::HTTP_DownloadFile(client, run->project, ServerPathOf(run->project, options.path),
                                   JoinPath(run->project.tempFolder, "download"), context.ui);
@@ -270,7 +270,7 @@ int RunDownloadAll(const Context& context, const DownloadAllOptions& options, st
     remote::BulkOptions bulk;
     bulk.baseFolder = options.to.empty() ? "" : WithTrailingBackslash(options.to);
     bulk.skipSameSize = options.skipSameSize;
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
     remote::BulkResult result =
@@ -295,7 +295,7 @@ int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, 
     // either it has no answer and nothing is deleted.
     remote::BulkOptions bulk;
     bulk.askConfirmation = true;
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> cancel{false};
     return PrintBulkResult(context,
                            remote::BulkDelete(client, run->project, *entries, bulk, cancel, context.ui),
@@ -307,7 +307,7 @@ int RunRenameRemote(const Context& context, const RenameRemoteOptions& options, 
     if (!run) {
         return kExitFailed;
     }
-    TWinHttpX client;
+    AgentClient client;
     const std::string serverPath = ServerPathOf(run->project, options.path);
     if (const Status renamed = remote::RemoteRenameFile(client, run->project, serverPath, options.newName);
         !renamed) {

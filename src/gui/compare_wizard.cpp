@@ -134,7 +134,7 @@ void CompareWizard::Compare() {
     options.downloadEvents = DownloadLine();
     const remote::RemoteProject project = app::RemoteProjectFromSession(services_.session);
     task_.Start(
-        [run, project, contents = std::move(contents), options, &ui](TWinHttpX& client,
+        [run, project, contents = std::move(contents), options, &ui](AgentClient& client,
                                                                      const std::atomic<bool>& cancel) {
             run->check = remote::CheckContents(client, project, contents, cancel, ui, options);
         },
@@ -261,7 +261,7 @@ void CompareWizard::WinMerge() {
     auto status = std::make_shared<Status>();
     Ui& ui = services_.TheUi();
     task_.Start(
-        [project, serverPath, target, status, &ui, events = DownloadLine()](TWinHttpX& client,
+        [project, serverPath, target, status, &ui, events = DownloadLine()](AgentClient& client,
                                                                             const std::atomic<bool>&) {
             *status = remote::HTTP_DownloadFile(client, project, serverPath, target, ui, events).status;
         },

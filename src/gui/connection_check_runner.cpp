@@ -39,13 +39,13 @@ void ConnectionCheckRunner::Deliver(const CheckOutcome& outcome) {
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target) {
-    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](AgentClient& client, const Context& context) {
         return CheckOutcome{app::VerifyUrl(client, context, target), {}, {}, {}};
     };
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::ConnectionTarget target) {
-    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](AgentClient& client, const Context& context) {
         const auto verified = app::VerifyRemoteRoot(client, context, target);
         if (!verified) {
             return CheckOutcome{verified.error(), {}, {}, {}};
@@ -55,13 +55,13 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::Connec
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(app::ConnectionTarget target) {
-    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](AgentClient& client, const Context& context) {
         return CheckOutcome{app::VerifyTempFolder(client, context, target), {}, {}, {}};
     };
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::ConnectionTarget target) {
-    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](AgentClient& client, const Context& context) {
         const auto location = app::DetectScriptLocation(client, context, target);
         if (!location) {
             return CheckOutcome{location.error(), {}, {}, {}};
@@ -71,7 +71,7 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::Co
 }
 
 ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(app::ConnectionTarget target) {
-    return [target = std::move(target)](TWinHttpX& client, const Context& context) {
+    return [target = std::move(target)](AgentClient& client, const Context& context) {
         const auto offset = app::DetectTimeOffset(client, context, target);
         if (!offset) {
             return CheckOutcome{offset.error(), {}, {}, {}};

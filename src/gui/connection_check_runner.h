@@ -13,7 +13,7 @@
 #include "common/context.h"
 #include "gui/deferred_log_ui.h"
 #include "gui/posted_calls.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::gui {
 
@@ -29,7 +29,7 @@ class ConnectionCheckRunner : public QObject {
     Q_OBJECT
 
   public:
-    using Check = std::function<CheckOutcome(TWinHttpX& client, const Context& context)>;
+    using Check = std::function<CheckOutcome(AgentClient& client, const Context& context)>;
 
     // `context` gives the data folder (the last reply is kept there); its Ui gets the log lines afterwards.
     explicit ConnectionCheckRunner(const Context& context, QObject* parent = nullptr);
@@ -58,7 +58,7 @@ class ConnectionCheckRunner : public QObject {
     DeferredLogUi workerUi_;
     Context workerContext_;
     // One client kept between requests, as the dialog has one.
-    TWinHttpX client_;
+    AgentClient client_;
     PostedCalls posted_;
     std::thread worker_;
     bool running_ = false;

@@ -278,7 +278,7 @@ void FileCommands::Download(PopupId variant) {
     const remote::DownloadEvents events = PanelEvents();
     downloadPanel_->Begin(QString::fromStdString(remote::RowServerPath(project, row)));
     StartTask(
-        [this, variant, project, row, result, events](TWinHttpX& client, const std::atomic<bool>&) {
+        [this, variant, project, row, result, events](AgentClient& client, const std::atomic<bool>&) {
             if (variant == PopupId::DownloadOverwrite) {
                 *result = remote::DownloadAndOverwrite(client, project, row, session_.RemoteFiles(),
                                                        session_.Uploads(), TheUi(), events);
@@ -349,7 +349,7 @@ void FileCommands::Compare(bool updateStats) {
         };
     }
     StartTask(
-        [this, updateStats, project, row, result, isQueued](TWinHttpX& client, const std::atomic<bool>&) {
+        [this, updateStats, project, row, result, isQueued](AgentClient& client, const std::atomic<bool>&) {
             if (!updateStats) {
                 *result = remote::DownloadForComparison(client, project, row, TheUi());
                 return;
@@ -415,7 +415,7 @@ void FileCommands::DeleteFile() {
     }
     auto status = std::make_shared<Status>();
     StartTask(
-        [project, serverPath, status](TWinHttpX& client, const std::atomic<bool>&) {
+        [project, serverPath, status](AgentClient& client, const std::atomic<bool>&) {
             *status = remote::RemoteDeleteFile(client, project, serverPath);
         },
         [this, status, http = project.httpMode] {
@@ -461,7 +461,7 @@ void FileCommands::RenameFile() {
     const std::string serverPath = remote::RowServerPath(project, row);
     auto status = std::make_shared<Status>();
     StartTask(
-        [project, serverPath, name = *newName, status](TWinHttpX& client, const std::atomic<bool>&) {
+        [project, serverPath, name = *newName, status](AgentClient& client, const std::atomic<bool>&) {
             *status = remote::RemoteRenameFile(client, project, serverPath, name);
         },
         [this, status, newKey] {
@@ -536,7 +536,7 @@ void FileCommands::BulkDownload(const std::function<void()>& then) {
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
         [this, project, options, entries = bulkReport_->entries, result, ui](
-            TWinHttpX& client, const std::atomic<bool>& cancel) {
+            AgentClient& client, const std::atomic<bool>& cancel) {
             *result = remote::BulkDownload(client, project, entries, options, cancel,
                                            flagDontLookForModifiedFiles_, *ui);
         },
@@ -571,7 +571,7 @@ void FileCommands::BulkDelete(const std::function<void()>& then) {
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
-        [project, options, entries = bulkReport_->entries, result, ui](TWinHttpX& client,
+        [project, options, entries = bulkReport_->entries, result, ui](AgentClient& client,
                                                                        const std::atomic<bool>& cancel) {
             *result = remote::BulkDelete(client, project, entries, options, cancel, *ui);
         },
@@ -600,7 +600,7 @@ void FileCommands::RebuildFromListing() {
     }
     auto status = std::make_shared<Status>();
     StartTask(
-        [this, project, status](TWinHttpX& client, const std::atomic<bool>&) {
+        [this, project, status](AgentClient& client, const std::atomic<bool>&) {
             *status = remote::RebuildRemoteFilesFromListing(client, project, session_.RemoteFiles(), TheUi());
         },
         [this, status] {

@@ -11,7 +11,6 @@
 #include "common/text_files.h"
 #include "common/utf8.h"
 #include "serverlink/agent_client.h"
-#include "serverlink/http_client.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
@@ -242,11 +241,6 @@ Status CheckAgentReply(const AgentReply& reply, const std::vector<std::string>& 
         return checked;
     }
     return CheckServerStatus(reply.Status(), reply.StatusText(), url);
-}
-
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
-                       const std::string& lastReplyFn) {
-    return CheckAgentReply(AgentReply(client.aResponseContentHeader(), {}), lines, url, lastReplyFn);
 }
 
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {

@@ -10,7 +10,6 @@
 namespace pellwick {
 
 class AgentReply;
-class TWinHttpX;
 
 // The file in the data folder that always holds the last reply examined.
 inline constexpr std::string_view kLastReplyFileName = "LastReply.html";
@@ -35,9 +34,6 @@ Status CheckServerStatus(int httpStatus, std::string_view statusText, std::strin
 // HTML page without the agent's version fails as "The server answered with a web page, not the agent (a
 // firewall or the host's protection may have caught the request): <page title>".
 Status CheckAgentReply(const AgentReply& reply, const std::vector<std::string>& lines, std::string_view url,
-                       const std::string& lastReplyFn);
-// The same on the transport's last reply, until every caller has an AgentReply.
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
                        const std::string& lastReplyFn);
 
 // For the Messages panel (AddErrorMessage), after a passing check of a listing or snapshot: one text per

@@ -12,8 +12,8 @@
 #include "app/project_store_config.h"
 #include "app/property_store.h"
 #include "common/files.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_request.h"
-#include "serverlink/http_client.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -125,11 +125,12 @@ TEST_F(DemoSetupTest, TheAgentListsTheServerSiteForTheProjectsLogin) {
     const app::ProjectSettings settings = LoadProject(result.layout);
     pellwick::testing::AgentServer server(pellwick::testing::WebServerKind::PhpBuiltIn,
                                           ReadAll(result.layout.agentFn), result.layout.securityCode);
-    TWinHttpX client;
-    AddRequestFields(client, SnapshotRequest(settings.remoteRootDirectory, 0,
-                                             {settings.ftpUsername, settings.ftpPassword}));
-    client.Post(server.Url());
-    const std::string reply = client.ResponseText();
+    AgentClient client;
+    const Result<AgentReply> answer = client.Post(
+        server.Url(),
+        SnapshotRequest(settings.remoteRootDirectory, 0, {settings.ftpUsername, settings.ftpPassword}));
+    ASSERT_TRUE(answer) << answer.error().text;
+    const std::string reply = answer->Text();
     EXPECT_EQ(reply.find("error:"), std::string::npos) << reply;
     EXPECT_NE(reply.find("[snapshot]"), std::string::npos) << reply;
     EXPECT_NE(reply.find("old-offer.html"), std::string::npos) << reply;

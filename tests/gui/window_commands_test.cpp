@@ -20,7 +20,7 @@
 #include "gui/debug_panel.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/library_versions.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -149,8 +149,9 @@ TEST_F(WindowCommandsTest, OptionsPanelChangesTheSettingsAtOnce) {
     panel->findChild<QSpinBox*>("edConnectTimeout")->setValue(12);
     EXPECT_EQ(settings.stallTimeout, 90);
     EXPECT_EQ(settings.connectTimeout, 12);
-    EXPECT_EQ(TWinHttpX().StallTimeout, 90000) << "the next request waits as long as the setting says";
-    EXPECT_EQ(TWinHttpX().ConnectTimeout, 12000);
+    EXPECT_EQ(AgentClientSettings().timeouts.stallMs, 90000)
+        << "the next request waits as long as the setting says";
+    EXPECT_EQ(AgentClientSettings().timeouts.connectMs, 12000);
     SetDefaultHttpTimeouts(before);
     panel->ShowPage(1);
     panel->findChild<QLineEdit*>("edPHPPath")->setText("/opt/php/bin/php");
