@@ -605,4 +605,11 @@ void TWinHttpX::ReadReply() {
     resultSl_.reset();
 }
 
+void AddRequestFields(TWinHttpX& client, const AgentRequest& request) {
+    client.SetMultipartPost(true);
+    for (const FormField& field : request) {
+        client.AddMultipartVar(field.name, field.value);
+    }
+}
+
 }  // namespace pellwick

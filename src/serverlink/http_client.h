@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "serverlink/agent_request.h"
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
 #include "serverlink/http_timeouts.h"
@@ -215,5 +216,8 @@ class TWinHttpX {
     std::atomic<bool> stopRequested_{false};
     std::atomic<std::thread::id> requestThread_{};
 };
+
+// Puts the client in multipart mode and adds (or replaces in place) every field of the request.
+void AddRequestFields(TWinHttpX& client, const AgentRequest& request);
 
 }  // namespace pellwick
