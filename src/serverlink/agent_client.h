@@ -55,9 +55,10 @@ class AgentReply {
     mutable std::optional<std::vector<std::string>> lines_;
 };
 
-// One request at a time, from one thread; the connection is kept alive for the next request to the same
-// host, nothing else is carried from one request to the next. The error of a failed request is the text the
-// user is shown ("<reason> - URL:<url>"); nothing is thrown.
+// One request at a time, from one thread. Only the transport's state outlives a request: the connection,
+// kept alive for the next request to the same host, and the cookies the server set; no field of a request
+// goes out with the next. The error of a failed request is the text the user is shown ("<reason> -
+// URL:<url>"); nothing is thrown.
 class AgentClient {
   public:
     explicit AgentClient(AgentClientSettings settings = {});
