@@ -198,7 +198,7 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
 
 int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
     ConflictAnswers ui(context.ui, ConflictAnswerOf(options.onConflict));
-    const Context uploadContext{context.dataFolder, context.tempFolder, ui};
+    const Context uploadContext{context.dataFolder, context.tempFolder, ui, context.shellTools};
     const std::unique_ptr<OpenedProject> opened =
         OpenNamedProject(uploadContext, options.project, ProjectAccess::Writing);
     if (!opened) {

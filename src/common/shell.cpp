@@ -2,7 +2,6 @@
 #include "common/shell.h"
 
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "common/text.h"
@@ -12,12 +11,6 @@
 
 namespace pellwick {
 namespace {
-
-std::mutex toolsMutex;
-ShellTools& Tools() {
-    static ShellTools tools;
-    return tools;
-}
 
 std::string WithoutSurroundingQuotes(const std::string& path) {
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
@@ -73,18 +66,8 @@ std::string ProgramNotStartedText(const OutsideProgram& role, const std::string&
            (role.setting.empty() ? " Install it." : " Install it, or name another program in that setting.");
 }
 
-ShellTools CurrentShellTools() {
-    std::lock_guard lock(toolsMutex);
-    return Tools();
-}
-
-void SetShellTools(const ShellTools& tools) {
-    std::lock_guard lock(toolsMutex);
-    Tools() = tools;
-}
-
-int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
-                  const OutsideProgram& started) {
+int OpenWithShell(const ShellTools& tools, const std::string& target, const std::string& parameters,
+                  const std::string& folder, const OutsideProgram& started) {
     std::string resolvedTarget = target;
     std::string workingFolder = folder;
     if (parameters.empty()) {
@@ -107,14 +90,14 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
             workingFolder = ParentFolder(resolvedTarget);
     }
     if (platform::IsExistingFolder(resolvedTarget)) {
-        OpenFolder(resolvedTarget);
+        OpenFolder(tools, resolvedTarget);
         return 0;
     }
     if (!workingFolder.empty() && !platform::IsExistingFolder(workingFolder))
         workingFolder.clear();
     std::vector<std::string> argv;
     if (parameters.empty()) {
-        argv = {CurrentShellTools().openTool, resolvedTarget};
+        argv = {tools.openTool, resolvedTarget};
     } else {
         argv.push_back(resolvedTarget);
         for (auto& word : SplitQuoted(parameters, ' '))
@@ -124,17 +107,17 @@ int OpenWithShell(const std::string& target, const std::string& parameters, cons
                                                                                   : kShellOpenNotStarted;
 }
 
-bool OpenFolder(const std::string& path) {
-    return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
+bool OpenFolder(const ShellTools& tools, const std::string& path) {
+    return Start({tools.openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
 }
 
-void LocateInExplorer(const std::string& path) {
+void LocateInExplorer(const ShellTools& tools, const std::string& path) {
     std::string plain = WithoutSurroundingQuotes(path);
     if (platform::IsExistingFile(plain)) {
-        if (!platform::ShowItemInFileManager(CurrentShellTools().dbusSendTool, plain))
-            OpenFolder(ParentFolder(plain));
+        if (!platform::ShowItemInFileManager(tools.dbusSendTool, plain))
+            OpenFolder(tools, ParentFolder(plain));
     } else if (platform::IsExistingFolder(plain)) {
-        OpenFolder(plain);
+        OpenFolder(tools, plain);
     }
 }
 

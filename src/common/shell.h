@@ -21,14 +21,11 @@ inline constexpr OutsideProgram kOtherProgram{"program", ""};
 std::string ProgramNotStartedText(const OutsideProgram& role, const std::string& program,
                                   const std::string& reason);
 
-// The outside programs these services start; settings with these defaults.
+// The outside programs these services start, handed down in the Context; settings with these defaults.
 struct ShellTools {
     std::string openTool = "xdg-open";       // opens a document or folder with the user's default program
     std::string dbusSendTool = "dbus-send";  // asks the file manager to show a file selected
 };
-
-ShellTools CurrentShellTools();
-void SetShellTools(const ShellTools& tools);
 
 // Results of OpenWithShell besides 0 (a folder was opened) and -1 (broken shortcut). As with the shell
 // call the callers were written for, a value above 32 means the program was started.
@@ -41,15 +38,15 @@ inline constexpr int kShellOpenNotStarted = 2;
 // opens the target; with parameters the target is started as a program with them (split at blanks,
 // double quotes grouping), in the folder (the file's folder when none is given); `started` is what that
 // program is for, named when it does not start.
-int OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
-                  const OutsideProgram& started = kOtherProgram);
+int OpenWithShell(const ShellTools& tools, const std::string& target, const std::string& parameters,
+                  const std::string& folder, const OutsideProgram& started = kOtherProgram);
 
 // Surrounding double quotes removed, then the folder is opened with the open tool. False (after an error
 // box) when the tool cannot be started.
-bool OpenFolder(const std::string& path);
+bool OpenFolder(const ShellTools& tools, const std::string& path);
 
 // Surrounding double quotes removed; an existing file is shown selected in the file manager (its folder
 // opened when no file manager answers); an existing folder is opened; anything else is ignored.
-void LocateInExplorer(const std::string& path);
+void LocateInExplorer(const ShellTools& tools, const std::string& path);
 
 }  // namespace pellwick

@@ -20,7 +20,6 @@
 
 #include <cstdlib>
 
-#include "common/shell.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
 #include "gui/qt_text.h"
@@ -181,9 +180,6 @@ void ComparisonPage::BuildList() {
             [this](int distance) { WidenFileColumn(kColLocalFile, distance); });
     connect(pathFields_->panelSplitter2, &SplitterHandle::dragged, this,
             [this](int distance) { WidenFileColumn(kColRemoteFile, distance); });
-    connect(pathFields_, &PathFieldsBar::localDoubleClicked, this, [this] {
-        static_cast<void>(OpenWithShell(pathFields_->edLocalPath->text().toStdString(), "", ""));
-    });
     connect(pathFields_, &PathFieldsBar::remoteEntered, this, [this] { SetLocalSideActive(false); });
     lvLocalRemoteFiles_->installEventFilter(this);
     lvLocalRemoteFiles_->viewport()->installEventFilter(this);

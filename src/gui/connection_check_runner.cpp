@@ -6,7 +6,9 @@
 namespace pellwick::gui {
 
 ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
-    : QObject(parent), context_(context), workerContext_{context.dataFolder, context.tempFolder, workerUi_} {}
+    : QObject(parent),
+      context_(context),
+      workerContext_{context.dataFolder, context.tempFolder, workerUi_, context.shellTools} {}
 
 ConnectionCheckRunner::~ConnectionCheckRunner() {
     if (worker_.joinable()) {

@@ -95,12 +95,12 @@ void FileCommands::BuildMenu() {
     };
     on(PopupId::ShellOpen, [this] {
         if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            static_cast<void>(OpenWithShell(file, "", ""));
+            static_cast<void>(OpenWithShell(session_.ProcessContext().shellTools, file, "", ""));
         }
     });
     on(PopupId::LocateInExplorer, [this] {
         if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            LocateInExplorer(file);
+            LocateInExplorer(session_.ProcessContext().shellTools, file);
         }
     });
     on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
@@ -170,7 +170,8 @@ void FileCommands::BuildPanels() {
     connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
     connect(bulkReport_->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
     connect(bulkReport_->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
-        static_cast<void>(OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
+        static_cast<void>(OpenFolder(session_.ProcessContext().shellTools,
+                                     remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
     });
 }
 
@@ -302,7 +303,7 @@ void FileCommands::Download(PopupId variant) {
                 return;
             }
             if (variant == PopupId::DownloadTemp || variant == PopupId::DownloadBackup) {
-                LocateInExplorer(result->path);
+                LocateInExplorer(session_.ProcessContext().shellTools, result->path);
             }
             // An overwrite declined by the user leaves nothing to show again.
             if (variant != PopupId::DownloadTemp && !result->path.empty()) {
@@ -312,7 +313,8 @@ void FileCommands::Download(PopupId variant) {
 }
 
 void FileCommands::OpenInEditor(const std::string& path) {
-    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
+    static_cast<void>(OpenWithShell(session_.ProcessContext().shellTools, session_.AppSettings().editorPath,
+                                    Quoted(path), "", kEditor));
 }
 
 void FileCommands::ViewInEditor() {
@@ -549,7 +551,7 @@ void FileCommands::BulkDownload(const std::function<void()>& then) {
                 TheUi().AddErrorMessage(error.text);
             }
             if (!flagDontOpenDownloadFolder) {
-                static_cast<void>(OpenFolder(folder));
+                static_cast<void>(OpenFolder(session_.ProcessContext().shellTools, folder));
             }
             if (then) {
                 then();

@@ -26,8 +26,8 @@ void ShowHelpLinks(const MainMenu& menu, const app::ApplicationSettings& setting
     ShowLink(menu.supportForums, settings.supportUrl, "[edSupportURL.Text]");
 }
 
-void OpenWebPage(const std::string& url) {
-    static_cast<void>(OpenWithShell(url, "", ""));
+void OpenWebPage(const ShellTools& tools, const std::string& url) {
+    static_cast<void>(OpenWithShell(tools, url, "", ""));
 }
 
 }  // namespace pellwick::gui

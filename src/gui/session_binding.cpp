@@ -34,6 +34,7 @@
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
+#include "gui/path_fields_bar.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 #include "gui/queue_controller.h"
@@ -107,6 +108,10 @@ void SessionBinding::WireComparisonPage() {
         }
     });
     connect(page.bQuerySnapshotAge2, &QToolButton::clicked, snapshots_, &SnapshotController::UpdateAge);
+    connect(page.PathFields(), &PathFieldsBar::localDoubleClicked, this, [this, &page] {
+        static_cast<void>(OpenWithShell(session_->ProcessContext().shellTools,
+                                        page.PathFields()->edLocalPath->text().toStdString(), "", ""));
+    });
     connect(window_.ToolBar()->localRemoteFiles, &QAction::triggered, this, [this] {
         snapshots_->ShowAgeOrDash();
         window_.Comparison()->List()->setFocus();
@@ -329,7 +334,8 @@ void SessionBinding::WireWindowCommands() {
             session_->ProcessContext().ui.Information("Snapshot file does not exist, " + fn);
             return;
         }
-        static_cast<void>(OpenWithShell(session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
+        static_cast<void>(OpenWithShell(session_->ProcessContext().shellTools,
+                                        session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
     });
     connect(debug.querySnapshotAge, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
@@ -343,7 +349,8 @@ void SessionBinding::WireWindowCommands() {
     });
     connect(debug.openLocalRoot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
-            static_cast<void>(OpenWithShell(session_->Context().localRootDir, "", ""));
+            static_cast<void>(OpenWithShell(session_->ProcessContext().shellTools,
+                                            session_->Context().localRootDir, "", ""));
         }
     });
     const MainMenu& menu = window_.Menu();
@@ -352,8 +359,9 @@ void SessionBinding::WireWindowCommands() {
         {menu.checkForUpdates, &app::ApplicationSettings::updatesUrl},
         {menu.supportForums, &app::ApplicationSettings::supportUrl}};
     for (const auto& [item, url] : links) {
-        connect(item, &QAction::triggered, this,
-                [this, field = url] { OpenWebPage(session_->AppSettings().*field); });
+        connect(item, &QAction::triggered, this, [this, field = url] {
+            OpenWebPage(session_->ProcessContext().shellTools, session_->AppSettings().*field);
+        });
     }
 }
 

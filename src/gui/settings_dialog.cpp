@@ -559,7 +559,7 @@ void SettingsDialog::SaveScriptToFile() {
         context_.ui.Error("Could not save " + path);
         return;
     }
-    LocateInExplorer(path);
+    LocateInExplorer(context_.shellTools, path);
     context_.ui.Information("File saved on your desktop as " + name + "\r\n" +
                             "\r\nYou will need to transfer the file on your server");
 }

@@ -40,7 +40,8 @@ UploadRunner::UploadRunner(app::Session& session, MainWindow& window, QueueContr
       snapshots_(snapshots),
       bridge_(*this, flags_),
       workerUi_(bridge_, session.ProcessContext().ui),
-      workerContext_{session.ProcessContext().dataFolder, session.ProcessContext().tempFolder, workerUi_},
+      workerContext_{session.ProcessContext().dataFolder, session.ProcessContext().tempFolder, workerUi_,
+                     session.ProcessContext().shellTools},
       sessionReporter_(session),
       reporter_(bridge_, sessionReporter_) {
     shiftHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };

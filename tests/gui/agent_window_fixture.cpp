@@ -20,8 +20,7 @@ AgentWindowTest::AgentWindowTest()
     : server_(testing::WebServerKind::PhpBuiltIn,
               *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
       site_(server_.BaseFolder() + "site/"),
-      temp_(data_.Path() + "tmp/"),
-      savedTools_(CurrentShellTools()) {
+      temp_(data_.Path() + "tmp/") {
     const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
     WriteFile(site_ + "same.txt", "same bytes", earlier);
     WriteFile(local_.Path() + "same.txt", "same bytes", earlier);
@@ -31,12 +30,11 @@ AgentWindowTest::AgentWindowTest()
     WriteFile(local_.Path() + "local_only.txt", "only here", earlier);
     data_.WriteFile(project_ + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     // Opening a folder and showing a file in the file manager are recorded, not done.
-    SetShellTools({RecordingTool("opener"), RecordingTool("file-manager")});
+    context_.shellTools = {RecordingTool("opener"), RecordingTool("file-manager")};
 }
 
 AgentWindowTest::~AgentWindowTest() {
     window_.reset();
-    SetShellTools(savedTools_);
 }
 
 void AgentWindowTest::WriteFile(const std::string& path, const std::string& bytes, fs::file_time_type time) {

@@ -284,11 +284,11 @@ TEST_F(FileCommandsTest, ViewInEditorOpensTheServerCopyOnTheServerSide) {
 }
 
 TEST_F(FileCommandsTest, AProgramThatIsNotInstalledIsNamedWithItsSettingAndPackage) {
+    context_.shellTools = {"xdg-open", RecordingTool("file-manager")};
     ASSERT_TRUE(OpenWindow()) << server_.Logs();
     app::ApplicationSettings& settings = Window().Binding()->Session().AppSettings();
     settings.diffToolPath = "meld";
     settings.editorPath = "xdg-open";
-    SetShellTools({"xdg-open", RecordingTool("file-manager")});
     // The shell reports its start failures to the process-wide port, as in the program.
     const ScopedUi shellUi(ui_);
     // A search path without any of the programs: none of them is installed.

@@ -110,16 +110,14 @@ TEST_F(WindowCommandsTest, HelpPagesOpenTheirSettingsAddressThroughTheShell) {
         data_.WriteFile("open-tool.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
+    context_.shellTools = {tool, "true"};
     Start();
     const MainMenu& menu = window_.Menu();
     EXPECT_FALSE(menu.feedback->isEnabled());
     EXPECT_EQ(menu.feedback->toolTip(), "No address set: add it to pellwick.ini as [edFeedbackURL.Text]");
     EXPECT_FALSE(menu.checkForUpdates->isEnabled());
     ASSERT_TRUE(menu.supportForums->isEnabled());
-    const ShellTools saved = CurrentShellTools();
-    SetShellTools({tool, "true"});
     menu.supportForums->trigger();
-    SetShellTools(saved);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return data_.ReadFile("opened.txt") == "https://forum.example/pellwick"; }, 5000))

@@ -18,13 +18,9 @@ namespace {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = CurrentShellTools();
-        ShellTools tools;
-        tools.openTool = MakeRecorder("open-tool", "open.record", 0);
-        tools.dbusSendTool = folder_.Path() + "no-such-dbus-send";
-        SetShellTools(tools);
+        tools_.openTool = MakeRecorder("open-tool", "open.record", 0);
+        tools_.dbusSendTool = folder_.Path() + "no-such-dbus-send";
     }
-    void TearDown() override { SetShellTools(saved_); }
 
     // A script that writes its working folder and arguments, one a line, to the record file, then exits.
     std::string MakeRecorder(const std::string& name, const std::string& record, int exitCode) {
@@ -59,12 +55,12 @@ class ShellTest : public ::testing::Test {
     testing::TempFolder folder_;
     testing::RecordingUi ui_;
     ScopedUi scope_{ui_};
-    ShellTools saved_;
+    ShellTools tools_;
 };
 
 TEST_F(ShellTest, ADocumentIsOpenedByTheOpenToolInItsOwnFolder) {
     std::string file = folder_.WriteFile("site/page one.html", "<html>");
-    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenStarted);
+    EXPECT_EQ(OpenWithShell(tools_, file, "", ""), kShellOpenStarted);
     EXPECT_EQ(Recorded("open.record"), (std::vector<std::string>{Canonical(folder_.Path() + "site"), file}));
     EXPECT_TRUE(ui_.Events().empty());
 }
@@ -73,7 +69,7 @@ TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) 
     std::string file = folder_.WriteFile("site/sub/page.html", "<html>");
     std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder_.Path());
-    int result = OpenWithShell("site/sub/page.html", "", "");
+    int result = OpenWithShell(tools_, "site/sub/page.html", "", "");
     std::filesystem::current_path(previous);
     EXPECT_EQ(result, kShellOpenStarted);
     auto lines = Recorded("open.record");
@@ -83,7 +79,7 @@ TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) 
 
 TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
     std::filesystem::create_directories(folder_.Path() + "site");
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "site", "", ""), 0);
+    EXPECT_EQ(OpenWithShell(tools_, folder_.Path() + "site", "", ""), 0);
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
@@ -92,7 +88,7 @@ TEST_F(ShellTest, AFolderIsOpenedAsAFolderWithResultZero) {
 TEST_F(ShellTest, ParametersStartTheTargetAsAProgramWithQuotedWordsKept) {
     std::string program = MakeRecorder("tool", "tool.record", 0);
     std::filesystem::create_directories(folder_.Path() + "work");
-    EXPECT_EQ(OpenWithShell(program, "\"left file.txt\" right.txt", folder_.Path() + "work"),
+    EXPECT_EQ(OpenWithShell(tools_, program, "\"left file.txt\" right.txt", folder_.Path() + "work"),
               kShellOpenStarted);
     EXPECT_EQ(Recorded("tool.record"),
               (std::vector<std::string>{Canonical(folder_.Path() + "work"), "left file.txt", "right.txt"}));
@@ -104,8 +100,8 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
     std::string desktop =
         folder_.WriteFile("Site.desktop", "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + folder_.Path() +
                                               "gone/other%20file.txt\n");
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "link", "", ""), -1);
-    EXPECT_EQ(OpenWithShell(desktop, "", ""), -1);
+    EXPECT_EQ(OpenWithShell(tools_, folder_.Path() + "link", "", ""), -1);
+    EXPECT_EQ(OpenWithShell(tools_, desktop, "", ""), -1);
     EXPECT_EQ(
         ui_.Texts("information"),
         (std::vector<std::string>{"Could not find target file: " + missing,
@@ -115,12 +111,12 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
 TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyAre) {
     std::string broken = folder_.WriteFile("Editor.desktop", "[Desktop Entry]\nType=Application\nExec=\"" +
                                                                  folder_.Path() + "no bin/editor\" %F\n");
-    EXPECT_EQ(OpenWithShell(broken, "", ""), -1);
+    EXPECT_EQ(OpenWithShell(tools_, broken, "", ""), -1);
     EXPECT_EQ(ui_.Texts("information"),
               std::vector<std::string>{"Could not find target file: " + folder_.Path() + "no bin/editor"});
     std::string working =
         folder_.WriteFile("Shell.desktop", "[Desktop Entry]\nType=Application\nExec=sh %F\n");
-    EXPECT_EQ(OpenWithShell(working, "", ""), kShellOpenStarted);
+    EXPECT_EQ(OpenWithShell(tools_, working, "", ""), kShellOpenStarted);
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], working);
@@ -129,7 +125,7 @@ TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyA
 TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::filesystem::create_directories(folder_.Path() + "real folder");
     ASSERT_EQ(symlink("real folder", (folder_.Path() + "folder-link").c_str()), 0);
-    EXPECT_EQ(OpenWithShell(folder_.Path() + "folder-link", "", ""), 0);
+    EXPECT_EQ(OpenWithShell(tools_, folder_.Path() + "folder-link", "", ""), 0);
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "real folder");
@@ -137,7 +133,7 @@ TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::string target = folder_.WriteFile("notes.txt", "n");
     std::string desktop = folder_.WriteFile(
         "Notes.DESKTOP", "[Desktop Entry]\nType=Link\nURL=file://" + folder_.Path() + "notes.txt\n");
-    EXPECT_EQ(OpenWithShell(desktop, "", ""), kShellOpenStarted);
+    EXPECT_EQ(OpenWithShell(tools_, desktop, "", ""), kShellOpenStarted);
     lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], target);
@@ -145,14 +141,12 @@ TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
 }
 
 TEST_F(ShellTest, AMissingOpenToolIsReportedAndGivesTheFailureCode) {
-    ShellTools tools = CurrentShellTools();
-    tools.openTool = folder_.Path() + "no-such-xdg-open";
-    SetShellTools(tools);
+    tools_.openTool = folder_.Path() + "no-such-xdg-open";
     std::string file = folder_.WriteFile("a.txt", "a");
-    EXPECT_EQ(OpenWithShell(file, "", ""), kShellOpenNotStarted);
+    EXPECT_EQ(OpenWithShell(tools_, file, "", ""), kShellOpenNotStarted);
     ASSERT_EQ(ui_.Texts("error").size(), 1u);
-    EXPECT_EQ(ui_.Texts("error")[0],
-              "Could not start the file opener \"" + tools.openTool + "\": it is not installed. Install it.");
+    EXPECT_EQ(ui_.Texts("error")[0], "Could not start the file opener \"" + tools_.openTool +
+                                         "\": it is not installed. Install it.");
 }
 
 TEST_F(ShellTest, AProgramThatDidNotStartIsNamedWithItsSettingAndPackage) {
@@ -187,18 +181,16 @@ TEST_F(ShellTest, AProgramThatDidNotStartIsNamedWithItsSettingAndPackage) {
 }
 
 TEST_F(ShellTest, OpenFolderDropsSurroundingQuotes) {
-    EXPECT_TRUE(OpenFolder("\"" + folder_.Path() + "\""));
+    EXPECT_TRUE(OpenFolder(tools_, "\"" + folder_.Path() + "\""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path());
 }
 
 TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
-    ShellTools tools = CurrentShellTools();
-    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
-    SetShellTools(tools);
+    tools_.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
     std::string file = folder_.WriteFile("my site/a,b.php", "<?php");
-    LocateInExplorer("\"" + file + "\"");
+    LocateInExplorer(tools_, "\"" + file + "\"");
     auto lines = Recorded("dbus.record");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[6], "org.freedesktop.FileManager1.ShowItems");
@@ -206,20 +198,18 @@ TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
 }
 
 TEST_F(ShellTest, LocateOpensTheFileFolderWhenNoFileManagerAnswers) {
-    ShellTools tools = CurrentShellTools();
-    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
-    SetShellTools(tools);
+    tools_.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
     std::string file = folder_.WriteFile("site/index.php", "<?php");
-    LocateInExplorer(file);
+    LocateInExplorer(tools_, file);
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
 }
 
 TEST_F(ShellTest, LocateOpensAFolderAndIgnoresWhatDoesNotExist) {
-    LocateInExplorer(folder_.Path() + "missing.txt");
+    LocateInExplorer(tools_, folder_.Path() + "missing.txt");
     std::filesystem::create_directories(folder_.Path() + "site");
-    LocateInExplorer(folder_.Path() + "site");
+    LocateInExplorer(tools_, folder_.Path() + "site");
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
