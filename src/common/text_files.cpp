@@ -113,20 +113,23 @@ std::string Utf8FileBytes(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path) {
+bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path,
+                        const platform::Clock& clock) {
     // A missing file is not one that another process holds open: waiting two seconds would not bring it.
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return false;
     }
-    return RetryFileOperation([&] {
-        const std::optional<std::string> content = ReadWholeFile(path);
-        if (!content) {
-            return false;
-        }
-        lines = SplitLines(DecodeTextBytes(*content));
-        return true;
-    });
+    return RetryFileOperation(
+        [&] {
+            const std::optional<std::string> content = ReadWholeFile(path);
+            if (!content) {
+                return false;
+            }
+            lines = SplitLines(DecodeTextBytes(*content));
+            return true;
+        },
+        kFileRetryAttempts, kFileRetryDelay, clock);
 }
 
 bool SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path) {
@@ -137,13 +140,16 @@ bool SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::st
     return RetryFileOperation([&] { return SaveLinesUtf8(lines, path); });
 }
 
-Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path) {
+Status SaveLinesUtf8Checked(const std::vector<std::string>& lines, const std::string& path,
+                            const platform::FileWriter& writer, const platform::Clock& clock) {
     const std::string bytes = Utf8FileBytes(lines);
     Status last;
-    RetryFileOperation([&] {
-        last = SaveFileAtomically(path, bytes);
-        return last.has_value();
-    });
+    RetryFileOperation(
+        [&] {
+            last = SaveFileAtomically(path, bytes, writer);
+            return last.has_value();
+        },
+        kFileRetryAttempts, kFileRetryDelay, clock);
     return last;
 }
 
