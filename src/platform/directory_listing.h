@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_calls.h"
+
 namespace pellwick::platform {
 
 struct DirectoryEntry {
@@ -30,7 +32,8 @@ using NameFilter = std::function<bool(const char* name)>;
 // empty and *readable becomes false; an entry that vanishes while the folder is read is skipped.
 [[nodiscard]] std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const NameFilter& keep,
                                                         bool* readable = nullptr,
-                                                        ListDetail detail = ListDetail::Full);
+                                                        ListDetail detail = ListDetail::Full,
+                                                        const FolderCalls& calls = SystemFolderCalls());
 
 // Something in a folder that could not be read.
 struct ListingProblem {
@@ -48,6 +51,7 @@ struct FolderListing {
 // Every entry of the folder with full details, as ListDirectory, and what could not be read: the folder
 // (cannot be opened, its entries' details are denied, or reading stops with an error) or single entries.
 // An entry that vanishes while the folder is read is skipped without a problem.
-[[nodiscard]] FolderListing ListFolder(const std::string& folder);
+[[nodiscard]] FolderListing ListFolder(const std::string& folder,
+                                       const FolderCalls& calls = SystemFolderCalls());
 
 }  // namespace pellwick::platform

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "common/wildcard.h"
@@ -125,44 +127,80 @@ TEST_F(ListDirectoryTest, ListFolderGivesEveryEntryWithFullDetailsAndNoProblems)
     EXPECT_EQ(file->size, 5);
 }
 
-// Root reads every folder whatever its mode, so as root the listing runs in a child process that has
-// dropped to the unprivileged user "nobody" first; otherwise it runs here. A folder that may be read but
-// not searched (r--) gives its names but no details: it counts as unreadable too.
-TEST_F(ListDirectoryTest, FolderWithoutReadPermissionIsReportedUnreadable) {
-    std::string locked = folder_.Path() + "locked";
-    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
-    folder_.WriteFile("locked/secret.txt", "x");
-    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    std::string namesOnly = folder_.Path() + "names-only";
-    ASSERT_EQ(mkdir(namesOnly.c_str(), 0700), 0);
-    folder_.WriteFile("names-only/secret.txt", "x");
-    ASSERT_EQ(chmod(namesOnly.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
-    auto check = [&] {
-        bool readable = true;
-        auto entries = ListDirectory(locked, {}, &readable);
-        const std::vector<ListingProblem> denied{{"", "Permission denied"}};
-        FolderListing lockedListing = ListFolder(locked);
-        FolderListing namesOnlyListing = ListFolder(namesOnly);
-        return !readable && entries.empty() && lockedListing.entries.empty() &&
-               lockedListing.problems == denied && namesOnlyListing.entries.empty() &&
-               namesOnlyListing.problems == denied;
+// The system's calls, except that the folders and entries named fail with the error given, as the system
+// fails them for a folder without read permission (its opening) or without search permission (each
+// entry's stat), whoever runs the test.
+class FailingFolderCalls final : public FolderCalls {
+  public:
+    void FailOpening(const std::string& folder, int error) { openings_[folder] = error; }
+    void FailStats(const std::string& name, int error) { stats_[name] = error; }
+    int OpenFolder(const std::string& path) const override {
+        return Failed(openings_, path) ? -1 : SystemFolderCalls().OpenFolder(path);
+    }
+    int StatAt(int folderFd, const char* name, struct stat* info, int flags) const override {
+        return Failed(stats_, name) ? -1 : SystemFolderCalls().StatAt(folderFd, name, info, flags);
+    }
+
+  private:
+    static bool Failed(const std::map<std::string, int>& failing, const std::string& key) {
+        const auto found = failing.find(key);
+        if (found == failing.end()) {
+            return false;
+        }
+        errno = found->second;
+        return true;
+    }
+    std::map<std::string, int> openings_;
+    std::map<std::string, int> stats_;
+};
+
+TEST_F(ListDirectoryTest, WhatCannotBeReadIsReportedWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(FailingFolderCalls&)> fail;
+        std::vector<std::string> listed;
+        std::vector<ListingProblem> problems;
+        bool readable;
     };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(check());
-        return;
+    const std::string sub = folder_.Path() + "sub";
+    const std::vector<Case> cases = {
+        {"no read permission: the folder cannot be opened",
+         [&](FailingFolderCalls& calls) { calls.FailOpening(sub, EACCES); },
+         {},
+         {{"", "Permission denied"}},
+         false},
+        {"read but no search permission: no entry can be looked at, so the folder counts as unreadable",
+         [](FailingFolderCalls& calls) {
+             calls.FailStats("inner.php", EACCES);
+             calls.FailStats("other.txt", EACCES);
+         },
+         {},
+         {{"", "Permission denied"}},
+         false},
+        {"one entry that cannot be looked at is reported, the rest listed",
+         [](FailingFolderCalls& calls) { calls.FailStats("inner.php", EIO); },
+         {"other.txt"},
+         {{"inner.php", "Input/output error"}},
+         true},
+        {"an entry that vanished while the folder was read is skipped",
+         [](FailingFolderCalls& calls) { calls.FailStats("inner.php", ENOENT); },
+         {"other.txt"},
+         {},
+         true},
+    };
+    folder_.WriteFile("sub/other.txt", "y");
+    for (const Case& c : cases) {
+        FailingFolderCalls calls;
+        c.fail(calls);
+        const FolderListing listing = ListFolder(sub, calls);
+        EXPECT_EQ(SortedNames(listing.entries), c.listed) << c.name;
+        EXPECT_EQ(listing.problems, c.problems) << c.name;
+        bool readable = false;
+        const std::vector<DirectoryEntry> entries =
+            ListDirectory(sub, {}, &readable, ListDetail::Full, calls);
+        EXPECT_EQ(SortedNames(entries), c.listed) << c.name;
+        EXPECT_EQ(readable, c.readable) << c.name;
     }
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the folder was listed, 2: could not drop privileges";
 }
 
 }  // namespace
