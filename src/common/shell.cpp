@@ -73,12 +73,12 @@ int OpenWithShell(const ShellTools& tools, const std::string& target, const std:
     if (parameters.empty()) {
         if (auto shortcut = platform::ResolveShortcut(target)) {
             const std::string& path = shortcut->targetPath;
-            if (platform::IsExistingFolder(path)) {
-                resolvedTarget = path;
-            } else if (path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
+            const bool toFolder = platform::IsExistingFolder(path);
+            if (!toFolder && path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
                 CurrentUi().Information("Could not find target file: " + path);
                 return -1;
-            } else if (shortcut->kind == platform::ShortcutKind::DesktopLink) {
+            }
+            if (toFolder || shortcut->kind == platform::ShortcutKind::DesktopLink) {
                 resolvedTarget = path;
             }
         }

@@ -58,7 +58,7 @@ std::string ConvertCodePage(std::string_view bytes, const char* from, const char
         char* output = piece.data();
         ucnv_convertEx(target.get(), source.get(), &output, piece.data() + piece.size(), &input,
                        bytes.data() + bytes.size(), pivot.data(), &pivotSource, &pivotTarget,
-                       pivot.data() + pivot.size(), first, true, &status);
+                       pivot.data() + pivot.size(), static_cast<UBool>(first), true, &status);
         first = false;
         out.append(piece.data(), static_cast<std::size_t>(output - piece.data()));
     } while (status == U_BUFFER_OVERFLOW_ERROR);

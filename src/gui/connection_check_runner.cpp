@@ -6,9 +6,7 @@
 namespace pellwick::gui {
 
 ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
-    : QObject(parent),
-      context_(context),
-      workerContext_{context.dataFolder, context.tempFolder, workerUi_, context.shellTools} {}
+    : QObject(parent), context_(context), workerContext_{context.dataFolder, context.tempFolder, workerUi_} {}
 
 ConnectionCheckRunner::~ConnectionCheckRunner() {
     if (worker_.joinable()) {

@@ -73,6 +73,24 @@ std::string ErrorText(int error) {
     return std::generic_category().message(error);
 }
 
+// Adds the entry, or what kept it from being read; false when that makes the whole folder unreadable.
+bool AddEntry(DirectoryEntry&& entry, int error, FolderListing& listing) {
+    if (error == 0) {
+        listing.entries.push_back(std::move(entry));
+        return true;
+    }
+    if (error == EACCES) {
+        // Without search permission on the folder no entry can be looked at: the folder is unreadable.
+        listing.entries.clear();
+        listing.problems.push_back({"", ErrorText(error)});
+        return false;
+    }
+    if (error != ENOENT) {
+        listing.problems.push_back({std::move(entry.name), ErrorText(error)});
+    }
+    return true;
+}
+
 // Reads the folder's matching entries into the listing, with a problem for the folder (empty name) or an
 // entry for what could not be read.
 void ReadFolder(const FolderCalls& calls, const std::string& folder, const NameFilter& keep,
@@ -104,16 +122,8 @@ void ReadFolder(const FolderCalls& calls, const std::string& folder, const NameF
         entry.name = name;
         const int error = detail == ListDetail::Full ? FillFull(calls, dirFd, utcOffset, entry)
                                                      : FillKinds(calls, dirFd, raw->d_type, entry);
-        if (error == 0) {
-            listing.entries.push_back(std::move(entry));
-        } else if (error == EACCES) {
-            // Without search permission on the folder no entry can be looked at: the folder is unreadable.
-            listing.entries.clear();
-            listing.problems.push_back({"", ErrorText(error)});
+        if (!AddEntry(std::move(entry), error, listing))
             break;
-        } else if (error != ENOENT) {
-            listing.problems.push_back({std::move(entry.name), ErrorText(error)});
-        }
     }
     closedir(dir);
 }

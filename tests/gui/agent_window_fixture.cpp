@@ -95,7 +95,7 @@ std::vector<std::string> AgentWindowTest::ListedKeys() {
 std::string AgentWindowTest::RecordingTool(const std::string& name, int exitCode) {
     const std::string log = data_.Path() + name + ".log";
     // One printf of the whole line: an appended write of a short line is never split.
-    const std::string path = data_.WriteFile(
+    std::string path = data_.WriteFile(
         name + ".sh",
         "#!/bin/sh\nline=\"$1\"\nshift\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' "
         "\"$line\" >> '" +

@@ -117,7 +117,7 @@ TEST_F(FileCommandsTest, TempCopyAndBackupDownloadTheServerFile) {
     ASSERT_TRUE(WaitForRefreshes(2));
     const std::vector<std::string> backups = FilesStartingWith(local_.Path(), "changed.txt.servercopy_");
     ASSERT_EQ(backups.size(), 1U);
-    const std::string backup = backups[0];
+    const std::string& backup = backups[0];
     EXPECT_TRUE(backup.ends_with(".txt")) << backup;
     EXPECT_EQ(ReadFile(local_.Path() + backup), "the server's newer text");
     EXPECT_EQ(ReadFile(local_.Path() + "changed.txt"), "local text");

@@ -25,6 +25,7 @@ NameFilter Matching(std::string pattern) {
 
 std::vector<std::string> SortedNames(const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> names;
+    names.reserve(entries.size());
     for (const auto& e : entries)
         names.push_back(e.name);
     std::sort(names.begin(), names.end());
