@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/number_format.h"
 #include "common/text.h"
 #include "serverlink/agent_client.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
+#include "upload/chunk_fit.h"
+#include "upload/upload_settings.h"
 
 namespace pellwick::app {
 namespace {
@@ -60,6 +63,43 @@ Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& co
             Trim(verification.message.substr(marker + kLocationVerified.size()));
     }
     return verification;
+}
+
+Result<std::optional<ServerLimits>> VerifyServerLimits(AgentClient& client, const Context& context,
+                                                       const ConnectionTarget& target) {
+    const Result<AgentReply> reply =
+        client.Post(target.url, ServerLimitsRequest(target.login, target.remoteRoot, target.tempFolder));
+    if (!reply) {
+        return Error{reply.error().text, ErrorKind::Refusal};
+    }
+    const std::vector<std::string>& lines = reply->Lines();
+    if (IsUnknownLimitsMode(lines)) {
+        return std::optional<ServerLimits>();
+    }
+    const Status checked = CheckAgentReply(*reply, lines, target.url, LastReplyFn(context.dataFolder));
+    if (!checked) {
+        return checked.error();
+    }
+    return ReadServerLimits(lines);
+}
+
+std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits, std::int64_t projectChunkSize) {
+    const std::int64_t chunk = !limits ? (projectChunkSize > 0 ? projectChunkSize : upload::kDefaultChunkSize)
+                                       : upload::FittedChunkSize(*limits, projectChunkSize);
+    const std::string chunks =
+        "Uploads go in chunks of " + FormatThousands(static_cast<double>(chunk)) + " bytes";
+    if (!limits) {
+        return "The agent reports no limits (it is older than " + std::string(kServerLimitsSince) + ")\r\n" +
+               chunks;
+    }
+    return ServerLimitsText(*limits) + "\r\n" + chunks;
+}
+
+std::string RemoteRootFinding(const PathVerification& verification) {
+    if (verification.partsFolder.empty()) {
+        return verification.message;
+    }
+    return verification.message + "\r\n\r\nParts folder: " + verification.partsFolder;
 }
 
 Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,

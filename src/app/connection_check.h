@@ -8,6 +8,7 @@
 #include "common/date_time.h"
 #include "common/result.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/server_limits.h"
 
 namespace pellwick {
 class AgentClient;
@@ -40,6 +41,17 @@ struct PathVerification {
 };
 [[nodiscard]] Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
                                                         const ConnectionTarget& target);
+// The host's limits, with the free space where uploads into the remote root are written; none from an agent
+// before 1.0.0.34, which does not know the request.
+[[nodiscard]] Result<std::optional<ServerLimits>> VerifyServerLimits(AgentClient& client,
+                                                                     const Context& context,
+                                                                     const ConnectionTarget& target);
+// What the user is shown of them: the limits, and the chunk size uploads of a project that sets
+// projectChunkSize (0: none) get.
+[[nodiscard]] std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits,
+                                              std::int64_t projectChunkSize);
+// The remote root's message, and the parts folder under it when the agent names one.
+[[nodiscard]] std::string RemoteRootFinding(const PathVerification& verification);
 // The agent's "message" section about the temp folder.
 [[nodiscard]] Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,
                                                    const ConnectionTarget& target);

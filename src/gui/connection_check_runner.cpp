@@ -38,9 +38,19 @@ void ConnectionCheckRunner::Deliver(const CheckOutcome& outcome) {
     emit finished(outcome);
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target) {
-    return [target = std::move(target)](AgentClient& client, const Context& context) {
-        return CheckOutcome{app::VerifyUrl(client, context, target), {}, {}, {}};
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target,
+                                                              std::int64_t projectChunkSize) {
+    return [target = std::move(target), projectChunkSize](AgentClient& client, const Context& context) {
+        const Result<std::string> location = app::VerifyUrl(client, context, target);
+        if (!location) {
+            return CheckOutcome{location, {}, {}, {}};
+        }
+        const auto limits = app::VerifyServerLimits(client, context, target);
+        if (!limits) {
+            return CheckOutcome{limits.error(), {}, {}, {}};
+        }
+        return CheckOutcome{
+            *location + "\r\n\r\n" + app::ServerLimitsFinding(*limits, projectChunkSize), {}, {}, {}};
     };
 }
 
@@ -50,7 +60,7 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::Connec
         if (!verified) {
             return CheckOutcome{verified.error(), {}, {}, {}};
         }
-        return CheckOutcome{verified->message, verified->detectedRemoteRoot, {}, {}};
+        return CheckOutcome{app::RemoteRootFinding(*verified), verified->detectedRemoteRoot, {}, {}};
     };
 }
 

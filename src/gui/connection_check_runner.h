@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,8 @@ class ConnectionCheckRunner : public QObject {
     bool IsRunning() const { return running_; }
 
     // The checks of the dialog, on its target.
-    static Check VerifyUrl(app::ConnectionTarget target);
+    // The URL, then the host's limits and the chunk size uploads of a project with this setting get.
+    static Check VerifyUrl(app::ConnectionTarget target, std::int64_t projectChunkSize);
     static Check VerifyRemoteRoot(app::ConnectionTarget target);
     static Check VerifyTempFolder(app::ConnectionTarget target);
     static Check DetectScriptLocation(app::ConnectionTarget target);

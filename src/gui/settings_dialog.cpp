@@ -483,7 +483,10 @@ void SettingsDialog::VerifyUrl() {
     if (!ValidateProjectSettings(true)) {
         return;
     }
-    RunCheck([this] { checks_->Start(ConnectionCheckRunner::VerifyUrl(Target())); });
+    RunCheck([this] {
+        checks_->Start(ConnectionCheckRunner::VerifyUrl(
+            Target(), static_cast<std::int64_t>(Settings().uploadChunkSize)));
+    });
 }
 
 void SettingsDialog::VerifyRemoteRoot() {

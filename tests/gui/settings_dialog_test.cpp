@@ -325,15 +325,28 @@ TEST_F(SettingsDialogAgentTest, VerifyAndDetectAgainstTheAgentWithoutBlocking) {
 
     dialog_.VerifyUrl();
     WaitForCheck();
-    EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>({"Location is OK: " + server.Url() +
-                                        "\r\n\r\nScript version: " + std::string(kAgentScriptVersion)}));
+    ASSERT_EQ(ui_.Texts("information").size(), 1U);
+    // The location, then the host's limits and the chunk size they allow.
+    const std::string verified = ui_.Texts("information").front();
+    EXPECT_EQ(verified.find("Location is OK: " + server.Url() + "\r\n\r\nScript version: " +
+                            std::string(kAgentScriptVersion) + "\r\n\r\npost_max_size: "),
+              0U)
+        << verified;
+    EXPECT_NE(verified.find("\r\nPHP version: "), std::string::npos) << verified;
+    EXPECT_NE(verified.find("\r\nUploads go in chunks of "), std::string::npos) << verified;
 
+    ui_.Clear();
     Box("edRemoteRootDirectory")->clear();
     dialog_.VerifyRemoteRoot();
     WaitForCheck();
     EXPECT_FALSE(Box("edRemoteRootDirectory")->text().isEmpty())
         << "an empty root is filled with the agent's folder";
+    ASSERT_EQ(ui_.Texts("information").size(), 1U);
+    EXPECT_TRUE(ui_.Texts("information")
+                    .front()
+                    .ends_with("\r\n\r\nParts folder: " + server.BaseFolder() +
+                               ".pellwick-parts/\r\noutside the web root"))
+        << ui_.Texts("information").front();
     dialog_.DetectScriptLocation();
     WaitForCheck();
     EXPECT_FALSE(Box("edScriptLocation")->text().isEmpty());
