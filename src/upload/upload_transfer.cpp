@@ -11,12 +11,14 @@
 #include "common/date_time.h"
 #include "common/files.h"
 #include "common/hex.h"
+#include "common/number_format.h"
 #include "common/text.h"
 #include "core/remote_root_check.h"
 #include "serverlink/file_stat.h"
 #include "serverlink/retry_after.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
+#include "upload/chunk_fit.h"
 #include "upload/part_drop.h"
 #include "upload/script_checks.h"
 #include "upload/upload_body.h"
@@ -59,9 +61,12 @@ std::string ExtensionLower(const std::string& path) {
 
 }  // namespace
 
-UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
+UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context,
+                               PhpVersionNotices& phpNotices)
     : settings_(std::move(settings)),
       context_(context),
+      phpNotices_(phpNotices),
+      projectChunkSize_(settings_.chunk_size),
       client_(AgentClientSettings{.onUploadProgress =
                                       [this](std::int64_t sent, std::int64_t total) {
                                           uploadPercentage_.store(total == 0 ? 0.0F
@@ -114,12 +119,17 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
                                      "the file could not be seen on the server; it stays queued.");
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
+    if (!LearnServerLimits(localPath)) {
+        return context_.flags.Cancelled() ? TUploadResult::UPLOAD_RESULT_RETRY
+                                          : TUploadResult::UPLOAD_RESULT_ERROR;
+    }
     const std::string extension = ExtensionLower(localPath);
     if (settings_.compile_php && extension == ".php") {
         if (!FileExists(settings_.php_path)) {
             context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
             return TUploadResult::UPLOAD_RESULT_ERROR;
         }
+        ComparePhpVersions();
         if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
             return TUploadResult::UPLOAD_RESULT_ERROR;
         }
@@ -129,6 +139,9 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
+    if (!FitsFreeSpace(localPath)) {
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
     bool force = settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire);
     chunkSent_ = false;
     // One id for every pass of this file: a pass that starts again from the first chunk takes over its part.
@@ -171,6 +184,98 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     context_.uploads.SetLocalFileDtDuringUpload(localPath, fileTime);
     context_.reporter.UpdateUploadStats();
     return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+bool UploadTransfer::LearnServerLimits(const std::string& localPath) {
+    retry_.Reset();
+    while (!limitsAsked_) {
+        if (!WaitWhilePaused() || AskServerLimits()) {
+            break;
+        }
+        if (context_.flags.Cancelled() || !WaitToRetry(localPath)) {
+            return false;
+        }
+    }
+    return !context_.flags.Cancelled();
+}
+
+bool UploadTransfer::AskServerLimits() {
+    pushback_.reset();
+    const Result<AgentReply> reply = client_.Post(
+        settings_.url,
+        ServerLimitsRequest(settings_.login, settings_.remoteRootUrlPath, settings_.temp_folder));
+    if (!reply) {
+        lastTransportError_ = reply.error().text;
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
+        return false;
+    }
+    if (ReplyAsksToRetry(*reply)) {
+        return false;
+    }
+    const std::vector<std::string>& lines = reply->Lines();
+    // Anything else that is not the agent's answer (a firewall page, a wrong login) is told by the upload
+    // request that follows, and asked again before the next file.
+    if (!IsUnknownLimitsMode(lines) &&
+        !CheckAgentReply(*reply, lines, settings_.url, LastReplyFn(context_.process.dataFolder))) {
+        return true;
+    }
+    limitsAsked_ = true;
+    limits_ = ReadServerLimits(lines);
+    if (limits_) {
+        settings_.chunk_size = static_cast<int>(FittedChunkSize(*limits_, projectChunkSize_));
+        context_.reporter.AddMessage("chunks of " + FormatThousands(settings_.chunk_size) +
+                                     " bytes, sized to the server's post_max_size of " +
+                                     PhpSizeText(limits_->postMaxSize) + " and memory_limit of " +
+                                     PhpSizeText(limits_->memoryLimit));
+    }
+    return true;
+}
+
+bool UploadTransfer::ReplyAsksToRetry(const AgentReply& reply) {
+    const std::string status = std::to_string(reply.Status()) + " " + reply.StatusText();
+    if (ServerAsksToWait(reply.Status())) {
+        const std::optional<std::chrono::seconds> asked =
+            RetryAfterWait(reply.Header().Value("Retry-After"), std::chrono::system_clock::now());
+        pushback_ = Pushback{status, asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
+        context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
+        return true;
+    }
+    if (IsGatewayFailure(reply.Status())) {
+        lastTransportError_ = status;
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
+        return true;
+    }
+    return false;
+}
+
+bool UploadTransfer::FitsFreeSpace(const std::string& localPath) {
+    if (!limits_ || !limits_->freeSpace) {
+        return true;
+    }
+    const std::int64_t size = FileSizeOrZero(localPath);
+    if (size <= *limits_->freeSpace) {
+        return true;
+    }
+    context_.reporter.AddMessage("*** error: " + localPath + " is not uploaded: it is " +
+                                 FormatThousands(static_cast<double>(size)) + " bytes, and the server has " +
+                                 FormatThousands(static_cast<double>(*limits_->freeSpace)) +
+                                 " bytes free where uploads are written (" + limits_->partsFolder + ")");
+    return false;
+}
+
+void UploadTransfer::ComparePhpVersions() {
+    if (phpVersionsCompared_ || !limits_) {
+        return;
+    }
+    phpVersionsCompared_ = true;
+    const std::string server = MajorMinor(limits_->phpVersion);
+    const std::string local = MajorMinor(LocalPhpVersion(settings_.php_path, context_.process.tempFolder));
+    if (server.empty() || local.empty() || server == local) {
+        return;
+    }
+    if (phpNotices_.FirstTime(settings_.project, local, server)) {
+        context_.process.ui.Notify(PhpVersionsDifferText(local, server));
+    }
 }
 
 TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, const std::string& serverDir,
@@ -382,17 +487,7 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
-    const std::string status = std::to_string(reply->Status()) + " " + reply->StatusText();
-    if (ServerAsksToWait(reply->Status())) {
-        const std::optional<std::chrono::seconds> asked =
-            RetryAfterWait(reply->Header().Value("Retry-After"), std::chrono::system_clock::now());
-        pushback_ = Pushback{status, asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
-        context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
-        return TUploadResult::UPLOAD_RESULT_RETRY;
-    }
-    if (IsGatewayFailure(reply->Status())) {
-        lastTransportError_ = status;
-        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
+    if (ReplyAsksToRetry(*reply)) {
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
     const std::vector<std::string>& lines = reply->Lines();

@@ -171,9 +171,10 @@ class UploadWindowTest : public ::testing::Test {
         }
         return parts;
     }
-    // Holds the agent's replies, starts the upload and waits until the first request is held.
+    // Holds the agent's replies from the first upload request on (the host's limits are answered), starts
+    // the upload and waits until that request is held.
     void StartHeldUpload() {
-        server_.HoldReplies(true);
+        server_.HoldRepliesAfter(1);
         ui_.recording.ScriptYesNoCancel(Answer::Yes);
         window_.actionUpload->trigger();
         ASSERT_TRUE(Runner().Uploading());

@@ -105,6 +105,8 @@ void UploadTest::TearDown() {
 
 upload::UploadSettings UploadTest::Settings() const {
     upload::UploadSettings settings;
+    // The tests' files are sized in chunks of the default, as a project that sets it has them.
+    settings.chunk_size = upload::kDefaultChunkSize;
     settings.url = server_->Url();
     settings.login = kUploadLogin;
     settings.localRootDir = site_.Path();
