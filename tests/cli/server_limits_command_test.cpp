@@ -1,5 +1,8 @@
-// pellwick-cli check prints the host's limits as the agent reports them, on every real web server.
+// pellwick-cli check prints the host's limits as the agent reports them, and upload names a local PHP of
+// another version; on every real web server.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,7 @@
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
+#include "upload/php_versions.h"
 
 namespace pellwick::cli {
 namespace {
@@ -98,6 +102,32 @@ TEST_P(ServerLimitsCommandTest, CheckSaysAnOlderAgentReportsNoLimits) {
                      "in chunks of 262,144 bytes\n"),
         std::string::npos)
         << run.out;
+}
+
+// The command line tells of a local PHP of another major.minor as the window does, once in the upload.
+TEST_P(ServerLimitsCommandTest, UploadNamesALocalPhpOfAnotherVersionOnce) {
+    const CliRun check = Run({"check", project_, "--json"});
+    ASSERT_EQ(check.code, 0) << check.err;
+    const std::string server =
+        upload::MajorMinor(nlohmann::json::parse(check.out)["serverLimits"]["phpVersion"].get<std::string>());
+    ASSERT_FALSE(server.empty());
+    ASSERT_NE(server, "7.4");
+    const testing::TempFolder tools;
+    // A stand-in for another local PHP: it says it is 7.4 and leaves the syntax check to the real one.
+    const std::string php = tools.WriteFile(
+        "php7.4", "#!/bin/sh\nif [ \"$1\" = -r ]; then printf 7.4.33; exit 0; fi\nexec php \"$@\"\n");
+    ::chmod(php.c_str(), 0755);
+    data_.WriteFile("pellwick.ini",
+                    "[cbCompilePHPscripts.Checked]\r\n1\r\n[edPHPPath.Text]\r\n>" + php + "\r\n");
+    site_.WriteFile("a.php", "<?php echo 'a';\n");
+    site_.WriteFile("b.php", "<?php echo 'b';\n");
+    const CliRun upload = Run({"--yes", "upload", project_, "--no-snapshot"});
+    ASSERT_EQ(upload.code, 0) << upload.err;
+    const std::string told = "checked with PHP 7.4 here; the server runs " + server + "\n";
+    const std::size_t first = upload.err.find(told);
+    EXPECT_NE(first, std::string::npos) << upload.err;
+    EXPECT_EQ(upload.err.find(told, first + 1), std::string::npos) << upload.err;
+    EXPECT_EQ(ReadFileBytes(server_.WebRoot() + "b.php"), "<?php echo 'b';\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLimitsCommandTest, testing::RealWebServers(),
