@@ -15,6 +15,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,12 +45,15 @@
 #include "gui/upload_runner.h"
 #include "gui/upload_status_window.h"
 #include "serverlink/agent_script.h"
+#include "serverlink/http_client.h"
+#include "serverlink/server_limits.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
+#include "upload/php_versions.h"
 
 namespace pellwick::gui {
 namespace {
@@ -905,6 +911,39 @@ TEST_P(UploadWindowServersTest, AFileDeletedDuringItsUploadIsNamedInTheLogWithou
               std::vector<std::string>({"Upload 1 files?\rTotal size: 256.00KB"}));
     EXPECT_EQ(ui_.recording.Texts("information"), std::vector<std::string>());
     EXPECT_EQ(Bytes(site_ + "big.bin"), "the server copy");
+}
+
+// With the PHP check on, the window names a local PHP of another major.minor than the server's once for the
+// project, not again at the next batch.
+TEST_F(UploadWindowTest, ALocalPhpOfAnotherVersionIsNamedOnceForTheProject) {
+    TWinHttpX client;
+    AddRequestFields(client, ServerLimitsRequest({"owner", "ENC-secret"}, site_, ""));
+    client.Post(server_.Url());
+    const std::optional<ServerLimits> limits = ReadServerLimits(client.ResultSl());
+    ASSERT_TRUE(limits.has_value()) << client.ResponseText();
+    const std::string server = upload::MajorMinor(limits->phpVersion);
+    ASSERT_NE(server, "7.4");
+    const testing::TempFolder tools;
+    // A stand-in for another local PHP: it says it is 7.4 and leaves the syntax check to the real one.
+    const std::string php = tools.WriteFile(
+        "php7.4", "#!/bin/sh\nif [ \"$1\" = -r ]; then printf 7.4.33; exit 0; fi\nexec php \"$@\"\n");
+    ::chmod(php.c_str(), 0755);
+    Open();
+    window_.Options()->findChild<QLineEdit*>("edPHPPath")->setText(QString::fromStdString(php));
+    window_.Options()->findChild<QCheckBox*>("cbCompilePHPscripts")->setChecked(true);
+    for (const char* name : {"a.php", "b.php"}) {
+        SCOPED_TRACE(name);
+        Local(name, "<?php echo 'x';\n");
+        Page().bGetFiles->click();
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        Page().bUploadQueue1->click();
+        ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+        EXPECT_EQ(Bytes(site_ + name), "<?php echo 'x';\n");
+    }
+    const std::vector<std::string> notices = ui_.recording.Texts("notify");
+    EXPECT_EQ(
+        std::count(notices.begin(), notices.end(), "checked with PHP 7.4 here; the server runs " + server), 1)
+        << ::testing::PrintToString(notices);
 }
 
 }  // namespace
