@@ -38,9 +38,9 @@ void ConnectionCheckRunner::Deliver(const CheckOutcome& outcome) {
     emit finished(outcome);
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target,
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(const app::ConnectionTarget& target,
                                                               std::int64_t projectChunkSize) {
-    return [target = std::move(target), projectChunkSize](AgentClient& client, const Context& context) {
+    return [target, projectChunkSize](AgentClient& client, const Context& context) {
         const Result<std::string> location = app::VerifyUrl(client, context, target);
         if (!location) {
             return CheckOutcome{location, {}, {}, {}};
@@ -54,8 +54,8 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTar
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::ConnectionTarget target) {
-    return [target = std::move(target)](AgentClient& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto verified = app::VerifyRemoteRoot(client, context, target);
         if (!verified) {
             return CheckOutcome{verified.error(), {}, {}, {}};
@@ -64,14 +64,15 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::Connec
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(app::ConnectionTarget target) {
-    return [target = std::move(target)](AgentClient& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         return CheckOutcome{app::VerifyTempFolder(client, context, target), {}, {}, {}};
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::ConnectionTarget target) {
-    return [target = std::move(target)](AgentClient& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(
+    const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto location = app::DetectScriptLocation(client, context, target);
         if (!location) {
             return CheckOutcome{location.error(), {}, {}, {}};
@@ -80,8 +81,8 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::Co
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(app::ConnectionTarget target) {
-    return [target = std::move(target)](AgentClient& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto offset = app::DetectTimeOffset(client, context, target);
         if (!offset) {
             return CheckOutcome{offset.error(), {}, {}, {}};

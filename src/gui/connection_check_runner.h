@@ -43,11 +43,11 @@ class ConnectionCheckRunner : public QObject {
 
     // The checks of the dialog, on its target.
     // The URL, then the host's limits and the chunk size uploads of a project with this setting get.
-    static Check VerifyUrl(app::ConnectionTarget target, std::int64_t projectChunkSize);
-    static Check VerifyRemoteRoot(app::ConnectionTarget target);
-    static Check VerifyTempFolder(app::ConnectionTarget target);
-    static Check DetectScriptLocation(app::ConnectionTarget target);
-    static Check DetectTimeOffset(app::ConnectionTarget target);
+    static Check VerifyUrl(const app::ConnectionTarget& target, std::int64_t projectChunkSize);
+    static Check VerifyRemoteRoot(const app::ConnectionTarget& target);
+    static Check VerifyTempFolder(const app::ConnectionTarget& target);
+    static Check DetectScriptLocation(const app::ConnectionTarget& target);
+    static Check DetectTimeOffset(const app::ConnectionTarget& target);
 
   signals:
     // Queued to the user-interface thread; the log lines are written before it is sent.

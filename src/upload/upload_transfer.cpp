@@ -123,19 +123,7 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
         return context_.flags.Cancelled() ? TUploadResult::UPLOAD_RESULT_RETRY
                                           : TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    const std::string extension = ExtensionLower(localPath);
-    if (settings_.compile_php && extension == ".php") {
-        if (!FileExists(settings_.php_path)) {
-            context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
-            return TUploadResult::UPLOAD_RESULT_ERROR;
-        }
-        ComparePhpVersions();
-        if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
-            return TUploadResult::UPLOAD_RESULT_ERROR;
-        }
-    }
-    if (settings_.compile_cs && extension == ".cs" &&
-        !CheckCsScript(localPath, settings_.csc_path, context_.process)) {
+    if (!PassesScriptChecks(localPath)) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
@@ -184,6 +172,22 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     context_.uploads.SetLocalFileDtDuringUpload(localPath, fileTime);
     context_.reporter.UpdateUploadStats();
     return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+bool UploadTransfer::PassesScriptChecks(const std::string& localPath) {
+    const std::string extension = ExtensionLower(localPath);
+    if (settings_.compile_php && extension == ".php") {
+        if (!FileExists(settings_.php_path)) {
+            context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
+            return false;
+        }
+        ComparePhpVersions();
+        if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
+            return false;
+        }
+    }
+    return !(settings_.compile_cs && extension == ".cs" &&
+             !CheckCsScript(localPath, settings_.csc_path, context_.process));
 }
 
 bool UploadTransfer::LearnServerLimits(const std::string& localPath) {

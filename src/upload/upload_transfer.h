@@ -78,6 +78,8 @@ class UploadTransfer {
     bool ReplyAsksToRetry(const AgentReply& reply);
     // False (and said, naming the file) when the host reported less free space than the file needs.
     bool FitsFreeSpace(const std::string& localPath);
+    // The checks of .php and .cs files that are switched on; false when one fails (said by the check).
+    bool PassesScriptChecks(const std::string& localPath);
     // Tells once per project when the local PHP that checks the scripts is not the server's major.minor.
     void ComparePhpVersions();
     // One pass over the file's chunks from the first; force becomes true when a conflict was answered Yes.

@@ -66,7 +66,7 @@ constexpr std::string_view kConflictQuestion = "Do you want to upload the file?"
 constexpr std::string_view kCloseQuestion = "An upload is running. Stop it and quit?";
 // The Upload button's question about the one file "<p>queued before</p>" (20 bytes).
 const std::string kUploadOneFileQuestion = "Upload 1 files?\rTotal size: 20b";
-constexpr int kChunkSize = 65536;
+constexpr std::size_t kChunkSize = 65536;
 
 std::string Bytes(const std::string& path) {
     return ReadWholeFile(path).value_or(std::string());
@@ -190,7 +190,7 @@ class UploadWindowTest : public ::testing::Test {
     // A file uploaded through the window, then changed on the server behind our back, then changed locally
     // and found again by Get Files.
     std::string PrepareConflict(const std::string& name) {
-        const std::string local = Local(name, "first version");
+        std::string local = Local(name, "first version");
         Page().bGetFiles->click();
         ui_.recording.ScriptYesNoCancel(Answer::Yes);
         Page().bUploadQueue1->click();

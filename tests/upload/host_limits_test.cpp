@@ -190,7 +190,7 @@ TEST_P(HostLimitsTest, AnAgentBeforeTheLimitsKeepsTodaysChunkSizesWithoutAnError
 
 // A stand-in for another local PHP: it says it is 7.4 and leaves the syntax check to the real one.
 std::string OtherLocalPhp(const TempFolder& folder) {
-    const std::string path = folder.WriteFile(
+    std::string path = folder.WriteFile(
         "php7.4", "#!/bin/sh\nif [ \"$1\" = -r ]; then printf 7.4.33; exit 0; fi\nexec php \"$@\"\n");
     ::chmod(path.c_str(), 0755);
     return path;
