@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/base64.h"
+#include "common/base64.h"
 
 namespace pellwick::upload {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::int64_t kSmallestChunkSize = 4096;
 
 std::int64_t ChunkBodyBound(std::int64_t chunkSize) {
     return static_cast<std::int64_t>(
-        platform::Base64LinesLength(static_cast<std::size_t>(chunkSize + chunkSize / 8 + kStreamSlack)));
+        Base64LinesLength(static_cast<std::size_t>(chunkSize + chunkSize / 8 + kStreamSlack)));
 }
 
 std::int64_t FittedChunkSize(const ServerLimits& limits, std::int64_t projectChunkSize) {

@@ -45,7 +45,6 @@
 #include "gui/upload_runner.h"
 #include "gui/upload_status_window.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
 #include "serverlink/server_limits.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
@@ -916,11 +915,12 @@ TEST_P(UploadWindowServersTest, AFileDeletedDuringItsUploadIsNamedInTheLogWithou
 // With the PHP check on, the window names a local PHP of another major.minor than the server's once for the
 // project, not again at the next batch.
 TEST_F(UploadWindowTest, ALocalPhpOfAnotherVersionIsNamedOnceForTheProject) {
-    TWinHttpX client;
-    AddRequestFields(client, ServerLimitsRequest({"owner", "ENC-secret"}, site_, ""));
-    client.Post(server_.Url());
-    const std::optional<ServerLimits> limits = ReadServerLimits(client.ResultSl());
-    ASSERT_TRUE(limits.has_value()) << client.ResponseText();
+    AgentClient client;
+    const Result<AgentReply> reply =
+        client.Post(server_.Url(), ServerLimitsRequest({"owner", "ENC-secret"}, site_, ""));
+    ASSERT_TRUE(reply.has_value()) << reply.error().text;
+    const std::optional<ServerLimits> limits = ReadServerLimits(reply->Lines());
+    ASSERT_TRUE(limits.has_value()) << reply->Text();
     const std::string server = upload::MajorMinor(limits->phpVersion);
     ASSERT_NE(server, "7.4");
     const testing::TempFolder tools;

@@ -13,8 +13,8 @@
 
 #include "common/number_format.h"
 #include "common/text.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
 #include "serverlink/script_version.h"
 #include "serverlink/server_limits.h"
 #include "upload/chunk_fit.h"
@@ -72,11 +72,15 @@ class HostLimitsTest : public UploadTest {
 
     // What the agent on `server` reports, asked as the upload asks.
     ServerLimits AskLimits() const {
-        TWinHttpX client;
-        AddRequestFields(client, ServerLimitsRequest(Settings().login, server_->WebRoot(), ""));
-        client.Post(server_->Url());
-        const std::optional<ServerLimits> limits = ReadServerLimits(client.ResultSl());
-        EXPECT_TRUE(limits.has_value()) << client.ResponseText();
+        AgentClient client;
+        const Result<AgentReply> reply =
+            client.Post(server_->Url(), ServerLimitsRequest(Settings().login, server_->WebRoot(), ""));
+        EXPECT_TRUE(reply.has_value()) << (reply ? std::string() : reply.error().text);
+        if (!reply) {
+            return ServerLimits{};
+        }
+        const std::optional<ServerLimits> limits = ReadServerLimits(reply->Lines());
+        EXPECT_TRUE(limits.has_value()) << reply->Text();
         return limits.value_or(ServerLimits{});
     }
 };
