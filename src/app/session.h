@@ -150,6 +150,8 @@ class Session {
 
     bool IsHttpMode() const { return settings_.connectMethod == kConnectHttp; }
     bool HasProject() const { return !projectStore_->ProjectName().empty(); }
+    // The open project's name; empty without a project.
+    const std::string& ProjectName() const { return projectStore_->ProjectName(); }
     const std::string& Title() const { return title_; }
     const std::string& RecentFn() const { return recentFn_; }
     const std::string& DataFolderPath() const { return processContext_.dataFolder; }

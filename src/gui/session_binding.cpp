@@ -3,8 +3,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,22 +13,17 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/application_settings.h"
-#include "app/download_mutex.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
 #include "common/files.h"
 #include "common/shell.h"
 #include "common/text.h"
 #include "gui/change_monitor_binding.h"
-#include "gui/command_line_bulk_tasks.h"
+#include "gui/command_line_steps.h"
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/help_links.h"
-#include "gui/keyword_filter_edit.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
@@ -101,6 +94,9 @@ void SessionBinding::WireComparisonPage() {
     files_->downloadPath = tasks.downloadPath;
     files_->skipSameSize = tasks.skipSameSize;
     WireWizards();
+    commandLineSteps_ = std::make_unique<CommandLineSteps>(
+        window_, *session_, CommandLineSteps::Commands{*snapshots_, *refresh_, *comparisons_, *files_});
+    commandLineRun_ = std::make_unique<app::CommandLineRun>(*session_, *commandLineSteps_, args_);
     connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
     connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
         if (session_->HasProject()) {
@@ -412,16 +408,15 @@ bool SessionBinding::IsShiftHeld() {
 
 void SessionBinding::RaiseWindow() {
     // The window is only touched on the user-interface thread.
-    QMetaObject::invokeMethod(
-        this, [this] { BringWindowForward(); }, Qt::QueuedConnection);
+    posted_.Post([this] { BringWindowForward(); });
 }
 
 bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         if (event->type() == QEvent::Show && !formInitialized_) {
             FirstShow();
-        } else if (event->type() == QEvent::Close && !ending_) {
-            if (!closingAfterTasks_ && !uploads_->StopForClose()) {
+        } else if (event->type() == QEvent::Close && !commandLineSteps_->HandedOver()) {
+            if (!commandLineSteps_->ClosingAfterTasks() && !uploads_->StopForClose()) {
                 event->ignore();
                 return true;
             }
@@ -450,126 +445,11 @@ void SessionBinding::FirstShow() {
         FileExists(settings.lastProjectName)) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
-    QTimer::singleShot(kStartTimerMs, this, [this] { TimerInit(); });
-}
-
-void SessionBinding::TimerInit() {
-    const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
-    if (tasks.flatView) {
-        window_.Comparison()->cbFlatView->setChecked(true);
-    }
-    session_->CollectAppUrlsAndFilter();
-    window_.ProjectManager()->ShowProjects();
-    if (const Status named = app::CheckCommandLineProjectName(args_); !named) {
-        ShowError(session_->ProcessContext().ui, named.error());
-    }
-    const auto projectFn =
-        app::ProjectToOpenAtStart(args_, session_->AppSettings(), session_->DataFolderPath());
-    if (projectFn && app::AnotherInstanceShowsProjectFile(args_, *projectFn)) {
-        ending_ = true;
-        window_.close();
-        QCoreApplication::exit(0);
-        return;
-    }
-    if (tasks.snapshot) {
-        session_->isCommandLineTask = true;
-    }
-    if (tasks.NeedsDownloadMutex()) {
-        TakeDownloadMutex();
-    }
-    session_->SetProject(projectFn.value_or(std::string()));
-    ShowOpenProject(session_->HasProject());
-    RunCommandLineTasks(tasks);
-}
-
-void SessionBinding::RunCommandLineTasks(const app::CommandLineTasks& tasks) {
-    if (tasks.snapshot && session_->HasProject()) {
-        session_->isCommandLineTask = true;
-        snapshots_->Generate([this, tasks] { ApplyViewTasks(tasks); });
-        return;
-    }
-    ApplyViewTasks(tasks);
-}
-
-void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
-    ComparisonPage& page = *window_.Comparison();
-    if (tasks.filter) {
-        page.edCompareTreesFilter->setText(QString::fromStdString(*tasks.filter));
-    }
-    const std::pair<const std::optional<bool>&, QCheckBox*> boxes[] = {
-        {tasks.showIdentical, page.cbShowIdentical},
-        {tasks.showLocalOnly, page.cbShowLocal},
-        {tasks.showServerOnly, page.cbShowServer},
-        {tasks.showModified, page.cbShowModified}};
-    for (const auto& [value, box] : boxes) {
-        if (value) {
-            box->setChecked(*value);
-        }
-    }
-    if (tasks.flatView) {
-        page.cbFlatView->setChecked(true);
-    }
-    const bool boxesSet = std::any_of(std::begin(boxes), std::end(boxes),
-                                      [](const auto& box) { return box.first.has_value(); });
-    RebuildViewNow(boxesSet || tasks.flatView);
-    if (!tasks.download && !tasks.deleteRemote) {
-        FinishCommandLineTasks(tasks);
-        return;
-    }
-    // The bulk lists are the rows the view shows once the comparison of the load or the snapshot is in.
-    AfterComparison([this, tasks] {
-        RunCommandLineBulkTasks(*session_, *files_, tasks, [this, tasks] { FinishCommandLineTasks(tasks); });
-    });
-}
-
-void SessionBinding::FinishCommandLineTasks(const app::CommandLineTasks& tasks) {
-    startTimerDone_ = true;
-    if (tasks.exitWhenDone) {
-        closingAfterTasks_ = true;
-        window_.close();
-    }
-}
-
-void SessionBinding::AfterComparison(const std::function<void()>& next) {
-    if (!refresh_->Running()) {
-        next();
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(refresh_, &RefreshCommand::ended, this, [connection, next] {
-        QObject::disconnect(*connection);
-        next();
-    });
-}
-
-void SessionBinding::RebuildViewNow(bool filtersSet) {
-    ComparisonPage& page = *window_.Comparison();
-    QTimer& keywordPause = page.edCompareTreesFilter->Timer();
-    const bool pending = keywordPause.isActive();
-    keywordPause.stop();
-    // A running comparison rebuilds the list with these filters when it ends.
-    if ((pending || filtersSet) && !refresh_->Running() && !comparisons_->IsRunning()) {
-        page.Rebuild();
-    }
-}
-
-void SessionBinding::TakeDownloadMutex() {
-    const Status taken =
-        app::AcquireDownloadMutex(session_->ProcessContext().ui, app::kDownloadNoticeInterval, [this] {
-            QEventLoop loop;
-            QTimer::singleShot(app::kDownloadNoticeInterval, &loop, &QEventLoop::quit);
-            loop.exec();
-            return !ending_ && window_.isVisible();
-        });
-    if (!taken) {
-        ShowError(session_->ProcessContext().ui, taken.error());
-    }
+    QTimer::singleShot(kStartTimerMs, this, [this] { commandLineRun_->Start(); });
 }
 
 void SessionBinding::ShowOpenProject(bool open) {
-    const std::string& name = session_->ProjectStore().ProjectName();
-    window_.SetStatusText(open && !name.empty() ? QString::fromStdString("Project \"" + name + "\" open")
-                                                : QStringLiteral("No project open"));
+    ShowOpenProjectStatus(window_, *session_, open);
 }
 
 void SessionBinding::BringWindowForward() {

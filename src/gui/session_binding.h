@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_tasks.h"
+#include "app/command_line_run.h"
 #include "app/session.h"
 #include "common/context.h"
 #include "gui/compare_runner.h"
 #include "gui/file_commands.h"
+#include "gui/posted_calls.h"
 #include "gui/refresh_command.h"
 #include "gui/snapshot_controller.h"
 #include "upload/upload_queue.h"
@@ -21,6 +22,7 @@
 namespace pellwick::gui {
 
 class ChangeMonitorBinding;
+class CommandLineSteps;
 class MainWindow;
 class QueueController;
 class SettingsDialog;
@@ -40,7 +42,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
 
     app::Session& Session() { return *session_; }
     CompareRunner& Comparisons() { return *comparisons_; }
-    bool StartTimerDone() const { return startTimerDone_; }
+    bool StartTimerDone() const { return commandLineRun_->Done(); }
 
     // The session's steps that the window has.
     void SetTitle(const std::string& title) override;
@@ -99,19 +101,6 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void RefreshPage();
     void ApplyDialogSettings();
     void FirstShow();
-    void TimerInit();
-    // The start timer's steps after the project is open: the snapshot, then the view's filters and exit.
-    void RunCommandLineTasks(const app::CommandLineTasks& tasks);
-    // Then the bulk tasks, once the comparison that the load or the snapshot started has ended, and exit.
-    void ApplyViewTasks(const app::CommandLineTasks& tasks);
-    // Runs next now, or when the running Refresh has ended.
-    void AfterComparison(const std::function<void()>& next);
-    // The list rebuilt with the filters as they stand when the command line set them or the keyword box's
-    // pause is still running.
-    void RebuildViewNow(bool filtersSet);
-    void FinishCommandLineTasks(const app::CommandLineTasks& tasks);
-    // Waits, keeping the window responsive, while another automated run holds the download mutex.
-    void TakeDownloadMutex();
     void ShowOpenProject(bool open);
     void BringWindowForward();
 
@@ -131,11 +120,10 @@ class SessionBinding : public QObject, public app::SessionHooks {
     // Owned by the window, made once and reused.
     SettingsDialog* settingsDialog_ = nullptr;
     bool formInitialized_ = false;
-    bool startTimerDone_ = false;
-    // Set when this process hands over to another instance: the window then closes without saving.
-    bool ending_ = false;
-    // The run closes itself after its command-line tasks: nobody is there to answer a question.
-    bool closingAfterTasks_ = false;
+    std::unique_ptr<CommandLineSteps> commandLineSteps_;
+    std::unique_ptr<app::CommandLineRun> commandLineRun_;
+    // The single-instance channel's raise requests, handed to this thread.
+    PostedCalls posted_;
 };
 
 }  // namespace pellwick::gui
