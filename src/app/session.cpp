@@ -221,6 +221,14 @@ void Session::ProjectSave() {
     }
 }
 
+void Session::ApplyProjectSettings(const ProjectSettings& settings) {
+    settings_ = settings;
+    if (const Status saved = SaveProjectXX(true); !saved) {
+        ShowError(processContext_.ui, saved.error());
+    }
+    SetProject(projectStore_->ProjectFn());
+}
+
 Status Session::SaveStateFiles() {
     const Status uploads = uploads_.SaveUploadedFiles(context_.uploadedFilesFn);
     const Status remotes = remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn);

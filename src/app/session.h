@@ -130,6 +130,9 @@ class Session {
     // always. The result is the state files' outcome, left to the caller to show; a refused or failed write
     // of the project file is shown by the store.
     Status SaveProjectXX(bool silent);
+    // The connection dialog's settings become the project's: saved (a failure is shown through the Ui), then
+    // the project is loaded again from what was saved, as at any load.
+    void ApplyProjectSettings(const ProjectSettings& settings);
     // Both state files; the first failure, naming the file and the system's reason.
     [[nodiscard]] Status SaveStateFiles();
     [[nodiscard]] bool CloseProject();
@@ -156,6 +159,8 @@ class Session {
     const std::string& RecentFn() const { return recentFn_; }
     const std::string& DataFolderPath() const { return processContext_.dataFolder; }
     const pellwick::Context& ProcessContext() const { return processContext_; }
+
+    void SetDebugMode(bool on) { appSettings_.debug = on; }
 
     ApplicationSettings& AppSettings() { return appSettings_; }
     PropertyRegistry& AppRegistry() { return appRegistry_; }

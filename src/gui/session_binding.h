@@ -26,6 +26,7 @@ class CommandLineSteps;
 class MainWindow;
 class QueueController;
 class SettingsDialog;
+class SettingsDialogBinding;
 class WizardCommands;
 class UploadRunner;
 
@@ -63,7 +64,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     bool ValidateSettingsSilently() override;
     // Opens the dialog on a page; with forceValidation it validates with messages once it shows.
     void OpenSettingsDialog(int page, bool forceValidation);
-    SettingsDialog& Dialog() { return *settingsDialog_; }
+    SettingsDialog& Dialog();
 
     void ClearLists() override;
     void BeforeStateLoad() override;
@@ -90,16 +91,9 @@ class SessionBinding : public QObject, public app::SessionHooks {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void WireProjectCommands();
-    void WireSettingsDialog();
-    void WireWindowCommands();
     void WireComparisonPage();
     void WireWizards();
     void WireUploadQueue();
-    void ShowApplicationSettings();
-    // F5: the comparison on the Local/Remote files page.
-    void RefreshPage();
-    void ApplyDialogSettings();
     void FirstShow();
     void ShowOpenProject(bool open);
     void BringWindowForward();
@@ -117,8 +111,8 @@ class SessionBinding : public QObject, public app::SessionHooks {
     QueueController* queue_ = nullptr;
     UploadRunner* uploads_ = nullptr;
     ChangeMonitorBinding* monitor_ = nullptr;
-    // Owned by the window, made once and reused.
-    SettingsDialog* settingsDialog_ = nullptr;
+    // The dialog is owned by the window, made once and reused.
+    SettingsDialogBinding* settings_ = nullptr;
     bool formInitialized_ = false;
     std::unique_ptr<CommandLineSteps> commandLineSteps_;
     std::unique_ptr<app::CommandLineRun> commandLineRun_;
