@@ -221,6 +221,11 @@ void Session::ProjectSave() {
     }
 }
 
+bool Session::OpensLastProjectOnStartup() const {
+    return appSettings_.openLastProjectOnStartup && !appSettings_.lastProjectName.empty() &&
+           FileExists(appSettings_.lastProjectName);
+}
+
 void Session::ApplyProjectSettings(const ProjectSettings& settings) {
     settings_ = settings;
     if (const Status saved = SaveProjectXX(true); !saved) {

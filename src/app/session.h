@@ -161,6 +161,8 @@ class Session {
     const pellwick::Context& ProcessContext() const { return processContext_; }
 
     void SetDebugMode(bool on) { appSettings_.debug = on; }
+    // The application settings open the last project at the start, and its file is there.
+    bool OpensLastProjectOnStartup() const;
 
     ApplicationSettings& AppSettings() { return appSettings_; }
     PropertyRegistry& AppRegistry() { return appRegistry_; }

@@ -6,31 +6,22 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 
 #include "app/recent_projects.h"
 #include "app/startup.h"
-#include "common/files.h"
 #include "gui/change_monitor_binding.h"
 #include "gui/command_line_steps.h"
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
-#include "gui/options_panel.h"
-#include "gui/path_fields_bar.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 #include "gui/queue_controller.h"
 #include "gui/settings_dialog.h"
-#include "gui/settings_dialog_binding.h"
 #include "gui/upload_runner.h"
 #include "gui/upload_wiring.h"
-#include "gui/window_commands.h"
 #include "gui/window_placement.h"
 #include "gui/wizard_commands.h"
 
@@ -53,7 +44,8 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     queue_ = new QueueController(*session_, window_);
     WireComparisonPage();
     WireUploadQueue();
-    new WindowCommands(window_, *session_, {*snapshots_, *refresh_, *files_, *queue_}, this);
+    windowCommands_ =
+        new WindowCommands(window_, *session_, {*snapshots_, *refresh_, *files_, *queue_}, this);
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -94,26 +86,6 @@ void SessionBinding::WireComparisonPage() {
     commandLineSteps_ = std::make_unique<CommandLineSteps>(
         window_, *session_, CommandLineSteps::Commands{*snapshots_, *refresh_, *comparisons_, *files_});
     commandLineRun_ = std::make_unique<app::CommandLineRun>(*session_, *commandLineSteps_, args_);
-    connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
-    connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            snapshots_->Generate();
-        }
-    });
-    connect(page.bQuerySnapshotAge2, &QToolButton::clicked, snapshots_, &SnapshotController::UpdateAge);
-    connect(page.PathFields(), &PathFieldsBar::localDoubleClicked, this, [this, &page] {
-        static_cast<void>(OpenWithShell(session_->ProcessContext().shellTools,
-                                        page.PathFields()->edLocalPath->text().toStdString(), "", ""));
-    });
-    connect(window_.ToolBar()->localRemoteFiles, &QAction::triggered, this, [this] {
-        snapshots_->ShowAgeOrDash();
-        window_.Comparison()->List()->setFocus();
-        if (window_.Comparison()->Model().rowCount() == 0) {
-            Refresh();
-        }
-    });
-    connect(window_.Options(), &OptionsPanel::closed, this,
-            [this] { window_.Comparison()->SetSizeInBytes(session_->AppSettings().sizeInBytes); });
 }
 
 void SessionBinding::WireWizards() {
@@ -188,50 +160,6 @@ void SessionBinding::EnableProjectCommands(bool enabled) {
     window_.ProjectManager()->ShowProjects();
 }
 
-void SessionBinding::ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) {
-    QMenu* menu = window_.Menu().recentProjects;
-    menu->clear();
-    menu->setEnabled(captions.has_value());
-    if (!captions) {
-        return;
-    }
-    for (const std::string& caption : *captions) {
-        // A literal "&" is doubled so the menu shows it; choosing the item takes the marks off again.
-        QAction* item = menu->addAction(QString::fromStdString(caption).replace("&", "&&"));
-        connect(item, &QAction::triggered, this, [this, item] {
-            // Automatic uploading never carries over to another project.
-            window_.ToolBar()->autoUpload->setChecked(false);
-            if (session_->OpenRecentProject(item->text().toStdString())) {
-                window_.ProjectManager()->ShowProjects();
-            }
-        });
-    }
-}
-
-void SessionBinding::CopySettingsToDialog() {
-    settings_->CopySettings();
-}
-
-bool SessionBinding::IsConnectionDialogOpen() {
-    return settings_->IsOpen();
-}
-
-void SessionBinding::OpenConnectionSettings(int page) {
-    settings_->Open(page, false);
-}
-
-bool SessionBinding::ValidateSettingsSilently() {
-    return settings_->Validate(false);
-}
-
-void SessionBinding::OpenSettingsDialog(int page, bool forceValidation) {
-    settings_->Open(page, forceValidation);
-}
-
-SettingsDialog& SessionBinding::Dialog() {
-    return settings_->Dialog();
-}
-
 void SessionBinding::ShowLocalRemotePage() {
     window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     snapshots_->ShowAgeOrDash();
@@ -283,9 +211,7 @@ void SessionBinding::FirstShow() {
     ShowOpenProject(false);
     session_->CollectProjects();
     ShowRecentProjectsMenu(app::BuildRecentProjectsMenu(session_->RecentFn(), session_->DataFolderPath()));
-    const app::ApplicationSettings& settings = session_->AppSettings();
-    if (settings.openLastProjectOnStartup && !settings.lastProjectName.empty() &&
-        FileExists(settings.lastProjectName)) {
+    if (session_->OpensLastProjectOnStartup()) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
     QTimer::singleShot(kStartTimerMs, this, [this] { commandLineRun_->Start(); });

@@ -16,7 +16,9 @@
 #include "gui/file_commands.h"
 #include "gui/posted_calls.h"
 #include "gui/refresh_command.h"
+#include "gui/settings_dialog_binding.h"
 #include "gui/snapshot_controller.h"
+#include "gui/window_commands.h"
 #include "upload/upload_queue.h"
 
 namespace pellwick::gui {
@@ -26,7 +28,6 @@ class CommandLineSteps;
 class MainWindow;
 class QueueController;
 class SettingsDialog;
-class SettingsDialogBinding;
 class WizardCommands;
 class UploadRunner;
 
@@ -49,7 +50,9 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void SetTitle(const std::string& title) override;
     void ShowErrorPanel(bool visible) override;
     void EnableProjectCommands(bool enabled) override;
-    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) override;
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) override {
+        windowCommands_->ShowRecentProjects(captions);
+    }
     void ShowLocalRemotePage() override;
     void ShowProjectManagerPage() override;
     bool IsLocalRemotePageVisible() override;
@@ -58,13 +61,13 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void RaiseWindow() override;
 
     // The connection settings dialog.
-    void CopySettingsToDialog() override;
-    bool IsConnectionDialogOpen() override;
-    void OpenConnectionSettings(int page) override;
-    bool ValidateSettingsSilently() override;
+    void CopySettingsToDialog() override { settings_->CopySettings(); }
+    bool IsConnectionDialogOpen() override { return settings_->IsOpen(); }
+    void OpenConnectionSettings(int page) override { settings_->Open(page, false); }
+    bool ValidateSettingsSilently() override { return settings_->Validate(false); }
     // Opens the dialog on a page; with forceValidation it validates with messages once it shows.
-    void OpenSettingsDialog(int page, bool forceValidation);
-    SettingsDialog& Dialog();
+    void OpenSettingsDialog(int page, bool forceValidation) { settings_->Open(page, forceValidation); }
+    SettingsDialog& Dialog() { return settings_->Dialog(); }
 
     void ClearLists() override;
     void BeforeStateLoad() override;
@@ -113,6 +116,7 @@ class SessionBinding : public QObject, public app::SessionHooks {
     ChangeMonitorBinding* monitor_ = nullptr;
     // The dialog is owned by the window, made once and reused.
     SettingsDialogBinding* settings_ = nullptr;
+    WindowCommands* windowCommands_ = nullptr;
     bool formInitialized_ = false;
     std::unique_ptr<CommandLineSteps> commandLineSteps_;
     std::unique_ptr<app::CommandLineRun> commandLineRun_;

@@ -1,8 +1,11 @@
-// The window's own commands: F5, the debug panel's buttons, the help links and the project menu's items.
+// The window's own commands: F5, the snapshot buttons, the debug panel, the help links and the project menu.
 #include "gui/window_commands.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 
 #include "common/files.h"
 #include "common/shell.h"
@@ -11,8 +14,10 @@
 #include "gui/file_commands.h"
 #include "gui/help_links.h"
 #include "gui/main_menu.h"
+#include "gui/main_toolbar.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
+#include "gui/path_fields_bar.h"
 #include "gui/project_manager_page.h"
 #include "gui/queue_controller.h"
 #include "gui/refresh_command.h"
@@ -23,6 +28,7 @@ namespace pellwick::gui {
 WindowCommands::WindowCommands(MainWindow& window, app::Session& session, Commands commands, QObject* parent)
     : QObject(parent), window_(window), session_(session), commands_(commands) {
     connect(window_.actionRefresh, &QAction::triggered, this, &WindowCommands::RefreshPage);
+    WireComparisonPage();
     WireDebugPanel();
     WireMenu();
 }
@@ -36,6 +42,37 @@ void WindowCommands::RefreshPage() {
     } else if (window_.CurrentPage() == MainWindow::Page::UploadQueue) {
         commands_.queue.LookForModifiedFiles();
     }
+}
+
+void WindowCommands::Refresh() {
+    if (session_.HasProject()) {
+        commands_.refresh.Run();
+    }
+}
+
+void WindowCommands::WireComparisonPage() {
+    ComparisonPage& page = *window_.Comparison();
+    connect(page.bStartCompareTrees, &QPushButton::clicked, this, &WindowCommands::Refresh);
+    connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
+        if (session_.HasProject()) {
+            commands_.snapshots.Generate();
+        }
+    });
+    connect(page.bQuerySnapshotAge2, &QToolButton::clicked, &commands_.snapshots,
+            &SnapshotController::UpdateAge);
+    connect(page.PathFields(), &PathFieldsBar::localDoubleClicked, this, [this, &page] {
+        static_cast<void>(OpenWithShell(session_.ProcessContext().shellTools,
+                                        page.PathFields()->edLocalPath->text().toStdString(), "", ""));
+    });
+    connect(window_.ToolBar()->localRemoteFiles, &QAction::triggered, this, [this] {
+        commands_.snapshots.ShowAgeOrDash();
+        window_.Comparison()->List()->setFocus();
+        if (window_.Comparison()->Model().rowCount() == 0) {
+            Refresh();
+        }
+    });
+    connect(window_.Options(), &OptionsPanel::closed, this,
+            [this] { window_.Comparison()->SetSizeInBytes(session_.AppSettings().sizeInBytes); });
 }
 
 void WindowCommands::WireDebugPanel() {
@@ -94,6 +131,26 @@ void WindowCommands::WireMenu() {
         static_cast<void>(session_.CloseProject());
         window_.ProjectManager()->ShowProjects();
     });
+}
+
+void WindowCommands::ShowRecentProjects(const std::optional<std::vector<std::string>>& captions) {
+    QMenu* menu = window_.Menu().recentProjects;
+    menu->clear();
+    menu->setEnabled(captions.has_value());
+    if (!captions) {
+        return;
+    }
+    for (const std::string& caption : *captions) {
+        // A literal "&" is doubled so the menu shows it; choosing the item takes the marks off again.
+        QAction* item = menu->addAction(QString::fromStdString(caption).replace("&", "&&"));
+        connect(item, &QAction::triggered, this, [this, item] {
+            // Automatic uploading never carries over to another project.
+            window_.ToolBar()->autoUpload->setChecked(false);
+            if (session_.OpenRecentProject(item->text().toStdString())) {
+                window_.ProjectManager()->ShowProjects();
+            }
+        });
+    }
 }
 
 void ShowApplicationSettings(MainWindow& window, app::ApplicationSettings& settings) {

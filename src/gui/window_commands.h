@@ -1,5 +1,5 @@
-// The main window's commands that belong to no page: Refresh by the page shown, the debug panel's buttons,
-// the help links, New and Close project.
+// The main window's commands that belong to no single part: Refresh by the page shown, the comparison page's
+// snapshot buttons, the debug panel's buttons, the help links, New, Close and the recent projects.
 #pragma once
 
 #include <QObject>
@@ -28,9 +28,15 @@ class WindowCommands : public QObject {
     // All outlive the commands' connections, which go with `parent`.
     WindowCommands(MainWindow& window, app::Session& session, Commands commands, QObject* parent);
 
+    // The File, Recent projects submenu: captions, most recent first; nullopt disables it.
+    void ShowRecentProjects(const std::optional<std::vector<std::string>>& captions);
+
   private:
     // F5: the comparison on the Local/Remote files page, the queue on the Upload queue page.
     void RefreshPage();
+    // The Refresh command, with a project open.
+    void Refresh();
+    void WireComparisonPage();
     void WireDebugPanel();
     void WireMenu();
 
