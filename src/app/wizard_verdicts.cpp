@@ -17,8 +17,7 @@ void SaveAfterVerdicts(Session& session, bool leftQueue) {
     if (leftQueue) {
         ui.Notify("saving project");
     }
-    if (const Status saved = session.RemoteFiles().SaveRemoteFilesStats(session.Context().remoteFilesFn);
-        !saved) {
+    if (const Status saved = session.SaveRemoteFileRecords(); !saved) {
         ShowError(ui, saved.error());
     }
 }

@@ -205,7 +205,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         return kExitFailed;
     }
     app::Session* session = opened->session.get();
-    if (session->Settings().connectMethod < 0) {
+    if (!session->ConnectMethodChosen()) {
         ui.Error("Please specify a transfer method: HTTP/FTP");
         return kExitFailed;
     }

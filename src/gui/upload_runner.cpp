@@ -126,7 +126,7 @@ Answer UploadRunner::StartBatch(BatchKind kind, std::function<void()> finished) 
         return Answer::Yes;
     }
     const bool shift = shiftHeld && shiftHeld();
-    if (session_.Settings().connectMethod < 0) {
+    if (!session_.ConnectMethodChosen()) {
         TheUi().Information("Please specify a transfer method: HTTP/FTP");
         if (showConnectMethod) {
             showConnectMethod();
@@ -234,7 +234,7 @@ void UploadRunner::EndBatch(bool batchRan) {
     if (batchRan && !flags_.Closing()) {
         Status saved = sessionReporter_.SaveNow();
         if (saved) {
-            saved = session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn);
+            saved = session_.SaveUploadRecords();
         }
         if (!saved) {
             ShowError(TheUi(), saved.error());

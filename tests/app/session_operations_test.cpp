@@ -92,8 +92,29 @@ TEST_F(SessionOperationsTest, TheLastProjectOpensAtTheStartWhenTheOptionIsOnAndI
 TEST_F(SessionOperationsTest, TheDebugModeIsAnApplicationSetting) {
     for (const bool on : {true, false}) {
         session_->SetDebugMode(on);
+        EXPECT_EQ(session_->DebugMode(), on);
         EXPECT_EQ(session_->AppSettings().debug, on);
     }
+}
+
+TEST_F(SessionOperationsTest, ATransferMethodIsChosenUnlessTheProjectLeavesItOpen) {
+    ASSERT_TRUE(session_->LoadProject("shop"));
+    for (const int method : {-1, kConnectHttp, 1, 2}) {
+        session_->Settings().connectMethod = method;
+        EXPECT_EQ(session_->ConnectMethodChosen(), method >= 0) << method;
+    }
+}
+
+TEST_F(SessionOperationsTest, EachStateFileIsSavedWhereTheProjectKeepsIt) {
+    ASSERT_TRUE(session_->LoadProject("shop"));
+    session_->Uploads().SetActualUploadedDt(local_.Path() + "a.txt", 45000.5);
+    session_->RemoteFiles().SetRemoteFileStat("/a.txt", 45000.5, 3);
+    ASSERT_TRUE(session_->SaveUploadRecords());
+    ASSERT_TRUE(session_->SaveRemoteFileRecords());
+    EXPECT_NE(ReadWholeFile(session_->Context().uploadedFilesFn).value_or("").find("a.txt"),
+              std::string::npos);
+    EXPECT_NE(ReadWholeFile(session_->Context().remoteFilesFn).value_or("").find("a.txt|3|"),
+              std::string::npos);
 }
 
 }  // namespace
