@@ -2,6 +2,7 @@
 #include "gui/window_commands.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
