@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/download_mutex.h"
+#include "app/file_rename.h"
 #include "app/remote_project_fill.h"
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
@@ -308,14 +309,14 @@ int RunRenameRemote(const Context& context, const RenameRemoteOptions& options, 
         return kExitFailed;
     }
     AgentClient client;
-    const std::string serverPath = ServerPathOf(run->project, options.path);
-    if (const Status renamed = remote::RemoteRenameFile(client, run->project, serverPath, options.newName);
-        !renamed) {
-        return Fail(context, renamed.error());
+    const Result<std::string> serverPath =
+        app::RenameServerFile(client, run->project, options.path, options.newName);
+    if (!serverPath) {
+        return Fail(context, serverPath.error());
     }
     if (options.json) {
         nlohmann::json document;
-        PutName(document, "renamed", serverPath, context.ui);
+        PutName(document, "renamed", *serverPath, context.ui);
         PutName(document, "to", options.newName, context.ui);
         PrintJson(document, out);
     }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/file_delete.h"
+#include "app/file_rename.h"
 #include "app/remote_project_fill.h"
 #include "common/files.h"
 #include "common/forwarding_ui.h"
@@ -396,12 +398,15 @@ void FileCommands::DeleteFile() {
         return;
     }
     if (page_.LocalSideActive()) {
-        if (!selection.hasLocal || TheUi().AskYesNoCancel("Are you sure you want to delete " +
-                                                          Quoted(row.localPath) + "?") != Answer::Yes) {
+        if (!selection.hasLocal) {
             return;
         }
-        if (!DeleteIfExists(row.localPath)) {
-            TheUi().Error("Could not delete " + row.localPath);
+        const app::FileCommandResult deleted = app::DeleteLocalFile(row.localPath, TheUi());
+        if (deleted.declined) {
+            return;
+        }
+        if (!deleted.status) {
+            ShowError(TheUi(), deleted.status.error());
         }
         refresh_.Run();
         return;
@@ -410,19 +415,17 @@ void FileCommands::DeleteFile() {
         return;
     }
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    const std::string serverPath = remote::RowServerPath(project, row);
-    if (TheUi().AskYesNoCancel("Are you sure you want to delete the REMOTE file " + Quoted(serverPath) +
-                               "?") != Answer::Yes) {
-        return;
-    }
-    auto status = std::make_shared<Status>();
+    auto result = std::make_shared<app::FileCommandResult>();
     StartTask(
-        [project, serverPath, status](AgentClient& client, const std::atomic<bool>&) {
-            *status = remote::RemoteDeleteFile(client, project, serverPath);
+        [this, project, row, result](AgentClient& client, const std::atomic<bool>&) {
+            *result = app::DeleteRemoteFile(client, project, row, TheUi());
         },
-        [this, status, http = project.httpMode] {
-            if (!*status) {
-                ShowError(TheUi(), status->error());
+        [this, result, http = project.httpMode] {
+            if (result->declined) {
+                return;
+            }
+            if (!result->status) {
+                ShowError(TheUi(), result->status.error());
             }
             if (http) {
                 snapshots_.Generate();
@@ -436,21 +439,18 @@ void FileCommands::RenameFile() {
     if (QueuePageShown() || !SelectedRow(row)) {
         return;
     }
-    const std::string oldName = row.fileName;
-    const std::optional<std::string> newName = TheUi().InputBox("Rename file", "Rename:", oldName);
-    if (!newName || newName->empty() || *newName == oldName) {
+    const std::optional<std::string> newName = app::AskNewName(row.fileName, TheUi());
+    if (!newName) {
         return;
     }
     const std::string oldKey = page_.Model().Rows()->SelectionKey(selection.mergedRow);
-    const std::string newKey = oldKey.substr(0, oldKey.size() - oldName.size()) + *newName;
+    const std::string newKey = oldKey.substr(0, oldKey.size() - row.fileName.size()) + *newName;
     if (page_.LocalSideActive()) {
         if (!selection.hasLocal) {
             return;
         }
-        const std::string folder =
-            row.localPath.substr(0, row.localPath.size() - BareName(row.localPath).size());
-        if (!RenameCreatingFolders(row.localPath, folder + *newName)) {
-            TheUi().Error("Could not rename " + row.localPath);
+        if (const Status renamed = app::RenameLocalFile(row.localPath, *newName); !renamed) {
+            ShowError(TheUi(), renamed.error());
         }
         refresh_.nextSelection = newKey;
         refresh_.Run();
@@ -460,11 +460,10 @@ void FileCommands::RenameFile() {
         return;
     }
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    const std::string serverPath = remote::RowServerPath(project, row);
     auto status = std::make_shared<Status>();
     StartTask(
-        [project, serverPath, name = *newName, status](AgentClient& client, const std::atomic<bool>&) {
-            *status = remote::RemoteRenameFile(client, project, serverPath, name);
+        [project, row, name = *newName, status](AgentClient& client, const std::atomic<bool>&) {
+            *status = app::RenameRemoteFile(client, project, row, name);
         },
         [this, status, newKey] {
             if (!*status) {
