@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/file_compare.h"
 #include "app/file_delete.h"
 #include "app/file_rename.h"
 #include "app/remote_project_fill.h"
@@ -354,19 +355,8 @@ void FileCommands::Compare(bool updateStats) {
     }
     StartTask(
         [this, updateStats, project, row, result, isQueued](AgentClient& client, const std::atomic<bool>&) {
-            if (!updateStats) {
-                *result = remote::DownloadForComparison(client, project, row, TheUi());
-                return;
-            }
-            *result = remote::CompareAndUpdateStats(client, project, row, session_.RemoteFiles(),
-                                                    session_.Uploads(), isQueued, TheUi());
-            // The agent's hashes decide without a download, but the diff tool needs the server's copy.
-            if (result->status && !result->identical && result->copyFn.empty()) {
-                const remote::ContentComparison copy =
-                    remote::DownloadForComparison(client, project, row, TheUi());
-                result->status = copy.status;
-                result->copyFn = copy.copyFn;
-            }
+            *result = app::CompareWithServer(client, project, row, updateStats,
+                                             {session_.RemoteFiles(), session_.Uploads(), isQueued}, TheUi());
         },
         [this, updateStats, result] {
             if (!result->status) {
@@ -378,15 +368,11 @@ void FileCommands::Compare(bool updateStats) {
                     queue_->LookForModifiedFiles();
                 }
                 refresh_.Run();
-                if (result->identical) {
-                    TheUi().Information("Files are identical");
-                    return;
-                }
             }
-            if (const Status started = remote::WinMergeFiles(session_.AppSettings().diffToolPath,
-                                                             result->localFn, result->copyFn);
-                !started) {
-                ShowError(TheUi(), started.error());
+            if (const Status shown =
+                    app::ShowComparison(*result, updateStats, session_.AppSettings().diffToolPath, TheUi());
+                !shown) {
+                ShowError(TheUi(), shown.error());
             }
         });
 }
