@@ -12,19 +12,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/download_mutex.h"
+#include "app/file_download_commands.h"
 #include "app/file_rename.h"
 #include "app/remote_project_fill.h"
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
 #include "cli/open_project.h"
 #include "cli/parse.h"
-#include "common/files.h"
 #include "common/text.h"
 #include "core/compare_job.h"
 #include "remote/bulk_operations.h"
-#include "remote/file_download.h"
-#include "remote/remote_file_operations.h"
-#include "remote/safe_paths.h"
 #include "remote/snapshot_service.h"
 
 namespace pellwick::cli {
@@ -98,10 +95,6 @@ nlohmann::json ErrorTexts(const std::vector<Error>& errors) {
 // Error texts may quote server names that are not UTF-8; the document stays valid JSON all the same.
 void PrintJson(const nlohmann::json& document, std::ostream& out) {
     out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
-std::string ServerPathOf(const remote::RemoteProject& project, const std::string& relative) {
-    return ReplaceAll(JoinPath(project.remoteRootDir, relative), "\\", "/");
 }
 
 // "No server file matches "*.zip" or "old/*"".
@@ -226,30 +219,20 @@ int RunDownload(const Context& context, const DownloadOptions& options, std::ost
     if (!run) {
         return kExitFailed;
     }
-    const std::string base = remote::ServerFilesFolder(run->project);
-    const std::optional<std::string> target =
-        options.to.empty() ? remote::PathInsideFolder(base, options.path) : std::optional(options.to);
-    if (!target) {
-        return Fail(context, Error{remote::PathOutsideFolderText(options.path, base), ErrorKind::Refusal});
-    }
     AgentClient client;
-    const remote::DownloadResult result =
-        remote::HTTP_DownloadFile(client, run->project, ServerPathOf(run->project, options.path),
-                                  JoinPath(run->project.tempFolder, "download"), context.ui);
-    if (!result.Ok()) {
-        return Fail(context, result.status.error());
-    }
-    if (!DeleteIfExists(*target) || !RenameCreatingFolders(result.destination, *target)) {
-        return Fail(context, Error{"Could not move " + result.destination + " to " + *target});
+    const Result<app::ServerFileDownload> downloaded =
+        app::DownloadServerFile(client, run->project, options.path, options.to, context.ui);
+    if (!downloaded) {
+        return Fail(context, downloaded.error());
     }
     if (options.json) {
         nlohmann::json document;
-        PutName(document, "file", *target, context.ui);
-        document["bytes"] = result.bytes;
-        document["requests"] = result.requests;
+        PutName(document, "file", downloaded->file, context.ui);
+        document["bytes"] = downloaded->bytes;
+        document["requests"] = downloaded->requests;
         PrintJson(document, out);
     } else {
-        out << TextName(*target, context.ui) << '\n';
+        out << TextName(downloaded->file, context.ui) << '\n';
     }
     return kExitDone;
 }

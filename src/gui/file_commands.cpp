@@ -13,6 +13,7 @@
 
 #include "app/file_compare.h"
 #include "app/file_delete.h"
+#include "app/file_download_commands.h"
 #include "app/file_rename.h"
 #include "app/remote_project_fill.h"
 #include "common/files.h"
@@ -277,24 +278,21 @@ void FileCommands::Download(PopupId variant) {
     if ((needsComparisonRow && QueuePageShown()) || !SelectedRow(row) || !row.hasRemote) {
         return;
     }
+    const app::RowDownloadKind kind = variant == PopupId::DownloadOverwrite ? app::RowDownloadKind::Overwrite
+                                      : variant == PopupId::DownloadBackup  ? app::RowDownloadKind::Backup
+                                                                            : app::RowDownloadKind::TempCopy;
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    auto result = std::make_shared<remote::CopyResult>();
+    auto result = std::make_shared<app::RowDownloadResult>();
     const remote::DownloadEvents events = PanelEvents();
     downloadPanel_->Begin(QString::fromStdString(remote::RowServerPath(project, row)));
     StartTask(
-        [this, variant, project, row, result, events](AgentClient& client, const std::atomic<bool>&) {
-            if (variant == PopupId::DownloadOverwrite) {
-                *result = remote::DownloadAndOverwrite(client, project, row, session_.RemoteFiles(),
-                                                       session_.Uploads(), TheUi(), events);
-            } else if (variant == PopupId::DownloadBackup) {
-                *result = remote::DownloadBackup(client, project, row, session_.Uploads(), TheUi(), events);
-            } else {
-                *result = remote::DownloadTempCopy(client, project, row, TheUi(), events);
-            }
+        [this, kind, project, row, result, events](AgentClient& client, const std::atomic<bool>&) {
+            *result = app::DownloadRow(client, project, row, kind, session_.RemoteFiles(), session_.Uploads(),
+                                       TheUi(), events);
         },
         [this, variant, result] {
             downloadPanel_->End();
-            if (!result->Ok()) {
+            if (!result->status) {
                 // The user's Cancel stopped the request: nothing to report.
                 if (!task_.Canceled()) {
                     ShowError(TheUi(), result->status.error());
@@ -305,11 +303,10 @@ void FileCommands::Download(PopupId variant) {
                 OpenInEditor(result->path);
                 return;
             }
-            if (variant == PopupId::DownloadTemp || variant == PopupId::DownloadBackup) {
-                LocateInExplorer(session_.ProcessContext().shellTools, result->path);
+            if (result->showInFileManager) {
+                LocateInExplorer(result->path);
             }
-            // An overwrite declined by the user leaves nothing to show again.
-            if (variant != PopupId::DownloadTemp && !result->path.empty()) {
+            if (result->refreshDue) {
                 refresh_.Run();
             }
         });
