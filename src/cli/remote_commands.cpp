@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bulk_file_commands.h"
 #include "app/download_mutex.h"
 #include "app/file_download_commands.h"
 #include "app/file_rename.h"
@@ -20,7 +21,6 @@
 #include "cli/open_project.h"
 #include "cli/parse.h"
 #include "common/text.h"
-#include "core/compare_job.h"
 #include "remote/bulk_operations.h"
 #include "remote/snapshot_service.h"
 
@@ -97,46 +97,22 @@ void PrintJson(const nlohmann::json& document, std::ostream& out) {
     out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-// "No server file matches "*.zip" or "old/*"".
-Error NoServerFileMatchesError(const std::vector<std::string>& masks) {
-    std::string text = "No server file matches";
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        text += (i == 0 ? " \"" : " or \"") + masks[i] + "\"";
-    }
-    return Error{text, ErrorKind::Refusal};
-}
-
 // The server files the comparison of the stored snapshot shows, optionally only those matching a mask.
 // Nothing when the comparison failed or no server file matches the masks (the error is on the Ui), or when
 // it was cancelled.
 std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& context, RemoteRun& run,
                                                               const std::vector<std::string>& masks) {
     app::Session& session = *run.opened->session;
-    ComparisonState& state = session.Comparison();
-    const Result<CompareOutcome> compared = CompareTrees(state, session.Uploads(), session.RemoteFiles(), {});
-    if (!compared) {
-        FailAll(context, {compared.error()});
+    Result<app::ServerFileList> list =
+        app::ServerFilesOfComparison(session.Comparison(), session.Uploads(), session.RemoteFiles(), masks);
+    if (!list) {
+        FailAll(context, {list.error()});
         return std::nullopt;
     }
-    if (*compared != CompareOutcome::Completed) {
+    if (list->canceled) {
         return std::nullopt;
     }
-    std::vector<remote::ReportEntry> entries;
-    for (remote::ReportEntry& entry : remote::PrepareReportList(state)) {
-        const bool wanted =
-            masks.empty() || std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) {
-                return MatchesFileMask(mask, entry.path);
-            });
-        if (wanted) {
-            entries.push_back(std::move(entry));
-        }
-    }
-    // Masks that match nothing are most likely mistyped: said so, rather than a run over no files.
-    if (!masks.empty() && entries.empty()) {
-        FailAll(context, {NoServerFileMatchesError(masks)});
-        return std::nullopt;
-    }
-    return entries;
+    return std::move(list->entries);
 }
 
 int PrintBulkResult(const Context& context, const remote::BulkResult& result, bool json, std::ostream& out) {
@@ -251,18 +227,16 @@ int RunDownloadAll(const Context& context, const DownloadAllOptions& options, st
     if (!entries) {
         return kExitFailed;
     }
-    remote::BulkOptions bulk;
-    bulk.baseFolder = options.to.empty() ? "" : WithTrailingBackslash(options.to);
-    bulk.skipSameSize = options.skipSameSize;
+    const app::BulkDownloadPlan plan = app::PlanBulkDownload(
+        run->project, run->opened->session->Comparison(), *entries,
+        options.to.empty() ? std::nullopt : std::optional(WithTrailingBackslash(options.to)),
+        options.skipSameSize);
     AgentClient client;
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
-    remote::BulkResult result =
-        remote::BulkDownload(client, run->project, *entries, bulk, cancel, dontLook, context.ui);
-    for (Error& error : remote::UnreadFolderErrors(run->opened->session->Comparison())) {
-        result.errors.push_back(std::move(error));
-    }
-    return PrintBulkResult(context, result, options.json, out);
+    return PrintBulkResult(context,
+                           app::RunBulkDownload(client, run->project, plan, cancel, dontLook, context.ui),
+                           options.json, out);
 }
 
 int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, std::ostream& out) {
@@ -277,12 +251,10 @@ int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, 
     }
     // The question is always asked: --yes answers it, a terminal lets the user answer it, and without
     // either it has no answer and nothing is deleted.
-    remote::BulkOptions bulk;
-    bulk.askConfirmation = true;
     AgentClient client;
     const std::atomic<bool> cancel{false};
     return PrintBulkResult(context,
-                           remote::BulkDelete(client, run->project, *entries, bulk, cancel, context.ui),
+                           app::DeleteServerFiles(client, run->project, *entries, true, cancel, context.ui),
                            options.json, out);
 }
 

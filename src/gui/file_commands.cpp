@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/bulk_file_commands.h"
 #include "app/file_compare.h"
 #include "app/file_delete.h"
 #include "app/file_download_commands.h"
@@ -512,24 +513,19 @@ void FileCommands::PrepareBulkList() {
 
 void FileCommands::BulkDownload(const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    remote::BulkOptions options;
-    options.baseFolder = downloadPath.value_or(remote::ServerFilesFolder(project));
-    options.skipSameSize = skipSameSize;
+    auto plan = std::make_shared<const app::BulkDownloadPlan>(app::PlanBulkDownload(
+        project, session_.Comparison(), bulkReport_->entries, downloadPath, skipSameSize));
     auto result = std::make_shared<remote::BulkResult>();
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
-        [this, project, options, entries = bulkReport_->entries, result, ui](
-            AgentClient& client, const std::atomic<bool>& cancel) {
-            *result = remote::BulkDownload(client, project, entries, options, cancel,
-                                           flagDontLookForModifiedFiles_, *ui);
+        [this, project, plan, result, ui](AgentClient& client, const std::atomic<bool>& cancel) {
+            *result =
+                app::RunBulkDownload(client, project, *plan, cancel, flagDontLookForModifiedFiles_, *ui);
         },
-        [this, result, folder = options.baseFolder, then] {
+        [this, result, folder = plan->options.baseFolder, then] {
             bulkReport_->ShowRunning(false);
             for (const Error& error : result->errors) {
-                TheUi().AddErrorMessage(error.text);
-            }
-            for (const Error& error : remote::UnreadFolderErrors(session_.Comparison())) {
                 TheUi().AddErrorMessage(error.text);
             }
             if (!flagDontOpenDownloadFolder) {
@@ -549,15 +545,13 @@ void FileCommands::BulkDownload(const std::function<void()>& then) {
 
 void FileCommands::BulkDelete(const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    remote::BulkOptions options;
-    options.askConfirmation = !flagDisableDeleteConfirmation;
     auto result = std::make_shared<remote::BulkResult>();
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
     bulkReport_->ShowRunning(true);
     const bool started = StartTask(
-        [project, options, entries = bulkReport_->entries, result, ui](AgentClient& client,
-                                                                       const std::atomic<bool>& cancel) {
-            *result = remote::BulkDelete(client, project, entries, options, cancel, *ui);
+        [project, ask = !flagDisableDeleteConfirmation, entries = bulkReport_->entries, result, ui](
+            AgentClient& client, const std::atomic<bool>& cancel) {
+            *result = app::DeleteServerFiles(client, project, entries, ask, cancel, *ui);
         },
         [this, result, then] {
             bulkReport_->ShowRunning(false);
