@@ -115,7 +115,7 @@ void BulkReportCommands::PrepareBulkList() {
 }
 
 void BulkReportCommands::BulkDownload(const std::optional<std::string>& folder, bool skipSameSize,
-                                      bool openFolder, std::function<void()> then) {
+                                      bool openFolder, const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     auto plan = std::make_shared<const app::BulkDownloadPlan>(
         app::PlanBulkDownload(project, session_.Comparison(), bulkReport_->entries, folder, skipSameSize));
@@ -147,7 +147,7 @@ void BulkReportCommands::BulkDownload(const std::optional<std::string>& folder, 
     }
 }
 
-void BulkReportCommands::BulkDelete(bool askConfirmation, std::function<void()> then) {
+void BulkReportCommands::BulkDelete(bool askConfirmation, const std::function<void()>& then) {
     const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
     auto result = std::make_shared<remote::BulkResult>();
     auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);

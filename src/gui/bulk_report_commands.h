@@ -34,8 +34,8 @@ class BulkReportCommands {
     // Into folder (else "server_files"); the folder is opened afterwards when openFolder. `then` runs once
     // the run has ended, also when it could not start.
     void BulkDownload(const std::optional<std::string>& folder, bool skipSameSize, bool openFolder,
-                      std::function<void()> then);
-    void BulkDelete(bool askConfirmation, std::function<void()> then);
+                      const std::function<void()>& then);
+    void BulkDelete(bool askConfirmation, const std::function<void()>& then);
 
   private:
     Ui& TheUi() const;

@@ -151,12 +151,12 @@ bool FileCommands::StartTask(RemoteTask::Work work, std::function<void()> then) 
     });
 }
 
-void FileCommands::BulkDownload(std::function<void()> then) {
-    bulk_.BulkDownload(downloadPath, skipSameSize, !flagDontOpenDownloadFolder, std::move(then));
+void FileCommands::BulkDownload(const std::function<void()>& then) {
+    bulk_.BulkDownload(downloadPath, skipSameSize, !flagDontOpenDownloadFolder, then);
 }
 
-void FileCommands::BulkDelete(std::function<void()> then) {
-    bulk_.BulkDelete(!flagDisableDeleteConfirmation, std::move(then));
+void FileCommands::BulkDelete(const std::function<void()>& then) {
+    bulk_.BulkDelete(!flagDisableDeleteConfirmation, then);
 }
 
 void FileCommands::RebuildFromListing() {

@@ -37,6 +37,7 @@ class BulkFileCommandsTest : public AgentSiteTest {
 
     static std::vector<std::string> Paths(const std::vector<remote::ReportEntry>& entries) {
         std::vector<std::string> paths;
+        paths.reserve(entries.size());
         for (const remote::ReportEntry& entry : entries) {
             paths.push_back(entry.path);
         }

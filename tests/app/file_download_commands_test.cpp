@@ -13,7 +13,6 @@
 namespace pellwick::app {
 namespace {
 
-
 using FileDownloadTest = AgentSiteTest;
 
 TEST_P(FileDownloadTest, EachKindWritesItsFileAndSaysWhatFollows) {
