@@ -1,8 +1,6 @@
 // The commands on the selected file, each over its app operation, and where their outcome is shown.
 #include "gui/row_commands.h"
 
-#include <QPushButton>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
