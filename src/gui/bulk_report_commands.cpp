@@ -10,6 +10,7 @@
 
 #include "app/bulk_file_commands.h"
 #include "app/remote_project_fill.h"
+#include "common/forwarding_ui.h"
 #include "common/shell.h"
 #include "gui/comparison_page.h"
 #include "gui/main_window.h"
@@ -20,28 +21,15 @@ namespace pellwick::gui {
 namespace {
 
 // The bulk runs' status lines go to the report panel; everything else to the window's own port.
-class ReportStatusUi final : public Ui {
+class ReportStatusUi final : public ForwardingUi {
   public:
     ReportStatusUi(Ui& inner, QLabel* status, PostedCalls& posted)
-        : inner_(inner), status_(status), posted_(posted) {}
-    void Information(const std::string& text) override { inner_.Information(text); }
-    void Error(const std::string& text) override { inner_.Error(text); }
-    Answer AskYesNoCancel(const std::string& text) override { return inner_.AskYesNoCancel(text); }
-    bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
-    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initialText) override {
-        return inner_.InputBox(caption, prompt, initialText);
-    }
-    void Notify(const std::string& text) override { inner_.Notify(text); }
-    void AddErrorMessage(const std::string& text) override { inner_.AddErrorMessage(text); }
+        : ForwardingUi(inner), status_(status), posted_(posted) {}
     void SetStatusText(const std::string& text) override {
         posted_.Post([label = status_, shown = QString::fromStdString(text)] { label->setText(shown); });
     }
-    void LogLine(const std::string& line) override { inner_.LogLine(line); }
-    void SetProgress(const std::string& text, int percent) override { inner_.SetProgress(text, percent); }
 
   private:
-    Ui& inner_;
     QLabel* status_;
     PostedCalls& posted_;
 };
@@ -133,7 +121,7 @@ void BulkReportCommands::BulkDownload(const std::optional<std::string>& folder, 
                 TheUi().AddErrorMessage(error.text);
             }
             if (openFolder) {
-                static_cast<void>(OpenFolder(folder));
+                static_cast<void>(OpenFolder(session_.ProcessContext().shellTools, folder));
             }
             if (then) {
                 then();

@@ -55,12 +55,12 @@ void FileCommands::ConnectItems() {
     };
     on(PopupId::ShellOpen, [this] {
         if (const std::string file = selection_.SelectedLocalFile(); !file.empty()) {
-            static_cast<void>(OpenWithShell(file, "", ""));
+            static_cast<void>(OpenWithShell(session_.ProcessContext().shellTools, file, "", ""));
         }
     });
     on(PopupId::LocateInExplorer, [this] {
         if (const std::string file = selection_.SelectedLocalFile(); !file.empty()) {
-            LocateInExplorer(file);
+            LocateInExplorer(session_.ProcessContext().shellTools, file);
         }
     });
     on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
@@ -114,7 +114,8 @@ void FileCommands::ConnectPanels() {
     connect(report->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
     connect(report->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
     connect(report->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
-        static_cast<void>(OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
+        static_cast<void>(OpenFolder(session_.ProcessContext().shellTools,
+                                     remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
     });
 }
 

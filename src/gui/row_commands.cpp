@@ -87,7 +87,7 @@ void RowCommands::Download(PopupId variant) {
                 return;
             }
             if (result->showInFileManager) {
-                LocateInExplorer(result->path);
+                LocateInExplorer(session_.ProcessContext().shellTools, result->path);
             }
             if (result->refreshDue) {
                 refresh_.Run();
@@ -96,7 +96,8 @@ void RowCommands::Download(PopupId variant) {
 }
 
 void RowCommands::OpenInEditor(const std::string& path) {
-    static_cast<void>(OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
+    static_cast<void>(OpenWithShell(session_.ProcessContext().shellTools, session_.AppSettings().editorPath,
+                                    Quoted(path), "", kEditor));
 }
 
 void RowCommands::ViewInEditor() {
