@@ -42,13 +42,24 @@
 //   own files in ".pellwick-parts" are ever removed. Replies "[dropped part]" with the removed part's path,
 //   or nothing when there was none. An agent before 1.0.0.31 answers "error: unknown mode file_drop_part".
 // - Whenever a new part (or whole file) is written, the parts of that folder untouched for a day go.
+//
+// The host's limits, so that the program sizes its uploads to them:
+// - "get_server_limits": fields `path` (the folder uploads go into) and `path_to_tmp`. Replies "[server
+//   limits]" with one "name=value" line each: post_max_size, upload_max_filesize and memory_limit in bytes
+//   (0 for post_max_size and -1 for memory_limit: no limit), max_execution_time in seconds as the host set
+//   it and time_limit_lifted (1 when the agent could lift it for itself), php_version, opcache_enabled and
+//   opcache_validate_timestamps (0 or 1), and, when `path` is a folder, parts_folder (where its uploads
+//   are written first; empty when none can be had) and free_space (bytes free there; empty when PHP does
+//   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.33';
+$pellwick_version = '1.0.0.34';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
 
+// The host's own time limit, read before the agent lifts it, for "get_server_limits".
+$pw_host_time_limit = ini_get('max_execution_time');
 // Many hosts disable set_time_limit, ini_set or chmod (disable_functions), and PHP 8 stops with a fatal
 // error at the call of a disabled function; the agent works without them.
 if (function_exists('set_time_limit')) {
@@ -1062,6 +1073,33 @@ function pw_ini_bytes($value)
     return $bytes;
 }
 
+// The "[server limits]" section; the free space is that of the parts folder, which is on the file system
+// of $folder (pw_part_folder_choice sees to it), or of $folder itself when no parts folder can be had.
+function pw_server_limits($folder, $tempFolder)
+{
+    global $pw_host_time_limit;
+    $opcache = function_exists('opcache_invalidate')
+        && ini_get(PHP_SAPI === 'cli' ? 'opcache.enable_cli' : 'opcache.enable');
+    echo "[server limits]\r\n"
+        . 'post_max_size=' . sprintf('%.0f', pw_ini_bytes(ini_get('post_max_size'))) . "\r\n"
+        . 'upload_max_filesize=' . sprintf('%.0f', pw_ini_bytes(ini_get('upload_max_filesize'))) . "\r\n"
+        . 'memory_limit=' . sprintf('%.0f', pw_ini_bytes(ini_get('memory_limit'))) . "\r\n"
+        . 'max_execution_time=' . (int)$pw_host_time_limit . "\r\n"
+        . 'time_limit_lifted=' . (ini_get('max_execution_time') === '0' ? '1' : '0') . "\r\n"
+        . 'php_version=' . PHP_VERSION . "\r\n"
+        . 'opcache_enabled=' . ($opcache ? '1' : '0') . "\r\n"
+        . 'opcache_validate_timestamps=' . ($opcache && ini_get('opcache.validate_timestamps') ? '1' : '0')
+        . "\r\n";
+    if ($folder === '' || !is_dir($folder)) {
+        return;
+    }
+    $choice = pw_part_folder_choice($folder, $tempFolder);
+    $parts = is_string($choice) ? '' : $choice[0];
+    $free = function_exists('disk_free_space') ? @disk_free_space($parts === '' ? $folder : $parts) : false;
+    echo 'parts_folder=' . $parts . "\r\n" . 'free_space=' . ($free === false ? '' : sprintf('%.0f', $free))
+        . "\r\n";
+}
+
 // PHP drops every field of a request larger than post_max_size, which would read as a wrong login.
 function pw_request_too_large()
 {
@@ -1129,6 +1167,12 @@ switch ($mode) {
             echo "[parts folder]\r\n" . (is_string($choice) ? 'none: ' . substr($choice, 7)
                 : $choice[0] . "\r\n" . $choice[1]) . "\r\n";
         }
+        break;
+
+    case 'get_server_limits':
+        $folder = pw_path_field('path');
+        pw_server_limits($folder === '' ? '' : pw_resolve_folder($folder),
+            pw_resolve_folder(pw_path_field('path_to_tmp')));
         break;
 
     case 'get_script_rootpath':

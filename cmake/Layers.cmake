@@ -1,9 +1,10 @@
 # The layers and which way they may depend: the one table that the build and the layer test both read.
 
-# pellwick_layer(NAME [USES layers...] [QT]): a layer on top of the layers it USES; it may also use
-# everything those may use. QT marks the one kind of layer allowed to include and link Qt.
+# pellwick_layer(NAME [USES layers...] [QT] [PRIVATE headers...]): a layer on top of the layers it USES; it
+# may also use everything those may use. QT marks the one kind of layer allowed to include and link Qt.
+# PRIVATE names headers (as included, "layer/file.h") that only the layer's own files and tests include.
 function(pellwick_layer name)
-  cmake_parse_arguments(ARG "QT" "" "USES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "USES;PRIVATE" ${ARGN})
   set(allowed "")
   foreach(lower IN LISTS ARG_USES)
     get_property(known GLOBAL PROPERTY PELLWICK_LAYERS)
@@ -17,6 +18,7 @@ function(pellwick_layer name)
   set_property(GLOBAL APPEND PROPERTY PELLWICK_LAYERS ${name})
   set_property(GLOBAL PROPERTY PELLWICK_LAYER_${name}_ALLOWED "${allowed}")
   set_property(GLOBAL PROPERTY PELLWICK_LAYER_${name}_QT ${ARG_QT})
+  set_property(GLOBAL PROPERTY PELLWICK_LAYER_${name}_PRIVATE "${ARG_PRIVATE}")
 endfunction()
 
 # Bottom first; a layer names only layers above it in this list.
@@ -24,7 +26,8 @@ pellwick_layer(platform)
 pellwick_layer(common USES platform)
 pellwick_layer(records USES common)
 pellwick_layer(core USES records)
-pellwick_layer(serverlink USES core)
+# The HTTP transport is the agent client's alone.
+pellwick_layer(serverlink USES core PRIVATE serverlink/http_client.h)
 pellwick_layer(remote USES serverlink)
 pellwick_layer(upload USES serverlink)
 pellwick_layer(app USES remote upload)
@@ -58,7 +61,7 @@ function(pellwick_check_layer_links name)
 endfunction()
 
 # Writes the table, with each layer's declared links, for the layer test: one line a layer,
-# "name uses=a,b declares=a qt=0".
+# "name uses=a,b declares=a qt=0 private=a/x.h".
 function(pellwick_write_layer_table path)
   get_property(known GLOBAL PROPERTY PELLWICK_LAYERS)
   set(text "")
@@ -66,14 +69,16 @@ function(pellwick_write_layer_table path)
     get_property(allowed GLOBAL PROPERTY PELLWICK_LAYER_${name}_ALLOWED)
     get_property(declared GLOBAL PROPERTY PELLWICK_LAYER_${name}_DECLARED)
     get_property(qt GLOBAL PROPERTY PELLWICK_LAYER_${name}_QT)
+    get_property(private GLOBAL PROPERTY PELLWICK_LAYER_${name}_PRIVATE)
     string(REPLACE ";" "," allowed "${allowed}")
+    string(REPLACE ";" "," private "${private}")
     string(REPLACE ";" "," declared "${declared}")
     if(qt)
       set(qt 1)
     else()
       set(qt 0)
     endif()
-    string(APPEND text "${name} uses=${allowed} declares=${declared} qt=${qt}\n")
+    string(APPEND text "${name} uses=${allowed} declares=${declared} qt=${qt} private=${private}\n")
   endforeach()
   file(CONFIGURE OUTPUT "${path}" CONTENT "${text}")
 endfunction()

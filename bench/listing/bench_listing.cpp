@@ -22,8 +22,7 @@ long ListAll(const std::string& root, int folders, pellwick::platform::ListDetai
     for (int f = 0; f < folders; ++f) {
         bool readable = false;
         count += static_cast<long>(
-            pellwick::platform::ListDirectory(root + "/d" + std::to_string(f), "*.*", &readable, detail)
-                .size());
+            pellwick::platform::ListDirectory(root + "/d" + std::to_string(f), {}, &readable, detail).size());
     }
     return count;
 }

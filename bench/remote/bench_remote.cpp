@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     double snapshot = 1e9;
     double snapshotFloor = 1e9;
     for (int run = 0; run < runs; ++run) {
-        pellwick::TWinHttpX client;
+        pellwick::AgentClient client;
         const std::atomic<bool> canceled{false};
         auto start = Clock::now();
         const auto attempt = pellwick::remote::RequestSnapshotOnce(client, project, true, canceled, ui);
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     double downloadFloor = 1e9;
     const double size = static_cast<double>(megabytes);
     for (int run = 0; run < runs; ++run) {
-        pellwick::TWinHttpX client;
+        pellwick::AgentClient client;
         auto start = Clock::now();
         const auto result = pellwick::remote::HTTP_DownloadFile(
             client, project, big, project.tempFolder + "downloaded_files/big.bin", ui);

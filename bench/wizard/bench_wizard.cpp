@@ -50,7 +50,7 @@ struct Timed {
     pellwick::remote::ContentMethod method{};
 };
 
-Timed Run(pellwick::TWinHttpX& client, const pellwick::remote::RemoteProject& project,
+Timed Run(pellwick::AgentClient& client, const pellwick::remote::RemoteProject& project,
           const std::vector<pellwick::remote::ContentPair>& pairs, bool useHashes, pellwick::Ui& ui) {
     pellwick::remote::ContentCheckOptions options;
     options.useHashes = useHashes;
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     project.tempFolder = temp.Path();
     project.lastReplyFn = pellwick::LastReplyFn(temp.Path());
 
-    pellwick::TWinHttpX client;
+    pellwick::AgentClient client;
     const Timed hashes = Run(client, project, pairs, true, ui);
     const Timed downloads = Run(client, project, pairs, false, ui);
     if (hashes.method != pellwick::remote::ContentMethod::Hashes || hashes.identical != downloads.identical ||

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/property_registry.h"
-#include "serverlink/http_client.h"
+#include "serverlink/http_timeouts.h"
 #include "upload/upload_settings.h"
 
 namespace pellwick::app {

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/number_format.h"
 #include "common/text.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
+#include "upload/chunk_fit.h"
+#include "upload/upload_settings.h"
 
 namespace pellwick::app {
 namespace {
@@ -16,16 +19,14 @@ namespace {
 constexpr std::string_view kLocationVerified = "location verified:";
 
 // The checked reply lines of one request.
-Result<std::vector<std::string>> Ask(TWinHttpX& client, const Context& context,
+Result<std::vector<std::string>> Ask(AgentClient& client, const Context& context,
                                      const ConnectionTarget& target, const AgentRequest& request) {
-    try {
-        AddRequestFields(client, request);
-        client.Post(target.url);
-    } catch (const EWinHttpClientException& e) {
-        return Error{e.what(), ErrorKind::Refusal};
+    const Result<AgentReply> reply = client.Post(target.url, request);
+    if (!reply) {
+        return Error{reply.error().text, ErrorKind::Refusal};
     }
-    const std::vector<std::string>& lines = client.ResultSl();
-    const Status checked = CheckAgentReply(client, lines, target.url, LastReplyFn(context.dataFolder));
+    const std::vector<std::string>& lines = reply->Lines();
+    const Status checked = CheckAgentReply(*reply, lines, target.url, LastReplyFn(context.dataFolder));
     if (!checked) {
         return checked.error();
     }
@@ -34,7 +35,7 @@ Result<std::vector<std::string>> Ask(TWinHttpX& client, const Context& context,
 
 }  // namespace
 
-Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context, const ConnectionTarget& target) {
+Result<std::string> VerifyUrl(AgentClient& client, const Context& context, const ConnectionTarget& target) {
     const auto lines = Ask(client, context, target, VersionRequest(target.login));
     if (!lines) {
         return lines.error();
@@ -46,7 +47,7 @@ Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context, const C
     return "Location is OK: " + target.url + "\r\n\r\nScript version: " + version;
 }
 
-Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
+Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
                                           const ConnectionTarget& target) {
     const auto lines = Ask(client, context, target,
                            VerifyRemoteRootRequest(target.login, target.remoteRoot, target.tempFolder));
@@ -64,7 +65,44 @@ Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& cont
     return verification;
 }
 
-Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
+Result<std::optional<ServerLimits>> VerifyServerLimits(AgentClient& client, const Context& context,
+                                                       const ConnectionTarget& target) {
+    const Result<AgentReply> reply =
+        client.Post(target.url, ServerLimitsRequest(target.login, target.remoteRoot, target.tempFolder));
+    if (!reply) {
+        return Error{reply.error().text, ErrorKind::Refusal};
+    }
+    const std::vector<std::string>& lines = reply->Lines();
+    if (IsUnknownLimitsMode(lines)) {
+        return std::optional<ServerLimits>();
+    }
+    const Status checked = CheckAgentReply(*reply, lines, target.url, LastReplyFn(context.dataFolder));
+    if (!checked) {
+        return checked.error();
+    }
+    return ReadServerLimits(lines);
+}
+
+std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits, std::int64_t projectChunkSize) {
+    const std::int64_t chunk = !limits ? (projectChunkSize > 0 ? projectChunkSize : upload::kDefaultChunkSize)
+                                       : upload::FittedChunkSize(*limits, projectChunkSize);
+    const std::string chunks =
+        "Uploads go in chunks of " + FormatThousands(static_cast<double>(chunk)) + " bytes";
+    if (!limits) {
+        return "The agent reports no limits (it is older than " + std::string(kServerLimitsSince) + ")\r\n" +
+               chunks;
+    }
+    return ServerLimitsText(*limits) + "\r\n" + chunks;
+}
+
+std::string RemoteRootFinding(const PathVerification& verification) {
+    if (verification.partsFolder.empty()) {
+        return verification.message;
+    }
+    return verification.message + "\r\n\r\nParts folder: " + verification.partsFolder;
+}
+
+Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,
                                      const ConnectionTarget& target) {
     const auto lines = Ask(client, context, target, VerifyPathRequest(target.login, target.tempFolder));
     if (!lines) {
@@ -73,7 +111,7 @@ Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
     return ReadSectionText(*lines, "message");
 }
 
-Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& context,
+Result<std::string> DetectScriptLocation(AgentClient& client, const Context& context,
                                          const ConnectionTarget& target) {
     const auto lines = Ask(client, context, target, ScriptRootPathRequest(target.login));
     if (!lines) {
@@ -82,7 +120,7 @@ Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& conte
     return ReadSectionText(*lines, "script_rootpath");
 }
 
-Result<double> DetectTimeOffset(TWinHttpX& client, const Context& context, const ConnectionTarget& target,
+Result<double> DetectTimeOffset(AgentClient& client, const Context& context, const ConnectionTarget& target,
                                 DateTime (*clock)()) {
     const auto lines = Ask(client, context, target, ServerTimeRequest(target.login, target.tempFolder));
     if (!lines) {

@@ -8,9 +8,10 @@
 #include "common/date_time.h"
 #include "common/result.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/server_limits.h"
 
 namespace pellwick {
-class TWinHttpX;
+class AgentClient;
 }
 
 namespace pellwick::app {
@@ -27,7 +28,7 @@ struct ConnectionTarget {
 // check's error. The reply is kept in the context's data folder ("LastReply.html").
 
 // "Location is OK: " + URL + CR LF CR LF + "Script version: " + version.
-[[nodiscard]] Result<std::string> VerifyUrl(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> VerifyUrl(AgentClient& client, const Context& context,
                                             const ConnectionTarget& target);
 
 struct PathVerification {
@@ -38,17 +39,28 @@ struct PathVerification {
     // Where uploads write their parts first, and why there; empty from an agent before 1.0.0.33.
     std::string partsFolder;
 };
-[[nodiscard]] Result<PathVerification> VerifyRemoteRoot(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
                                                         const ConnectionTarget& target);
+// The host's limits, with the free space where uploads into the remote root are written; none from an agent
+// before 1.0.0.34, which does not know the request.
+[[nodiscard]] Result<std::optional<ServerLimits>> VerifyServerLimits(AgentClient& client,
+                                                                     const Context& context,
+                                                                     const ConnectionTarget& target);
+// What the user is shown of them: the limits, and the chunk size uploads of a project that sets
+// projectChunkSize (0: none) get.
+[[nodiscard]] std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits,
+                                              std::int64_t projectChunkSize);
+// The remote root's message, and the parts folder under it when the agent names one.
+[[nodiscard]] std::string RemoteRootFinding(const PathVerification& verification);
 // The agent's "message" section about the temp folder.
-[[nodiscard]] Result<std::string> VerifyTempFolder(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,
                                                    const ConnectionTarget& target);
 // The agent's own folder ("script_rootpath").
-[[nodiscard]] Result<std::string> DetectScriptLocation(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<std::string> DetectScriptLocation(AgentClient& client, const Context& context,
                                                        const ConnectionTarget& target);
 // Hours the server's clock is ahead of this one, rounded by TimeOffsetFromDifference; the clock is read when
 // the reply has arrived. The server time is written to the context's log (Ui::LogLine).
-[[nodiscard]] Result<double> DetectTimeOffset(TWinHttpX& client, const Context& context,
+[[nodiscard]] Result<double> DetectTimeOffset(AgentClient& client, const Context& context,
                                               const ConnectionTarget& target, DateTime (*clock)() = Now);
 
 // The offset box's value for a clock difference in days: hundredths of hours rounded half to even, then

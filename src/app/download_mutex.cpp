@@ -15,37 +15,60 @@ std::string DownloadMutexHolderText() {
            " (process " + std::to_string(holder->processId) + ") since " + FormatDateTimeSec(holder->since);
 }
 
+DownloadMutexWait::DownloadMutexWait(Ui& ui, std::chrono::milliseconds step,
+                                     std::optional<std::chrono::milliseconds> giveUpAfter)
+    : ui_(ui), step_(step), giveUpAfter_(giveUpAfter) {}
+
+Result<DownloadMutexWait::State> DownloadMutexWait::Poll() {
+    if (looked_) {
+        sinceNotice_ += step_;
+        waited_ += step_;
+    }
+    looked_ = true;
+    const std::string name(kDownloadMutexName);
+    if (!MutexExists(name)) {
+        Status created = CreateNamedMutex(name);
+        // Seeing it free and creating it are two steps: a run that took it in between is waited for like
+        // any other holder, so two runs never go ahead together.
+        if (created) {
+            return State::Taken;
+        }
+        if (!MutexExists(name)) {
+            return created.error();
+        }
+    }
+    if (giveUpAfter_ && waited_ >= *giveUpAfter_) {
+        return Error{"Gave up waiting for the other download process after " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited_).count()) +
+                         " s: the download lock is " + DownloadMutexHolderText(),
+                     ErrorKind::Refusal};
+    }
+    if (sinceNotice_ >= kDownloadNoticeInterval) {
+        ui_.Notify(std::string(kWaitingForDownloadText) + " (the download lock is " +
+                   DownloadMutexHolderText() + ")");
+        sinceNotice_ = std::chrono::milliseconds::zero();
+    }
+    return State::Waiting;
+}
+
+Error DownloadMutexWait::Stopped() {
+    return Error{"Stopped waiting for the other download process", ErrorKind::Refusal};
+}
+
 Status AcquireDownloadMutex(Ui& ui, std::chrono::milliseconds step, const std::function<bool()>& wait,
                             std::optional<std::chrono::milliseconds> giveUpAfter) {
-    const std::string name(kDownloadMutexName);
-    std::chrono::milliseconds sinceNotice = kDownloadNoticeInterval;
-    std::chrono::milliseconds waited{0};
+    DownloadMutexWait mutexWait(ui, step, giveUpAfter);
     while (true) {
-        if (!MutexExists(name)) {
-            Status created = CreateNamedMutex(name);
-            // Seeing it free and creating it are two steps: a run that took it in between is waited for
-            // like any other holder, so two runs never go ahead together.
-            if (created || !MutexExists(name)) {
-                return created;
-            }
+        const Result<DownloadMutexWait::State> looked = mutexWait.Poll();
+        if (!looked) {
+            return looked.error();
         }
-        if (giveUpAfter && waited >= *giveUpAfter) {
-            return Error{
-                "Gave up waiting for the other download process after " +
-                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) +
-                    " s: the download lock is " + DownloadMutexHolderText(),
-                ErrorKind::Refusal};
-        }
-        if (sinceNotice >= kDownloadNoticeInterval) {
-            ui.Notify(std::string(kWaitingForDownloadText) + " (the download lock is " +
-                      DownloadMutexHolderText() + ")");
-            sinceNotice = std::chrono::milliseconds::zero();
+        if (*looked == DownloadMutexWait::State::Taken) {
+            return {};
         }
         if (!wait()) {
-            return Error{"Stopped waiting for the other download process", ErrorKind::Refusal};
+            return DownloadMutexWait::Stopped();
         }
-        sinceNotice += step;
-        waited += step;
     }
 }
 

@@ -3,17 +3,14 @@
 
 #include <cmath>
 
+#include "common/folders.h"
 #include "common/number_format.h"
 #include "common/text.h"
 
 namespace pellwick::app {
 
 std::string LocalRootDirFrom(std::string_view localRootDirectory) {
-    std::string dir(localRootDirectory);
-    if (!dir.empty() && dir.back() != '/') {
-        dir += '/';
-    }
-    return dir;
+    return WithTrailingBackslash(localRootDirectory);
 }
 
 std::string RemoteRootUrlPathFrom(std::string_view remoteRootDirectory) {
@@ -31,11 +28,7 @@ std::string RemoteRootUrlPathFrom(std::string_view remoteRootDirectory) {
 
 std::string RemoteRootDirFrom(std::string_view remoteRootUrlPath) {
     // The native separator is "/" already, so only the trailing one may be missing.
-    std::string dir(remoteRootUrlPath);
-    if (dir.empty() || dir.back() != '/') {
-        dir += '/';
-    }
-    return dir;
+    return WithTrailingBackslash(remoteRootUrlPath, EmptyFolder::IsTheRoot);
 }
 
 double ServerTimeOffsetFromText(std::string_view text) {

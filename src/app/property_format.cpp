@@ -10,36 +10,13 @@
 #include "common/text_files.h"
 
 namespace pellwick::app {
-namespace {
-
-// Lines at CR, LF or CR LF; unlike SplitLines a trailing break keeps its empty line, which the trims drop.
-std::vector<std::string> SplitAtBreaks(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            current += c;
-        }
-    }
-    lines.push_back(std::move(current));
-    return lines;
-}
-
-}  // namespace
 
 std::string Escape(std::string_view text) {
     const std::string trimmed = Trim(text);
     if (trimmed.empty()) {
         return {};
     }
-    std::vector<std::string> lines = SplitAtBreaks(trimmed);
+    std::vector<std::string> lines = SplitLines(trimmed);
     for (auto& line : lines) {
         line = ">" + line;
     }
@@ -51,7 +28,7 @@ std::string Unescape(std::string_view text) {
     if (trimmed.empty()) {
         return {};
     }
-    std::vector<std::string> lines = SplitAtBreaks(trimmed);
+    std::vector<std::string> lines = SplitLines(trimmed);
     for (auto& line : lines) {
         if (!line.empty() && line.front() == '>') {
             line.erase(0, 1);
@@ -136,7 +113,7 @@ std::vector<std::string> FormatListViewItems(const std::vector<ListViewItem>& it
 
 std::vector<ListViewItem> ParseListViewItems(std::string_view value) {
     std::vector<ListViewItem> items;
-    for (const auto& line : SplitAtBreaks(value)) {
+    for (const auto& line : SplitLines(value)) {
         if (line.empty()) {
             continue;
         }

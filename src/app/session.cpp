@@ -36,7 +36,7 @@ Session::Session(const pellwick::Context& context, SessionHooks& hooks, SessionO
     projectHooks.onSetProjectDefaultValues = [this](PropertyStore&) {
         ProjectSettingsSetProjectDefaultValues(settings_);
         // Without a login the agent the dialog deploys would refuse every request.
-        if (flagNewProject) {
+        if (flagNewProject_) {
             GiveNewProjectAgentLogin(settings_);
         }
     };
@@ -188,12 +188,12 @@ void Session::ProjectLoad() {
     ShowRecentMenu();
     hooks_.ShowLocalRemotePage();
     // 16. A new project goes to its settings first.
-    if (flagNewProject && !hooks_.IsConnectionDialogOpen()) {
+    if (flagNewProject_ && !hooks_.IsConnectionDialogOpen()) {
         hooks_.OpenConnectionSettings(0);
         return;
     }
     // 17.
-    if (!FileExists(projectFn) && !flagNewProject) {
+    if (!FileExists(projectFn) && !flagNewProject_) {
         processContext_.ui.Information("project file not found: " + projectFn);
     }
     // 18.
@@ -221,10 +221,31 @@ void Session::ProjectSave() {
     }
 }
 
+bool Session::OpensLastProjectOnStartup() const {
+    return appSettings_.openLastProjectOnStartup && !appSettings_.lastProjectName.empty() &&
+           FileExists(appSettings_.lastProjectName);
+}
+
+void Session::ApplyProjectSettings(const ProjectSettings& settings) {
+    settings_ = settings;
+    if (const Status saved = SaveProjectXX(true); !saved) {
+        ShowError(processContext_.ui, saved.error());
+    }
+    SetProject(projectStore_->ProjectFn());
+}
+
 Status Session::SaveStateFiles() {
-    const Status uploads = uploads_.SaveUploadedFiles(context_.uploadedFilesFn);
-    const Status remotes = remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn);
+    const Status uploads = SaveUploadRecords();
+    const Status remotes = SaveRemoteFileRecords();
     return uploads ? remotes : uploads;
+}
+
+Status Session::SaveUploadRecords() const {
+    return uploads_.SaveUploadedFiles(context_.uploadedFilesFn);
+}
+
+Status Session::SaveRemoteFileRecords() const {
+    return remoteFiles_.SaveRemoteFilesStats(context_.remoteFilesFn);
 }
 
 void Session::ProjectClose() {
@@ -246,9 +267,9 @@ void Session::SetProject(const std::string& path) {
 }
 
 void Session::NewProject() {
-    flagNewProject = true;
+    flagNewProject_ = true;
     projectStore_->NewProject();
-    flagNewProject = false;
+    flagNewProject_ = false;
 }
 
 Status Session::SaveProjectXX(bool silent) {

@@ -130,8 +130,14 @@ class Session {
     // always. The result is the state files' outcome, left to the caller to show; a refused or failed write
     // of the project file is shown by the store.
     Status SaveProjectXX(bool silent);
+    // The connection dialog's settings become the project's: saved (a failure is shown through the Ui), then
+    // the project is loaded again from what was saved, as at any load.
+    void ApplyProjectSettings(const ProjectSettings& settings);
     // Both state files; the first failure, naming the file and the system's reason.
     [[nodiscard]] Status SaveStateFiles();
+    // One state file each, as SaveStateFiles writes it.
+    [[nodiscard]] Status SaveUploadRecords() const;
+    [[nodiscard]] Status SaveRemoteFileRecords() const;
     [[nodiscard]] bool CloseProject();
     // The project chosen in the list; false when nothing was opened.
     bool OpenSelectedProject();
@@ -149,17 +155,23 @@ class Session {
     [[nodiscard]] bool CloseQuery();
 
     bool IsHttpMode() const { return settings_.connectMethod == kConnectHttp; }
+    // The project names a transfer method (HTTP, FTP or SSH).
+    bool ConnectMethodChosen() const { return settings_.connectMethod >= 0; }
     bool HasProject() const { return !projectStore_->ProjectName().empty(); }
+    // The open project's name; empty without a project.
+    const std::string& ProjectName() const { return projectStore_->ProjectName(); }
     const std::string& Title() const { return title_; }
     const std::string& RecentFn() const { return recentFn_; }
     const std::string& DataFolderPath() const { return processContext_.dataFolder; }
     const pellwick::Context& ProcessContext() const { return processContext_; }
 
+    bool DebugMode() const { return appSettings_.debug; }
+    void SetDebugMode(bool on) { appSettings_.debug = on; }
+    // The application settings open the last project at the start, and its file is there.
+    bool OpensLastProjectOnStartup() const;
+
     ApplicationSettings& AppSettings() { return appSettings_; }
-    PropertyRegistry& AppRegistry() { return appRegistry_; }
-    PropertyStore& AppStore() { return *appStore_; }
     ProjectSettings& Settings() { return settings_; }
-    PropertyRegistry& ProjectRegistry() { return projectRegistry_; }
     PropertyStore& ProjectStore() { return *projectStore_; }
     ProjectList& Projects() { return projects_; }
     const ProjectContext& Context() const { return context_; }
@@ -167,7 +179,6 @@ class Session {
     UploadRecords& Uploads() { return uploads_; }
     RemoteFileRecords& RemoteFiles() { return remoteFiles_; }
 
-    bool flagNewProject = false;
     bool isCommandLineTask = false;
 
   private:
@@ -195,6 +206,8 @@ class Session {
     ComparisonState comparison_;
     UploadRecords uploads_;
     RemoteFileRecords remoteFiles_;
+    // NewProject's load: the project file is not written yet.
+    bool flagNewProject_ = false;
     // SaveProjectXX writes the state files itself, so the store's save event leaves them to it.
     bool savingProjectXX_ = false;
     // Last, so it stops before the state its callback might reach.

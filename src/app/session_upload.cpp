@@ -18,10 +18,10 @@ upload::UploadSettings CaptureUploadSettings(Session& session, bool forceUpload)
     const ProjectSettings& p = s.Settings();
     const ApplicationSettings& a = s.AppSettings();
     upload::UploadSettings settings;
-    settings.chunk_size =
-        p.uploadChunkSize > 0 ? static_cast<int>(p.uploadChunkSize) : upload::kDefaultChunkSize;
+    settings.chunk_size = p.uploadChunkSize > 0 ? static_cast<int>(p.uploadChunkSize) : 0;
     settings.force_upload = forceUpload;
     settings.url = p.applicationUrl;
+    settings.project = s.ProjectStore().ProjectName();
     settings.login = {p.ftpUsername, p.ftpPassword};
     settings.temp_folder = p.httpTempFolderRelative;
     if (p.ftpImpersonationEnabled) {

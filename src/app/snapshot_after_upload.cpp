@@ -2,14 +2,13 @@
 #include "app/snapshot_after_upload.h"
 
 #include "remote/snapshot_service.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::app {
 
 void SnapshotAfterUpload::RequestSnapshot() {
     requested_ = true;
-    TWinHttpX client;
-    client.StopFlag = &canceled_;
+    AgentClient client(AgentClientSettings{.cancel = &canceled_});
     const remote::SnapshotOutcome outcome = remote::RequestSnapshot(client, project_, canceled_, ui_);
     succeeded_ = outcome.stored;
     for (const Error& error : outcome.errors) {

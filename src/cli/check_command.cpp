@@ -9,7 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/parse.h"
 #include "common/text.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::cli {
 namespace {
@@ -38,6 +38,22 @@ void Record(std::vector<Finding>& findings, const char* check, const Result<T>& 
                               : Finding{check, false, result.error().text});
 }
 
+nlohmann::json LimitsJson(const ServerLimits& limits) {
+    nlohmann::json json = {{"postMaxSize", limits.postMaxSize},
+                           {"uploadMaxFilesize", limits.uploadMaxFilesize},
+                           {"memoryLimit", limits.memoryLimit},
+                           {"maxExecutionTime", limits.maxExecutionTime},
+                           {"timeLimitLifted", limits.timeLimitLifted},
+                           {"phpVersion", limits.phpVersion},
+                           {"opcacheEnabled", limits.opcacheEnabled},
+                           {"opcacheValidatesTimestamps", limits.opcacheValidatesTimestamps},
+                           {"partsFolder", limits.partsFolder}};
+    if (limits.freeSpace) {
+        json["freeSpace"] = *limits.freeSpace;
+    }
+    return json;
+}
+
 int RunCheck(const Context& context, const CheckOptions& options, std::ostream& out) {
     Result<app::ProjectSettings> settings = app::ReadProjectSettings(context, options.name);
     if (!settings) {
@@ -50,7 +66,7 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
                                        {settings->ftpUsername, settings->ftpPassword},
                                        settings->remoteRootDirectory,
                                        settings->httpTempFolderRelative};
-    TWinHttpX client;
+    AgentClient client;
     std::vector<Finding> findings;
     Record(findings, "url", app::VerifyUrl(client, context, target),
            [](const std::string& text) { return text; });
@@ -60,6 +76,12 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
         const bool found = !root->partsFolder.starts_with(kNoPartsFolder);
         findings.push_back({"parts folder", found, root->partsFolder});
     }
+    const Result<std::optional<ServerLimits>> limits = app::VerifyServerLimits(client, context, target);
+    Record(findings, "server limits", limits, [&settings](const std::optional<ServerLimits>& found) {
+        return ReplaceAll(
+            app::ServerLimitsFinding(found, static_cast<std::int64_t>(settings->uploadChunkSize)), "\r\n",
+            "; ");
+    });
     if (!Trim(target.tempFolder).empty()) {
         Record(findings, "temp folder", app::VerifyTempFolder(client, context, target),
                [](const std::string& text) { return text; });
@@ -88,6 +110,9 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
     }
     if (options.json) {
         nlohmann::json document = {{"project", options.name}, {"ok", allOk}, {"checks", checks}};
+        if (limits && *limits) {
+            document["serverLimits"] = LimitsJson(**limits);
+        }
         if (offset) {
             document["detectedOffset"] = *offset;
             document["projectOffset"] = settings->serverTimeAheadBy;

@@ -12,9 +12,10 @@
 #include "cli/buffered_writer.h"
 #include "cli/compare_command.h"
 #include "cli/name_output.h"
+#include "common/base64.h"
 #include "common/number_format.h"
+#include "common/utf8.h"
 #include "core/scan_problem.h"
-#include "platform/base64.h"
 
 namespace pellwick::cli {
 namespace {
@@ -87,7 +88,7 @@ bool PutJsonName(BufferedWriter& writer, std::string_view indent, std::string_vi
     }
     PutJsonString(writer, ReadableName(name));
     writer << ",\n" << indent << '"' << field << "Bytes\": ";
-    PutJsonString(writer, platform::EncodeBase64(name));
+    PutJsonString(writer, EncodeBase64(name));
     return false;
 }
 

@@ -10,8 +10,6 @@
 
 namespace pellwick::cli {
 
-bool IsValidUtf8(std::string_view text);
-
 // For text output: tab, CR, LF and backslash as \t, \r, \n, \\; bytes that are not UTF-8 as \xNN.
 std::string EscapedName(std::string_view name);
 

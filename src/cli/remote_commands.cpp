@@ -11,19 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bulk_file_commands.h"
 #include "app/download_mutex.h"
+#include "app/file_download_commands.h"
+#include "app/file_rename.h"
 #include "app/remote_project_fill.h"
 #include "cli/exit_codes.h"
 #include "cli/name_output.h"
 #include "cli/open_project.h"
 #include "cli/parse.h"
-#include "common/files.h"
 #include "common/text.h"
-#include "core/compare_job.h"
 #include "remote/bulk_operations.h"
-#include "remote/file_download.h"
-#include "remote/remote_file_operations.h"
-#include "remote/safe_paths.h"
 #include "remote/snapshot_service.h"
 
 namespace pellwick::cli {
@@ -99,52 +97,23 @@ void PrintJson(const nlohmann::json& document, std::ostream& out) {
     out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-std::string ServerPathOf(const remote::RemoteProject& project, const std::string& relative) {
-    return ReplaceAll(JoinPath(project.remoteRootDir, relative), "\\", "/");
-}
-
-// "No server file matches "*.zip" or "old/*"".
-Error NoServerFileMatchesError(const std::vector<std::string>& masks) {
-    std::string text = "No server file matches";
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        text += (i == 0 ? " \"" : " or \"") + masks[i] + "\"";
-    }
-    return Error{text, ErrorKind::Refusal};
-}
-
 // The server files the comparison of the stored snapshot shows, optionally only those matching a mask.
 // Nothing when the comparison failed or no server file matches the masks (the error is on the Ui), or when
 // it was cancelled.
 std::optional<std::vector<remote::ReportEntry>> ServerFilesOf(const Context& context, RemoteRun& run,
                                                               const std::vector<std::string>& masks) {
     app::Session& session = *run.opened->session;
-    ComparisonState& state = session.Comparison();
-    const Result<CompareOutcome> compared =
-        CompareTrees(state, session.Uploads(), session.RemoteFiles(), {},
-                     [&context](const std::string& text) { context.ui.Information(text); });
-    if (!compared) {
-        FailAll(context, {compared.error()});
+    Result<app::ServerFileList> list =
+        app::ServerFilesOfComparison(session.Comparison(), session.Uploads(), session.RemoteFiles(), masks,
+                                     [&context](const std::string& text) { context.ui.Information(text); });
+    if (!list) {
+        FailAll(context, {list.error()});
         return std::nullopt;
     }
-    if (*compared != CompareOutcome::Completed) {
+    if (list->canceled) {
         return std::nullopt;
     }
-    std::vector<remote::ReportEntry> entries;
-    for (remote::ReportEntry& entry : remote::PrepareReportList(state)) {
-        const bool wanted =
-            masks.empty() || std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) {
-                return MatchesFileMask(mask, entry.path);
-            });
-        if (wanted) {
-            entries.push_back(std::move(entry));
-        }
-    }
-    // Masks that match nothing are most likely mistyped: said so, rather than a run over no files.
-    if (!masks.empty() && entries.empty()) {
-        FailAll(context, {NoServerFileMatchesError(masks)});
-        return std::nullopt;
-    }
-    return entries;
+    return std::move(list->entries);
 }
 
 int PrintBulkResult(const Context& context, const remote::BulkResult& result, bool json, std::ostream& out) {
@@ -199,7 +168,7 @@ int RunSnapshot(const Context& context, const SnapshotOptions& options, std::ost
     if (!run) {
         return kExitFailed;
     }
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> canceled{false};
     const remote::SnapshotOutcome outcome =
         remote::RequestSnapshot(client, run->project, canceled, context.ui);
@@ -227,30 +196,20 @@ int RunDownload(const Context& context, const DownloadOptions& options, std::ost
     if (!run) {
         return kExitFailed;
     }
-    const std::string base = remote::ServerFilesFolder(run->project);
-    const std::optional<std::string> target =
-        options.to.empty() ? remote::PathInsideFolder(base, options.path) : std::optional(options.to);
-    if (!target) {
-        return Fail(context, Error{remote::PathOutsideFolderText(options.path, base), ErrorKind::Refusal});
-    }
-    TWinHttpX client;
-    const remote::DownloadResult result =
-        remote::HTTP_DownloadFile(client, run->project, ServerPathOf(run->project, options.path),
-                                  JoinPath(run->project.tempFolder, "download"), context.ui);
-    if (!result.Ok()) {
-        return Fail(context, result.status.error());
-    }
-    if (!DeleteIfExists(*target) || !RenameCreatingFolders(result.destination, *target)) {
-        return Fail(context, Error{"Could not move " + result.destination + " to " + *target});
+    AgentClient client;
+    const Result<app::ServerFileDownload> downloaded =
+        app::DownloadServerFile(client, run->project, options.path, options.to, context.ui);
+    if (!downloaded) {
+        return Fail(context, downloaded.error());
     }
     if (options.json) {
         nlohmann::json document;
-        PutName(document, "file", *target, context.ui);
-        document["bytes"] = result.bytes;
-        document["requests"] = result.requests;
+        PutName(document, "file", downloaded->file, context.ui);
+        document["bytes"] = downloaded->bytes;
+        document["requests"] = downloaded->requests;
         PrintJson(document, out);
     } else {
-        out << TextName(*target, context.ui) << '\n';
+        out << TextName(downloaded->file, context.ui) << '\n';
     }
     return kExitDone;
 }
@@ -269,18 +228,16 @@ int RunDownloadAll(const Context& context, const DownloadAllOptions& options, st
     if (!entries) {
         return kExitFailed;
     }
-    remote::BulkOptions bulk;
-    bulk.baseFolder = options.to.empty() ? "" : WithTrailingBackslash(options.to);
-    bulk.skipSameSize = options.skipSameSize;
-    TWinHttpX client;
+    const app::BulkDownloadPlan plan = app::PlanBulkDownload(
+        run->project, run->opened->session->Comparison(), *entries,
+        options.to.empty() ? std::nullopt : std::optional(WithTrailingBackslash(options.to)),
+        options.skipSameSize);
+    AgentClient client;
     const std::atomic<bool> cancel{false};
     std::atomic<bool> dontLook{false};
-    remote::BulkResult result =
-        remote::BulkDownload(client, run->project, *entries, bulk, cancel, dontLook, context.ui);
-    for (Error& error : remote::UnreadFolderErrors(run->opened->session->Comparison())) {
-        result.errors.push_back(std::move(error));
-    }
-    return PrintBulkResult(context, result, options.json, out);
+    return PrintBulkResult(context,
+                           app::RunBulkDownload(client, run->project, plan, cancel, dontLook, context.ui),
+                           options.json, out);
 }
 
 int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, std::ostream& out) {
@@ -295,12 +252,10 @@ int RunDeleteRemote(const Context& context, const DeleteRemoteOptions& options, 
     }
     // The question is always asked: --yes answers it, a terminal lets the user answer it, and without
     // either it has no answer and nothing is deleted.
-    remote::BulkOptions bulk;
-    bulk.askConfirmation = true;
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> cancel{false};
     return PrintBulkResult(context,
-                           remote::BulkDelete(client, run->project, *entries, bulk, cancel, context.ui),
+                           app::DeleteServerFiles(client, run->project, *entries, true, cancel, context.ui),
                            options.json, out);
 }
 
@@ -309,15 +264,15 @@ int RunRenameRemote(const Context& context, const RenameRemoteOptions& options, 
     if (!run) {
         return kExitFailed;
     }
-    TWinHttpX client;
-    const std::string serverPath = ServerPathOf(run->project, options.path);
-    if (const Status renamed = remote::RemoteRenameFile(client, run->project, serverPath, options.newName);
-        !renamed) {
-        return Fail(context, renamed.error());
+    AgentClient client;
+    const Result<std::string> serverPath =
+        app::RenameServerFile(client, run->project, options.path, options.newName);
+    if (!serverPath) {
+        return Fail(context, serverPath.error());
     }
     if (options.json) {
         nlohmann::json document;
-        PutName(document, "renamed", serverPath, context.ui);
+        PutName(document, "renamed", *serverPath, context.ui);
         PutName(document, "to", options.newName, context.ui);
         PrintJson(document, out);
     }

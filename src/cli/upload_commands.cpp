@@ -18,6 +18,7 @@
 #include "cli/name_output.h"
 #include "cli/open_project.h"
 #include "cli/parse.h"
+#include "common/forwarding_ui.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "common/ui.h"
@@ -67,31 +68,18 @@ std::string RelativeOfRow(const upload::UploadQueue& queue, int row) {
 }
 
 // Answers the conflict question from --on-conflict and hands every other text to the terminal.
-class ConflictAnswers final : public Ui {
+class ConflictAnswers final : public ForwardingUi {
   public:
-    ConflictAnswers(Ui& inner, std::optional<Answer> answer) : inner_(inner), answer_(answer) {}
-    void Information(const std::string& text) override { inner_.Information(text); }
-    void Error(const std::string& text) override { inner_.Error(text); }
+    ConflictAnswers(Ui& inner, std::optional<Answer> answer) : ForwardingUi(inner), answer_(answer) {}
     Answer AskYesNoCancel(const std::string& text) override {
         if (answer_ && text.ends_with(kConflictMarker)) {
-            inner_.Notify(text);
+            Inner().Notify(text);
             return *answer_;
         }
-        return inner_.AskYesNoCancel(text);
+        return Inner().AskYesNoCancel(text);
     }
-    bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
-    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initialText) override {
-        return inner_.InputBox(caption, prompt, initialText);
-    }
-    void Notify(const std::string& text) override { inner_.Notify(text); }
-    void AddErrorMessage(const std::string& text) override { inner_.AddErrorMessage(text); }
-    void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
-    void LogLine(const std::string& line) override { inner_.LogLine(line); }
-    void SetProgress(const std::string& text, int percent) override { inner_.SetProgress(text, percent); }
 
   private:
-    Ui& inner_;
     std::optional<Answer> answer_;
 };
 
@@ -210,14 +198,14 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
 
 int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
     ConflictAnswers ui(context.ui, ConflictAnswerOf(options.onConflict));
-    const Context uploadContext{context.dataFolder, context.tempFolder, ui};
+    const Context uploadContext{context.dataFolder, context.tempFolder, ui, context.shellTools};
     const std::unique_ptr<OpenedProject> opened =
         OpenNamedProject(uploadContext, options.project, ProjectAccess::Writing);
     if (!opened) {
         return kExitFailed;
     }
     app::Session* session = opened->session.get();
-    if (session->Settings().connectMethod < 0) {
+    if (!session->ConnectMethodChosen()) {
         ui.Error("Please specify a transfer method: HTTP/FTP");
         return kExitFailed;
     }

@@ -87,7 +87,7 @@ int RunVerify(const Context& context, const VerifyOptions& options, std::ostream
     if (!pairs) {
         return kExitFailed;
     }
-    TWinHttpX client;
+    AgentClient client;
     const std::atomic<bool> cancel{false};
     remote::ContentCheckOptions checkOptions;
     checkOptions.onProgress = [&](std::size_t done, std::size_t total) {

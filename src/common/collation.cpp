@@ -7,13 +7,13 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "common/user_locale.h"
+#include "common/utf8.h"
 
 namespace pellwick {
 namespace {
@@ -53,34 +53,13 @@ int CompareBytes(std::string_view a, std::string_view b) {
 // U+FFFD, so that names differing only in such bytes ("caf\xE9", "caf\xE8") never collate as equal.
 constexpr UChar32 kBadBytePlane = 0xF0000;
 
-bool HoldsBadBytes(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t at = 0; at < length;) {
-        UChar32 code = 0;
-        U8_NEXT(bytes, at, length, code);
-        if (code < 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 icu::UnicodeString KeepingBadBytes(std::string_view text) {
     icu::UnicodeString unicode;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t at = 0; at < length;) {
-        const std::int32_t start = at;
-        UChar32 code = 0;
-        U8_NEXT(bytes, at, length, code);
-        if (code >= 0) {
-            unicode.append(code);
-            continue;
-        }
-        for (std::int32_t bad = start; bad < at; ++bad) {
-            unicode.append(static_cast<UChar32>(kBadBytePlane + bytes[bad]));
-        }
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = Utf8CharAt(text, at);
+        unicode.append(
+            c.IsValid() ? c.code : static_cast<UChar32>(kBadBytePlane + static_cast<std::uint8_t>(text[at])));
+        at += c.length;
     }
     return unicode;
 }
@@ -94,7 +73,7 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     }
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
-        HoldsBadBytes(a) || HoldsBadBytes(b)
+        !IsValidUtf8(a) || !IsValidUtf8(b)
             ? collator->compare(KeepingBadBytes(a), KeepingBadBytes(b), status)
             : collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                     icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);

@@ -1,18 +1,26 @@
-// The process's folders and its Ui port: built once in each main and handed down to whatever needs them.
+// The process's folders, its Ui port and the outside programs it starts: built once in each main and handed
+// down to whatever needs them.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/folders.h"
+#include "common/shell.h"
 #include "common/ui.h"
 
 namespace pellwick {
 
 struct Context {
+    // The shell tools default to the desktop's; a test names its own recording programs.
+    Context(std::string data, std::string temp, Ui& port, ShellTools tools = {})
+        : dataFolder(std::move(data)), tempFolder(std::move(temp)), ui(port), shellTools(std::move(tools)) {}
+
     std::string dataFolder;  // ends in "/"; the program's settings, projects and state files
     std::string tempFolder;  // ends in "/"; scratch and downloaded files
     Ui& ui;
+    ShellTools shellTools;
 
     // The name unchanged when absolute, else the folder + name.
     std::string DataPath(std::string_view name) const;

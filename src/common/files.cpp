@@ -90,14 +90,14 @@ bool IsBinaryContent(std::string_view bytes) {
     return static_cast<double>(count) / static_cast<double>(bytes.size()) > 0.4;
 }
 
-bool RetryFileOperation(const std::function<bool()>& operation, int attempts,
-                        std::chrono::milliseconds delay) {
+bool RetryFileOperation(const std::function<bool()>& operation, int attempts, std::chrono::milliseconds delay,
+                        const platform::Clock& clock) {
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (operation()) {
             return true;
         }
         if (attempt < attempts) {
-            std::this_thread::sleep_for(delay);
+            clock.SleepFor(delay);
         }
     }
     return false;
@@ -275,10 +275,11 @@ Status OverwriteFileInPlace(const std::string& path, const std::function<void(st
     return {};
 }
 
-Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes,
+                           const platform::FileWriter& writer) {
     const std::string temporary = TemporarySibling(path);
     std::string reason;
-    if (!platform::WriteNewFileSynced(temporary, bytes, &reason)) {
+    if (!writer.WriteNewFile(temporary, bytes, &reason)) {
         return Error{path + ": " + reason};
     }
     std::error_code error;

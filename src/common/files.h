@@ -11,6 +11,8 @@
 
 #include "common/date_time.h"
 #include "common/result.h"
+#include "platform/clock.h"
+#include "platform/file_writer.h"
 
 namespace pellwick {
 
@@ -18,9 +20,11 @@ namespace pellwick {
 inline constexpr int kFileRetryAttempts = 11;
 inline constexpr std::chrono::milliseconds kFileRetryDelay{200};
 
-// Runs the operation until it returns true, at most `attempts` times with `delay` between; its last result.
+// Runs the operation until it returns true, at most `attempts` times with `delay` on the clock between; its
+// last result.
 bool RetryFileOperation(const std::function<bool()>& operation, int attempts = kFileRetryAttempts,
-                        std::chrono::milliseconds delay = kFileRetryDelay);
+                        std::chrono::milliseconds delay = kFileRetryDelay,
+                        const platform::Clock& clock = platform::SystemClock());
 
 // The last-write time as a local date-time; 0 when it cannot be read.
 DateTime FileAgeOrZero(const std::string& path);
@@ -54,6 +58,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
                                           const std::function<void(std::ostream&)>& write);
 // Writes to a temporary name in the same folder, flushes to disk and renames over the target,
 // so a killed write never leaves a half-written file.
-[[nodiscard]] Status WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The error reads the path, ": " and the system's reason ("No space left on device").
+[[nodiscard]] Status WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                         const platform::FileWriter& writer = platform::SystemFileWriter());
 
 }  // namespace pellwick

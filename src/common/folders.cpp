@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/switches.h"
+#include "common/wildcard.h"
 #include "platform/directory_listing.h"
 #include "platform/program_folders.h"
 
@@ -33,9 +34,10 @@ ResolvedFolders LocateFolders(const std::vector<std::string>& args) {
     return folders;
 }
 
-std::string WithTrailingBackslash(std::string_view text) {
+std::string WithTrailingBackslash(std::string_view text, EmptyFolder empty) {
     std::string result(text);
-    if (!result.empty() && result.back() != kSeparator) {
+    if ((!result.empty() || empty == EmptyFolder::IsTheRoot) &&
+        (result.empty() || result.back() != kSeparator)) {
         result += kSeparator;
     }
     return result;
@@ -47,8 +49,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
-    for (const platform::DirectoryEntry& entry : platform::ListDirectory(
-             folder, pattern.empty() ? "*.*" : pattern, nullptr, platform::ListDetail::NamesAndKinds)) {
+    const auto matches = [&pattern](const char* name) { return MatchesWildcard(name, pattern); };
+    for (const platform::DirectoryEntry& entry :
+         platform::ListDirectory(folder, matches, nullptr, platform::ListDetail::NamesAndKinds)) {
         if (!entry.isDirectory && !entry.name.empty() && entry.name[0] != '.') {
             names.push_back(entry.name);
         }

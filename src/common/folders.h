@@ -20,8 +20,12 @@ struct ResolvedFolders {
 ResolvedFolders ResolveFolders(const std::vector<std::string>& args);
 // The same folders, the data folder not created (the temporary folder is).
 ResolvedFolders LocateFolders(const std::vector<std::string>& args);
-// The text with the native separator appended when it is not empty and does not end in one.
-std::string WithTrailingBackslash(std::string_view text);
+enum class EmptyFolder {
+    StaysEmpty,  // "" + name is the name: a folder of a relative path
+    IsTheRoot    // "" is the root: a folder of an absolute path
+};
+// The text with the native separator appended when it does not end in one; an empty text as `empty` says.
+std::string WithTrailingBackslash(std::string_view text, EmptyFolder empty = EmptyFolder::StaysEmpty);
 std::string JoinPath(std::string_view folder, std::string_view name);
 // Names of the files (not folders) matching the pattern ("*.*" when empty), leaving out names beginning with
 // ".".

@@ -1,6 +1,8 @@
 // The password scrambler: a byte stream cipher with a 16-bit state, written as upper-case hex.
 #include "common/scramble.h"
 
+#include "common/hex.h"
+
 namespace pellwick {
 namespace {
 
@@ -26,17 +28,15 @@ int HexValue(char c) {
 }  // namespace
 
 std::string ScramblePassword(std::string_view text, const ScrambleSettings& settings) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string result;
-    result.reserve(text.size() * 2);
+    std::string scrambled;
+    scrambled.reserve(text.size());
     std::uint16_t state = settings.key;
     for (const char c : text) {
         const auto output = static_cast<unsigned char>(static_cast<unsigned char>(c) ^ (state >> 8));
         state = NextState(state, output, settings);
-        result += kHex[output >> 4];
-        result += kHex[output & 0x0F];
+        scrambled += static_cast<char>(output);
     }
-    return result;
+    return HexText(scrambled, HexDigits::Upper);
 }
 
 std::string ScramblePassword(std::string_view text, std::uint16_t key) {

@@ -2,7 +2,6 @@
 #include "common/shell.h"
 
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "common/text.h"
@@ -11,12 +10,6 @@
 
 namespace pellwick {
 namespace {
-
-std::mutex toolsMutex;
-ShellTools& Tools() {
-    static ShellTools tools;
-    return tools;
-}
 
 std::string WithoutSurroundingQuotes(const std::string& path) {
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
@@ -71,28 +64,18 @@ std::string ProgramNotStartedText(const OutsideProgram& role, const std::string&
            (role.setting.empty() ? " Install it." : " Install it, or name another program in that setting.");
 }
 
-ShellTools CurrentShellTools() {
-    std::lock_guard lock(toolsMutex);
-    return Tools();
-}
-
-void SetShellTools(const ShellTools& tools) {
-    std::lock_guard lock(toolsMutex);
-    Tools() = tools;
-}
-
-Status OpenWithShell(const std::string& target, const std::string& parameters, const std::string& folder,
-                     const OutsideProgram& started) {
+Status OpenWithShell(const ShellTools& tools, const std::string& target, const std::string& parameters,
+                     const std::string& folder, const OutsideProgram& started) {
     std::string resolvedTarget = target;
     std::string workingFolder = folder;
     if (parameters.empty()) {
         if (auto shortcut = platform::ResolveShortcut(target)) {
             const std::string& path = shortcut->targetPath;
-            if (platform::IsExistingFolder(path)) {
-                resolvedTarget = path;
-            } else if (path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
+            const bool toFolder = platform::IsExistingFolder(path);
+            if (!toFolder && path.find('/') != std::string::npos && !platform::IsExistingFile(path)) {
                 return Error{"Could not find target file: " + path, ErrorKind::Refusal};
-            } else if (shortcut->kind == platform::ShortcutKind::DesktopLink) {
+            }
+            if (toFolder || shortcut->kind == platform::ShortcutKind::DesktopLink) {
                 resolvedTarget = path;
             }
         }
@@ -104,13 +87,13 @@ Status OpenWithShell(const std::string& target, const std::string& parameters, c
             workingFolder = ParentFolder(resolvedTarget);
     }
     if (platform::IsExistingFolder(resolvedTarget)) {
-        return OpenFolder(resolvedTarget);
+        return OpenFolder(tools, resolvedTarget);
     }
     if (!workingFolder.empty() && !platform::IsExistingFolder(workingFolder))
         workingFolder.clear();
     std::vector<std::string> argv;
     if (parameters.empty()) {
-        argv = {CurrentShellTools().openTool, resolvedTarget};
+        argv = {tools.openTool, resolvedTarget};
     } else {
         argv.push_back(resolvedTarget);
         for (auto& word : SplitQuoted(parameters, ' '))
@@ -119,17 +102,17 @@ Status OpenWithShell(const std::string& target, const std::string& parameters, c
     return Start(argv, workingFolder, parameters.empty() ? kFileOpener : started);
 }
 
-Status OpenFolder(const std::string& path) {
-    return Start({CurrentShellTools().openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
+Status OpenFolder(const ShellTools& tools, const std::string& path) {
+    return Start({tools.openTool, WithoutSurroundingQuotes(path)}, "", kFileOpener);
 }
 
-Status LocateInExplorer(const std::string& path) {
+Status LocateInExplorer(const ShellTools& tools, const std::string& path) {
     std::string plain = WithoutSurroundingQuotes(path);
     if (platform::IsExistingFile(plain)) {
-        if (!platform::ShowItemInFileManager(CurrentShellTools().dbusSendTool, plain))
-            return OpenFolder(ParentFolder(plain));
+        if (!platform::ShowItemInFileManager(tools.dbusSendTool, plain))
+            return OpenFolder(tools, ParentFolder(plain));
     } else if (platform::IsExistingFolder(plain)) {
-        return OpenFolder(plain);
+        return OpenFolder(tools, plain);
     }
     return {};
 }

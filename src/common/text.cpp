@@ -4,13 +4,13 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "common/date_time.h"
-#include "platform/wildcard.h"
+#include "common/utf8.h"
+#include "common/wildcard.h"
 
 namespace pellwick {
 namespace {
@@ -35,7 +35,7 @@ bool MatchesWildcardPattern(std::string_view pattern, std::string_view text) {
     if (pattern == "*.*") {
         return true;
     }
-    return platform::MatchesGlob(LowerCase(pattern), LowerCase(text), platform::WildcardSets::Literal);
+    return MatchesGlob(LowerCase(pattern), LowerCase(text), WildcardSets::Literal);
 }
 
 }  // namespace
@@ -123,21 +123,17 @@ std::string LowerCase(std::string_view text) {
     }
     // A byte that is no UTF-8 stays as it is: read as U+FFFD, "caf\xE9" and "caf\xE8" would share a key.
     std::string result;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t runStart = 0;
-    for (std::int32_t at = 0; at < length;) {
-        const std::int32_t start = at;
-        UChar32 code = 0;
-        U8_NEXT(bytes, at, length, code);
-        if (code < 0) {
-            AppendLowerCaseUtf8(result, text.substr(static_cast<std::size_t>(runStart),
-                                                    static_cast<std::size_t>(start - runStart)));
-            result.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
-            runStart = at;
+    std::size_t runStart = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = Utf8CharAt(text, at);
+        if (!c.IsValid()) {
+            AppendLowerCaseUtf8(result, text.substr(runStart, at - runStart));
+            result += text[at];
+            runStart = at + 1;
         }
+        at += c.length;
     }
-    AppendLowerCaseUtf8(result, text.substr(static_cast<std::size_t>(runStart)));
+    AppendLowerCaseUtf8(result, text.substr(runStart));
     return result;
 }
 
@@ -247,7 +243,7 @@ bool MatchesMasks(const std::vector<std::string>& masks, std::string_view text, 
 }
 
 bool MatchesFileMask(std::string_view mask, std::string_view text) {
-    return platform::MatchesGlob(LowerCase(mask), LowerCase(text), platform::WildcardSets::Recognised);
+    return MatchesGlob(LowerCase(mask), LowerCase(text), WildcardSets::Recognised);
 }
 
 std::string TextBefore(std::string_view marker, std::string_view text) {

@@ -2,7 +2,6 @@
 #include "common/text_files.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/utf8.h>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "common/ui.h"
+#include "common/utf8.h"
 #include "common/zlib_codec.h"
 
 namespace pellwick {
@@ -60,7 +61,7 @@ std::string ConvertCodePage(std::string_view bytes, const char* from, const char
         char* output = piece.data();
         ucnv_convertEx(target.get(), source.get(), &output, piece.data() + piece.size(), &input,
                        bytes.data() + bytes.size(), pivot.data(), &pivotSource, &pivotTarget,
-                       pivot.data() + pivot.size(), first, true, &status);
+                       pivot.data() + pivot.size(), static_cast<UBool>(first), true, &status);
         first = false;
         out.append(piece.data(), static_cast<std::size_t>(output - piece.data()));
     } while (status == U_BUFFER_OVERFLOW_ERROR);
@@ -71,19 +72,6 @@ std::string ConvertCodePage(std::string_view bytes, const char* from, const char
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return ConvertCodePage(bytes.substr(0, bytes.size() / 2 * 2), bigEndian ? "UTF-16BE" : "UTF-16LE",
                            "UTF-8");
-}
-
-bool IsValidUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < length;) {
-        UChar32 code = 0;
-        U8_NEXT(bytes, i, length, code);
-        if (code < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string WithoutUtf8Bom(std::string_view text) {
@@ -128,33 +116,39 @@ std::string Utf8FileBytes(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path) {
+bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path,
+                        const platform::Clock& clock) {
     // A missing file is not one that another process holds open: waiting two seconds would not bring it.
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return false;
     }
-    return RetryFileOperation([&] {
-        const std::optional<std::string> content = ReadWholeFile(path);
-        if (!content) {
-            return false;
-        }
-        lines = SplitLines(DecodeTextBytes(*content));
-        return true;
-    });
+    return RetryFileOperation(
+        [&] {
+            const std::optional<std::string> content = ReadWholeFile(path);
+            if (!content) {
+                return false;
+            }
+            lines = SplitLines(DecodeTextBytes(*content));
+            return true;
+        },
+        kFileRetryAttempts, kFileRetryDelay, clock);
 }
 
 Status SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path) {
     return WriteFileAtomically(path, Utf8FileBytes(lines));
 }
 
-Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path) {
+Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path,
+                              const platform::FileWriter& writer, const platform::Clock& clock) {
     const std::string bytes = Utf8FileBytes(lines);
     Status last;
-    RetryFileOperation([&] {
-        last = WriteFileAtomically(path, bytes);
-        return last.has_value();
-    });
+    RetryFileOperation(
+        [&] {
+            last = WriteFileAtomically(path, bytes, writer);
+            return last.has_value();
+        },
+        kFileRetryAttempts, kFileRetryDelay, clock);
     return last;
 }
 

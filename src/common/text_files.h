@@ -6,17 +6,22 @@
 #include <vector>
 
 #include "common/result.h"
+#include "platform/clock.h"
+#include "platform/file_writer.h"
 
 namespace pellwick {
 
 // Loads the file's lines (byte-order mark detection, else UTF-8 or Windows-1252); 11 tries, none for a
 // missing file; false after the last, the lines then unchanged.
-bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path);
+bool LoadLinesWithRetry(std::vector<std::string>& lines, const std::string& path,
+                        const platform::Clock& clock = platform::SystemClock());
 // UTF-8 with byte-order mark, every line followed by CR LF, a last empty line not written; atomic. The
 // error names the file and the system's reason.
 [[nodiscard]] Status SaveLinesUtf8(const std::vector<std::string>& lines, const std::string& path);
 // SaveLinesUtf8 with 11 tries; the last try's error.
-[[nodiscard]] Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path);
+[[nodiscard]] Status SaveLinesUtf8WithRetry(const std::vector<std::string>& lines, const std::string& path,
+                                            const platform::FileWriter& writer = platform::SystemFileWriter(),
+                                            const platform::Clock& clock = platform::SystemClock());
 // Creates the file with the UTF-8 byte-order mark when missing, then appends text + CR LF; errors ignored.
 void AppendUtf8Line(const std::string& path, std::string_view text);
 // What LoadTextFileAuto read, with the notice for the user when a volume had no separator and was read as

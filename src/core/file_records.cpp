@@ -2,6 +2,7 @@
 #include "core/file_records.h"
 
 #include "common/collation.h"
+#include "common/folders.h"
 #include "core/path_keys.h"
 
 namespace pellwick {
@@ -31,10 +32,8 @@ std::string_view CompareStatusName(TCompareStatus status) {
 }
 
 std::int32_t FileTree::AddDirectory(std::string path, std::int32_t level) {
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
     TDirectoryRecord& record = Dirs.emplace_back();
-    record.Path = std::move(path);
+    record.Path = WithTrailingBackslash(path, EmptyFolder::IsTheRoot);
     record.level = level;
     return static_cast<std::int32_t>(Dirs.size() - 1);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/folders.h"
 #include "core/path_keys.h"
 #include "platform/processor_count.h"
 
@@ -355,9 +356,7 @@ std::vector<ScanProblem> ScanLocalTree(const std::string& path, FileTree& tree,
         threads = DefaultScanThreads();
     Folder root;
     root.given = path;
-    root.path = path;
-    if (root.path.empty() || root.path.back() != '/')
-        root.path.push_back('/');
+    root.path = WithTrailingBackslash(path, EmptyFolder::IsTheRoot);
     const LeftOut leftOut{listing, ignoreRules, root.path.size()};
     // The pool ends (its threads joined) before the folders it may still be listing.
     std::unique_ptr<ListerPool> pool;

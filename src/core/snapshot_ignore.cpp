@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/compared_names.h"
+#include "common/folders.h"
 #include "common/text.h"
 
 namespace pellwick {
@@ -14,23 +15,18 @@ namespace {
 class IgnoredLines {
   public:
     IgnoredLines(std::string_view remoteRoot, const platform::IgnoreRules& rules)
-        : root_(WithSlash(std::string(remoteRoot))), rules_(rules) {}
+        : root_(WithTrailingBackslash(remoteRoot, EmptyFolder::IsTheRoot)), rules_(rules) {}
 
     bool Keep(const std::string& text) {
         if (text.empty() || text == "|files.v2|") {
             return true;
         }
-        return text.front() == '|' ? KeepFolder(WithSlash(text.substr(1))) : KeepFile(text);
+        return text.front() == '|' ? KeepFolder(WithTrailingBackslash(std::string_view(text).substr(1),
+                                                                      EmptyFolder::IsTheRoot))
+                                   : KeepFile(text);
     }
 
   private:
-    static std::string WithSlash(std::string path) {
-        if (path.empty() || path.back() != '/') {
-            path.push_back('/');
-        }
-        return path;
-    }
-
     // path ends in "/"; an ignored folder takes every folder below it along.
     bool KeepFolder(const std::string& path) {
         if (ignoredFolder_ && path.starts_with(*ignoredFolder_)) {

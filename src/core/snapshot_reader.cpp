@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/folders.h"
 #include "core/path_keys.h"
 #include "core/remote_root_check.h"
 
@@ -47,20 +48,13 @@ std::optional<DateTime> ParseSnapshotDate(std::string_view text) {
     return ParseDateTime(text);
 }
 
-std::string WithTrailingSlash(std::string_view path) {
-    std::string text(path);
-    if (text.empty() || text.back() != '/')
-        text.push_back('/');
-    return text;
-}
-
 // Without a tree it only looks for damage.
 class SnapshotReader {
   public:
     SnapshotReader(std::span<const std::string> lines, std::string_view remoteRoot, FileTree* tree,
                    const std::atomic<bool>& cancel, ProgressText& progress)
         : lines_(lines),
-          root_(remoteRoot.empty() ? std::string() : WithTrailingSlash(remoteRoot)),
+          root_(WithTrailingBackslash(remoteRoot)),
           tree_(tree),
           cancel_(cancel),
           progress_(progress) {}
@@ -73,7 +67,7 @@ class SnapshotReader {
         std::int32_t index = -1;
         std::string path;
         if (directory) {
-            path = WithTrailingSlash(*directory);
+            path = WithTrailingBackslash(*directory, EmptyFolder::IsTheRoot);
             if (path != root_ && !LiesBelowRemoteRoot(path, root_)) {
                 Damage("the folder \"" + path + "\" does not lie below the remote root " + root_);
                 return false;

@@ -73,11 +73,7 @@ constexpr SampleFile kServerOnly = {
     "old-offer.html", "<!DOCTYPE html>\n<html>\n<body>\n  <h1>Last year's offer</h1>\n</body>\n</html>\n"};
 
 std::string WithSlash(const fs::path& path) {
-    std::string text = path.lexically_normal().string();
-    if (text.empty() || text.back() != '/') {
-        text += '/';
-    }
-    return text;
+    return WithTrailingBackslash(path.lexically_normal().string(), EmptyFolder::IsTheRoot);
 }
 
 [[nodiscard]] bool WriteBytes(const std::string& path, std::string_view bytes, fs::file_time_type time,

@@ -22,7 +22,7 @@ bool CompareRunner::Start() {
         return false;
     }
     Ui& ui = session_.ProcessContext().ui;
-    if (session_.AppSettings().debug) {
+    if (session_.DebugMode()) {
         ui.Notify("comparing trees");
     }
     // Both callbacks come on the job's thread; queued to this object, they run here in the window's own

@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "app/remote_project_fill.h"
+#include "app/wizard_verdicts.h"
 #include "common/files.h"
-#include "common/log.h"
 #include "common/text.h"
 #include "core/wizard_lists.h"
 #include "gui/keyword_filter_edit.h"
@@ -134,7 +134,7 @@ void CompareWizard::Compare() {
     options.downloadEvents = DownloadLine();
     const remote::RemoteProject project = app::RemoteProjectFromSession(services_.session);
     task_.Start(
-        [run, project, contents = std::move(contents), options, &ui](TWinHttpX& client,
+        [run, project, contents = std::move(contents), options, &ui](AgentClient& client,
                                                                      const std::atomic<bool>& cancel) {
             run->check = remote::CheckContents(client, project, contents, cancel, ui, options);
         },
@@ -186,51 +186,16 @@ void CompareWizard::ShowProgress(const Run& run, std::size_t done) {
     window_.labelCompareStatus2->setText(QString::fromStdString(relative));
 }
 
-void CompareWizard::RecordOutcomes(Run& run) {
-    app::Session& session = services_.session;
-    Ui& ui = services_.TheUi();
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session);
-    TLog log;
-    log.logFileName = session.ProcessContext().DataPath("upload.log");
-    bool leftQueue = false;
-    for (std::size_t i = 0; i < run.pairs.size(); ++i) {
-        const remote::WizardPair& pair = run.pairs[i];
-        const remote::ContentVerdict verdict = run.check.outcomes[i].verdict;
-        if (verdict == remote::ContentVerdict::NotChecked) {
-            continue;
+void CompareWizard::RecordOutcomes(const Run& run) {
+    const app::WizardVerdicts verdicts = app::RecordWizardVerdicts(
+        services_.session, run.pairs, run.check,
+        [this](const std::string& relative) { return services_.GetFileQueueIdx(relative) >= 0; });
+    for (std::size_t i = 0; i < run.items.size(); ++i) {
+        if (const std::optional<bool> identical = verdicts.identical[i]) {
+            run.items[i]->setText(WizardWindow::kColResult,
+                                  QString::fromUtf8(*identical ? remote::kWizardIdentical.data()
+                                                               : remote::kWizardDifferent.data()));
         }
-        if (verdict != remote::ContentVerdict::Identical && verdict != remote::ContentVerdict::Different) {
-            ui.Information(std::string(remote::kCouldNotDownload) + " " + pair.files.relativePath);
-            continue;
-        }
-        const bool identical = verdict == remote::ContentVerdict::Identical;
-        run.items[i]->setText(
-            WizardWindow::kColResult,
-            QString::fromUtf8(identical ? remote::kWizardIdentical.data() : remote::kWizardDifferent.data()));
-        const bool queued = identical && services_.GetFileQueueIdx(pair.files.relativePath) >= 0;
-        const remote::WizardRecord record = remote::RecordWizardVerdict(
-            project, session.RemoteFiles(), session.Uploads(), pair, identical, queued);
-        if (!record.recordFound) {
-            ui.Information(std::string(remote::kRecordNotFound));
-            continue;
-        }
-        if (identical) {
-            for (const std::string& line : remote::IdenticalFileLog(pair)) {
-                log.Write(line);
-                ui.LogLine(FormatDateTimeSec(Now()) + ": " + line);
-            }
-        }
-        leftQueue = leftQueue || record.leftQueue;
-    }
-    // A cancel stops the request under way; that is no error to show.
-    if (!run.check.status && !run.check.canceled) {
-        ShowError(ui, run.check.status.error());
-    }
-    if (const Status saved = session.SaveProjectXX(false); !saved) {
-        ShowError(ui, saved.error());
-    }
-    if (leftQueue) {
-        ui.Notify("saving project");
     }
 }
 
@@ -238,11 +203,6 @@ void CompareWizard::EndRun() {
     window_.bCompWizard_Compare->setEnabled(true);
     window_.SetStatusText(QString());
     window_.HideComparePanel();
-    app::Session& session = services_.session;
-    if (const Status saved = session.RemoteFiles().SaveRemoteFilesStats(session.Context().remoteFilesFn);
-        !saved) {
-        ShowError(session.ProcessContext().ui, saved.error());
-    }
     services_.refreshAfterWizard();
     emit ended();
 }
@@ -262,7 +222,7 @@ void CompareWizard::WinMerge() {
     auto status = std::make_shared<Status>();
     Ui& ui = services_.TheUi();
     task_.Start(
-        [project, serverPath, target, status, &ui, events = DownloadLine()](TWinHttpX& client,
+        [project, serverPath, target, status, &ui, events = DownloadLine()](AgentClient& client,
                                                                             const std::atomic<bool>&) {
             *status = remote::HTTP_DownloadFile(client, project, serverPath, target, ui, events).status;
         },

@@ -57,7 +57,8 @@ class CompareWizard : public QObject {
     // The progress of a download, shown in the progress panel's download line.
     remote::DownloadEvents DownloadLine();
     void ShowProgress(const Run& run, std::size_t done);
-    void RecordOutcomes(Run& run);
+    // The verdicts recorded and shown in the rows.
+    void RecordOutcomes(const Run& run);
     void EndRun();
 
     WizardWindow& window_;

@@ -8,6 +8,7 @@
 #include "core/view_colours.h"
 #include "gui/comparison_model.h"
 #include "gui/file_icons.h"
+#include "gui/qt_text.h"
 
 namespace pellwick::gui {
 namespace {
@@ -57,8 +58,7 @@ void ComparisonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (kind == CellIcon::Folder) {
             icon = icons_.FolderIcon();
         } else if (kind == CellIcon::File) {
-            icon = icons_.Icon(
-                QString::fromUtf8(row.FileName.data(), static_cast<qsizetype>(row.FileName.size())));
+            icon = icons_.Icon(ToQt(row.FileName));
         }
         if (kind == CellIcon::Folder && index.data(ComparisonModel::kDiffersBelowRole).toBool()) {
             const QRect mark(option.rect.right() - kMarkSize - kTextPadding,

@@ -20,10 +20,9 @@
 
 #include <cstdlib>
 
-#include "common/shell.h"
-#include "common/ui.h"
 #include "gui/keyword_filter_edit.h"
 #include "gui/path_fields_bar.h"
+#include "gui/qt_text.h"
 
 namespace pellwick::gui {
 namespace {
@@ -181,9 +180,6 @@ void ComparisonPage::BuildList() {
             [this](int distance) { WidenFileColumn(kColLocalFile, distance); });
     connect(pathFields_->panelSplitter2, &SplitterHandle::dragged, this,
             [this](int distance) { WidenFileColumn(kColRemoteFile, distance); });
-    connect(pathFields_, &PathFieldsBar::localDoubleClicked, this, [this] {
-        ShowIfFailed(CurrentUi(), OpenWithShell(pathFields_->edLocalPath->text().toStdString(), "", ""));
-    });
     connect(pathFields_, &PathFieldsBar::remoteEntered, this, [this] { SetLocalSideActive(false); });
     lvLocalRemoteFiles_->installEventFilter(this);
     lvLocalRemoteFiles_->viewport()->installEventFilter(this);
@@ -275,8 +271,7 @@ void ComparisonPage::OpenFolderRow(int listRow) {
     if (cbFlatView->isChecked() || !record || !record->IsDirectoryRow()) {
         return;
     }
-    edPath->setText(
-        QString::fromUtf8(record->FileName.data(), static_cast<qsizetype>(record->FileName.size())));
+    edPath->setText(ToQt(record->FileName));
     Rebuild();
 }
 

@@ -1,6 +1,8 @@
 // The worker side of the settings dialog's checks; nothing here waits for the user-interface thread.
 #include "gui/connection_check_runner.h"
 
+#include <utility>
+
 namespace pellwick::gui {
 
 ConnectionCheckRunner::ConnectionCheckRunner(const Context& context, QObject* parent)
@@ -22,12 +24,12 @@ bool ConnectionCheckRunner::Start(Check check) {
     running_ = true;
     worker_ = std::thread([this, work = std::move(check)] {
         CheckOutcome outcome = work(client_, workerContext_);
-        posted_.Post([this, result = std::move(outcome)]() mutable { Deliver(std::move(result)); });
+        posted_.Post([this, result = std::move(outcome)] { Deliver(result); });
     });
     return true;
 }
 
-void ConnectionCheckRunner::Deliver(CheckOutcome outcome) {
+void ConnectionCheckRunner::Deliver(const CheckOutcome& outcome) {
     worker_.join();
     running_ = false;
     for (const std::string& line : workerUi_.TakeLogLines()) {
@@ -36,30 +38,41 @@ void ConnectionCheckRunner::Deliver(CheckOutcome outcome) {
     emit finished(outcome);
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
-        return CheckOutcome{app::VerifyUrl(client, context, target), {}, {}, {}};
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyUrl(const app::ConnectionTarget& target,
+                                                              std::int64_t projectChunkSize) {
+    return [target, projectChunkSize](AgentClient& client, const Context& context) {
+        const Result<std::string> location = app::VerifyUrl(client, context, target);
+        if (!location) {
+            return CheckOutcome{location, {}, {}, {}};
+        }
+        const auto limits = app::VerifyServerLimits(client, context, target);
+        if (!limits) {
+            return CheckOutcome{limits.error(), {}, {}, {}};
+        }
+        return CheckOutcome{
+            *location + "\r\n\r\n" + app::ServerLimitsFinding(*limits, projectChunkSize), {}, {}, {}};
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyRemoteRoot(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto verified = app::VerifyRemoteRoot(client, context, target);
         if (!verified) {
             return CheckOutcome{verified.error(), {}, {}, {}};
         }
-        return CheckOutcome{verified->message, verified->detectedRemoteRoot, {}, {}};
+        return CheckOutcome{app::RemoteRootFinding(*verified), verified->detectedRemoteRoot, {}, {}};
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::VerifyTempFolder(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         return CheckOutcome{app::VerifyTempFolder(client, context, target), {}, {}, {}};
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(
+    const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto location = app::DetectScriptLocation(client, context, target);
         if (!location) {
             return CheckOutcome{location.error(), {}, {}, {}};
@@ -68,8 +81,8 @@ ConnectionCheckRunner::Check ConnectionCheckRunner::DetectScriptLocation(app::Co
     };
 }
 
-ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(app::ConnectionTarget target) {
-    return [target](TWinHttpX& client, const Context& context) {
+ConnectionCheckRunner::Check ConnectionCheckRunner::DetectTimeOffset(const app::ConnectionTarget& target) {
+    return [target](AgentClient& client, const Context& context) {
         const auto offset = app::DetectTimeOffset(client, context, target);
         if (!offset) {
             return CheckOutcome{offset.error(), {}, {}, {}};

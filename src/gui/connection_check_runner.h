@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 #include "common/context.h"
 #include "gui/deferred_log_ui.h"
 #include "gui/posted_calls.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::gui {
 
@@ -29,7 +30,7 @@ class ConnectionCheckRunner : public QObject {
     Q_OBJECT
 
   public:
-    using Check = std::function<CheckOutcome(TWinHttpX& client, const Context& context)>;
+    using Check = std::function<CheckOutcome(AgentClient& client, const Context& context)>;
 
     // `context` gives the data folder (the last reply is kept there); its Ui gets the log lines afterwards.
     explicit ConnectionCheckRunner(const Context& context, QObject* parent = nullptr);
@@ -41,24 +42,25 @@ class ConnectionCheckRunner : public QObject {
     bool IsRunning() const { return running_; }
 
     // The checks of the dialog, on its target.
-    static Check VerifyUrl(app::ConnectionTarget target);
-    static Check VerifyRemoteRoot(app::ConnectionTarget target);
-    static Check VerifyTempFolder(app::ConnectionTarget target);
-    static Check DetectScriptLocation(app::ConnectionTarget target);
-    static Check DetectTimeOffset(app::ConnectionTarget target);
+    // The URL, then the host's limits and the chunk size uploads of a project with this setting get.
+    static Check VerifyUrl(const app::ConnectionTarget& target, std::int64_t projectChunkSize);
+    static Check VerifyRemoteRoot(const app::ConnectionTarget& target);
+    static Check VerifyTempFolder(const app::ConnectionTarget& target);
+    static Check DetectScriptLocation(const app::ConnectionTarget& target);
+    static Check DetectTimeOffset(const app::ConnectionTarget& target);
 
   signals:
     // Queued to the user-interface thread; the log lines are written before it is sent.
     void finished(const pellwick::gui::CheckOutcome& outcome);
 
   private:
-    void Deliver(CheckOutcome outcome);
+    void Deliver(const CheckOutcome& outcome);
 
     const Context& context_;
     DeferredLogUi workerUi_;
     Context workerContext_;
     // One client kept between requests, as the dialog has one.
-    TWinHttpX client_;
+    AgentClient client_;
     PostedCalls posted_;
     std::thread worker_;
     bool running_ = false;

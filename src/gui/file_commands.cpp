@@ -1,80 +1,27 @@
-// The popup menu's commands on the selected comparison row and the report panels' bulk operations.
+// The popup menu's items wired to the commands on the selected file and to the report panels' bulk runs.
 #include "gui/file_commands.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/remote_project_fill.h"
-#include "common/files.h"
 #include "common/shell.h"
+#include "common/ui.h"
 #include "gui/comparison_page.h"
 #include "gui/download_panel.h"
 #include "gui/main_window.h"
+#include "gui/qt_text.h"
 #include "gui/queue_controller.h"
 #include "gui/queue_page.h"
-#include "gui/refresh_command.h"
 #include "gui/report_panels.h"
-#include "gui/snapshot_controller.h"
-#include "records/record_keys.h"
 #include "remote/bulk_operations.h"
 #include "remote/listing_rebuild.h"
-#include "remote/remote_file_operations.h"
 
 namespace pellwick::gui {
-namespace {
-
-std::string BareName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
-void TakeServerFileOfRow(const ComparisonState& state, const TMergedFileRecord& record,
-                         remote::RowFiles& row) {
-    row.remoteFolder = RemoteDirOfRow(state, record);
-    row.remoteStatKnown = record.FileRemote >= 0;
-    row.remoteSize = record.sizeRemote;
-    row.remoteModified = record.DateModifiedRemote;
-}
-
-// The bulk runs' status lines go to the report panel; everything else to the window's own port.
-class ReportStatusUi final : public Ui {
-  public:
-    ReportStatusUi(Ui& inner, QLabel* status, PostedCalls& posted)
-        : inner_(inner), status_(status), posted_(posted) {}
-    void Information(const std::string& text) override { inner_.Information(text); }
-    void Error(const std::string& text) override { inner_.Error(text); }
-    Answer AskYesNoCancel(const std::string& text) override { return inner_.AskYesNoCancel(text); }
-    bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
-    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initialText) override {
-        return inner_.InputBox(caption, prompt, initialText);
-    }
-    void Notify(const std::string& text) override { inner_.Notify(text); }
-    void AddErrorMessage(const std::string& text) override { inner_.AddErrorMessage(text); }
-    void SetStatusText(const std::string& text) override {
-        posted_.Post([label = status_, shown = QString::fromStdString(text)] { label->setText(shown); });
-    }
-    void LogLine(const std::string& line) override { inner_.LogLine(line); }
-    void SetProgress(const std::string& text, int percent) override { inner_.SetProgress(text, percent); }
-
-  private:
-    Ui& inner_;
-    QLabel* status_;
-    PostedCalls& posted_;
-};
-
-}  // namespace
 
 FileCommands::FileCommands(app::Session& session, MainWindow& window, SnapshotController& snapshots,
                            RefreshCommand& refresh)
@@ -82,37 +29,41 @@ FileCommands::FileCommands(app::Session& session, MainWindow& window, SnapshotCo
       session_(session),
       window_(window),
       page_(*window.Comparison()),
-      snapshots_(snapshots),
-      refresh_(refresh) {
-    BuildMenu();
-    BuildPanels();
+      menu_(&window),
+      selection_(session, window, refresh),
+      rows_(
+          session, page_, selection_, snapshots, refresh, task_,
+          [this](RemoteTask::Work work, std::function<void()> then) {
+              return StartTask(std::move(work), std::move(then));
+          },
+          &window),
+      bulk_(
+          session, window,
+          [this](RemoteTask::Work work, std::function<void()> then) {
+              return StartTask(std::move(work), std::move(then));
+          },
+          flagDontLookForModifiedFiles_) {
+    ConnectItems();
+    ConnectPanels();
     connect(&page_, &ComparisonPage::popupRequested, this, &FileCommands::ShowPopup);
 }
 
 FileCommands::~FileCommands() = default;
 
-void FileCommands::BuildMenu() {
-    popupMain_ = new QMenu(&window_);
-    popupMain_->setObjectName("popupMain");
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (static_cast<PopupId>(i) == PopupId::DownloadAll) {
-            popupMain_->addSeparator()->setObjectName("separatorBulk");
-        }
-        const std::string_view caption = kPopupCaptions[i];
-        items_[i] =
-            popupMain_->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    }
+void FileCommands::ConnectItems() {
     const auto on = [this](PopupId id, auto handler) {
         connect(Item(id), &QAction::triggered, this, handler);
     };
     on(PopupId::ShellOpen, [this] {
-        if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            ShowIfFailed(TheUi(), OpenWithShell(file, "", ""));
+        if (const std::string file = selection_.SelectedLocalFile(); !file.empty()) {
+            ShowIfFailed(session_.ProcessContext().ui,
+                         OpenWithShell(session_.ProcessContext().shellTools, file, "", ""));
         }
     });
     on(PopupId::LocateInExplorer, [this] {
-        if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            ShowIfFailed(TheUi(), LocateInExplorer(file));
+        if (const std::string file = selection_.SelectedLocalFile(); !file.empty()) {
+            ShowIfFailed(session_.ProcessContext().ui,
+                         LocateInExplorer(session_.ProcessContext().shellTools, file));
         }
     });
     on(PopupId::ViewInEditor, [this] { ViewInEditor(); });
@@ -130,29 +81,15 @@ void FileCommands::BuildMenu() {
 
 void FileCommands::AttachQueue(QueueController& queue) {
     queue_ = &queue;
+    selection_.AttachQueue(queue);
     connect(window_.Queue(), &QueuePage::popupRequested, this, &FileCommands::ShowPopup);
     const auto on = [this](PopupId id, auto handler) {
         connect(Item(id), &QAction::triggered, this, handler);
     };
-    on(PopupId::AddToQueue, [this] { queue_->AddToQueue(SelectedLocalFile()); });
+    on(PopupId::AddToQueue, [this] { queue_->AddToQueue(selection_.SelectedLocalFile()); });
     on(PopupId::AddAllToQueue, [this] { EnqueueAllShown(); });
     on(PopupId::RemoveFromQueue, [this] { queue_->RemoveSelected(); });
     on(PopupId::ClearQueue, [this] { queue_->ClearQueue(); });
-}
-
-bool FileCommands::QueuePageShown() const {
-    return window_.CurrentPage() == MainWindow::Page::UploadQueue;
-}
-
-std::string FileCommands::SelectedLocalFile() const {
-    if (QueuePageShown()) {
-        return queue_ != nullptr ? queue_->selectedQueueFn() : std::string();
-    }
-    if (window_.CurrentPage() != MainWindow::Page::LocalRemoteFiles) {
-        return {};
-    }
-    const RowSelection selection = page_.Selection();
-    return selection.mergedRow >= 0 && selection.hasLocal ? selection.localPath : std::string();
 }
 
 void FileCommands::EnqueueAllShown() {
@@ -171,18 +108,18 @@ void FileCommands::EnqueueAllShown() {
     queue_->EnqueueAllShown(paths);
 }
 
-void FileCommands::BuildPanels() {
-    downloadPanel_ = new DownloadPanel(&window_);
-    connect(downloadPanel_->bCancel, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
-    filesList_ = new FilesListPanel(&window_);
-    connect(filesList_->bGetReport, &QPushButton::clicked, this, &FileCommands::FillFilesList);
-    bulkReport_ = new BulkReportPanel(&window_);
-    connect(bulkReport_->bPrepareDownloadList, &QPushButton::clicked, this, &FileCommands::PrepareBulkList);
-    connect(bulkReport_->bDownload, &QPushButton::clicked, this, [this] { BulkDownload(); });
-    connect(bulkReport_->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
-    connect(bulkReport_->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
-    connect(bulkReport_->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
-        ShowIfFailed(TheUi(), OpenFolder(remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
+void FileCommands::ConnectPanels() {
+    connect(Downloads()->bCancel, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
+    connect(FilesList()->bGetReport, &QPushButton::clicked, this, &FileCommands::FillFilesList);
+    BulkReportPanel* report = BulkReport();
+    connect(report->bPrepareDownloadList, &QPushButton::clicked, this, &FileCommands::PrepareBulkList);
+    connect(report->bDownload, &QPushButton::clicked, this, [this] { BulkDownload(); });
+    connect(report->bDeleteRemoteFiles, &QPushButton::clicked, this, [this] { BulkDelete(); });
+    connect(report->bCancelDownload, &QPushButton::clicked, &task_, &RemoteTask::Cancel);
+    connect(report->bOpenDownloadFolder, &QPushButton::clicked, this, [this] {
+        ShowIfFailed(session_.ProcessContext().ui,
+                     OpenFolder(session_.ProcessContext().shellTools,
+                                remote::ServerFilesFolder(app::RemoteProjectFromSession(session_))));
     });
 }
 
@@ -198,62 +135,12 @@ void FileCommands::UpdateItems() {
     state.localSide = page_.LocalSideActive();
     state.hasLocal = selection.hasLocal;
     state.hasRemote = selection.hasRemote;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const PopupItemState item = PopupItem(static_cast<PopupId>(i), state);
-        items_[i]->setVisible(item.visible);
-        items_[i]->setEnabled(item.enabled);
-    }
-    if (queue_ == nullptr) {
-        for (PopupId id :
-             {PopupId::AddToQueue, PopupId::AddAllToQueue, PopupId::RemoveFromQueue, PopupId::ClearQueue}) {
-            Item(id)->setEnabled(false);
-        }
-    }
-    for (QAction* action : popupMain_->actions()) {
-        if (action->objectName() == "separatorBulk") {
-            action->setVisible(!state.localSide);
-        }
-    }
+    menu_.Update(state, queue_ != nullptr);
 }
 
 void FileCommands::ShowPopup(const QPoint& globalPosition) {
     UpdateItems();
-    popupMain_->popup(globalPosition);
-}
-
-bool FileCommands::SelectedRow(remote::RowFiles& row) const {
-    if (QueuePageShown()) {
-        // A queued file's server copy sits at its path below the remote root.
-        row = {};
-        row.localPath = SelectedLocalFile();
-        row.fileName = BareName(row.localPath);
-        row.hasRemote = true;
-        if (row.localPath.empty()) {
-            return false;
-        }
-        // The comparison's row of the file knows the server copy's details, unless a Refresh is rebuilding
-        // the rows.
-        const ComparisonState& state = session_.Comparison();
-        const std::optional<std::string> relative =
-            TextAfterRootIgnoreCase(row.localPath, state.LocalRootDir);
-        if (!refresh_.Running() && relative) {
-            if (const Result<std::size_t> found = FindRowByLocalPath(state, *relative)) {
-                TakeServerFileOfRow(state, state.MergedRows[*found], row);
-            }
-        }
-        return true;
-    }
-    const RowSelection selection = page_.Selection();
-    if (selection.mergedRow < 0) {
-        return false;
-    }
-    const ComparisonState& state = session_.Comparison();
-    const TMergedFileRecord& record = state.MergedRows[static_cast<std::size_t>(selection.mergedRow)];
-    row.localPath = selection.localPath;
-    row.fileName = std::string(record.FileName);
-    row.hasRemote = record.FileRemote >= 0;
-    TakeServerFileOfRow(state, record, row);
-    return true;
+    Menu()->popup(globalPosition);
 }
 
 bool FileCommands::StartTask(RemoteTask::Work work, std::function<void()> then) {
@@ -269,339 +156,12 @@ bool FileCommands::StartTask(RemoteTask::Work work, std::function<void()> then) 
     });
 }
 
-remote::DownloadEvents FileCommands::PanelEvents() {
-    remote::DownloadEvents events;
-    events.onProgress = [this, panel = downloadPanel_](const remote::DownloadProgress& progress) {
-        posted_.Post([panel, progress] { panel->ShowProgress(progress); });
-    };
-    return events;
+void FileCommands::BulkDownload(const std::function<void()>& then) {
+    bulk_.BulkDownload(downloadPath, skipSameSize, !flagDontOpenDownloadFolder, then);
 }
 
-void FileCommands::Download(PopupId variant) {
-    remote::RowFiles row;
-    // Overwrite and backup write beside the comparison row's local file: they need that row.
-    const bool needsComparisonRow =
-        variant == PopupId::DownloadOverwrite || variant == PopupId::DownloadBackup;
-    if ((needsComparisonRow && QueuePageShown()) || !SelectedRow(row) || !row.hasRemote) {
-        return;
-    }
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    auto result = std::make_shared<remote::CopyResult>();
-    const remote::DownloadEvents events = PanelEvents();
-    downloadPanel_->Begin(QString::fromStdString(remote::RowServerPath(project, row)));
-    StartTask(
-        [this, variant, project, row, result, events](TWinHttpX& client, const std::atomic<bool>&) {
-            if (variant == PopupId::DownloadOverwrite) {
-                *result = remote::DownloadAndOverwrite(client, project, row, session_.RemoteFiles(),
-                                                       session_.Uploads(), TheUi(), events);
-            } else if (variant == PopupId::DownloadBackup) {
-                *result = remote::DownloadBackup(client, project, row, session_.Uploads(), TheUi(), events);
-            } else {
-                *result = remote::DownloadTempCopy(client, project, row, TheUi(), events);
-            }
-        },
-        [this, variant, result] {
-            downloadPanel_->End();
-            if (!result->Ok()) {
-                // The user's Cancel stopped the request: nothing to report.
-                if (!task_.Canceled()) {
-                    ShowError(TheUi(), result->status.error());
-                }
-                return;
-            }
-            if (variant == PopupId::ViewInEditor) {
-                OpenInEditor(result->path);
-                return;
-            }
-            if (variant == PopupId::DownloadTemp || variant == PopupId::DownloadBackup) {
-                ShowIfFailed(TheUi(), LocateInExplorer(result->path));
-            }
-            // An overwrite declined by the user leaves nothing to show again.
-            if (variant != PopupId::DownloadTemp && !result->path.empty()) {
-                refresh_.Run();
-            }
-        });
-}
-
-void FileCommands::OpenInEditor(const std::string& path) {
-    ShowIfFailed(TheUi(), OpenWithShell(session_.AppSettings().editorPath, Quoted(path), "", kEditor));
-}
-
-void FileCommands::ViewInEditor() {
-    if (QueuePageShown()) {
-        if (const std::string file = SelectedLocalFile(); !file.empty()) {
-            OpenInEditor(file);
-        }
-        return;
-    }
-    const RowSelection selection = page_.Selection();
-    if (selection.mergedRow < 0) {
-        return;
-    }
-    if (page_.LocalSideActive()) {
-        OpenInEditor(selection.localPath);
-        return;
-    }
-    // The server side: a temporary copy of the server file, opened instead of the local file.
-    Download(PopupId::ViewInEditor);
-}
-
-void FileCommands::Compare(bool updateStats) {
-    remote::RowFiles row;
-    if (!SelectedRow(row)) {
-        return;
-    }
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    auto result = std::make_shared<remote::ContentComparison>();
-    // The queue as it stands now: the comparison runs on a worker while the queue may be rebuilt.
-    std::function<bool(const std::string&)> isQueued;
-    if (queue_ != nullptr) {
-        isQueued = [files = queue_->Queue().Files()](const std::string& path) {
-            return std::find(files.begin(), files.end(), path) != files.end();
-        };
-    }
-    StartTask(
-        [this, updateStats, project, row, result, isQueued](TWinHttpX& client, const std::atomic<bool>&) {
-            if (!updateStats) {
-                *result = remote::DownloadForComparison(client, project, row, TheUi());
-                return;
-            }
-            *result = remote::CompareAndUpdateStats(client, project, row, session_.RemoteFiles(),
-                                                    session_.Uploads(), isQueued, TheUi());
-            // The agent's hashes decide without a download, but the diff tool needs the server's copy.
-            if (result->status && !result->identical && result->copyFn.empty()) {
-                const remote::ContentComparison copy =
-                    remote::DownloadForComparison(client, project, row, TheUi());
-                result->status = copy.status;
-                result->copyFn = copy.copyFn;
-            }
-        },
-        [this, updateStats, result] {
-            if (!result->status) {
-                ShowError(TheUi(), result->status.error());
-                return;
-            }
-            if (updateStats) {
-                if (queue_ != nullptr) {
-                    queue_->LookForModifiedFiles();
-                }
-                refresh_.Run();
-                if (result->identical) {
-                    TheUi().Information("Files are identical");
-                    return;
-                }
-            }
-            if (const Status started = remote::WinMergeFiles(session_.AppSettings().diffToolPath,
-                                                             result->localFn, result->copyFn);
-                !started) {
-                ShowError(TheUi(), started.error());
-            }
-        });
-}
-
-void FileCommands::DeleteFile() {
-    remote::RowFiles row;
-    const RowSelection selection = page_.Selection();
-    if (QueuePageShown() || !SelectedRow(row)) {
-        return;
-    }
-    if (page_.LocalSideActive()) {
-        if (!selection.hasLocal || TheUi().AskYesNoCancel("Are you sure you want to delete " +
-                                                          Quoted(row.localPath) + "?") != Answer::Yes) {
-            return;
-        }
-        if (!DeleteIfExists(row.localPath)) {
-            TheUi().Error("Could not delete " + row.localPath);
-        }
-        refresh_.Run();
-        return;
-    }
-    if (!selection.hasRemote) {
-        return;
-    }
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    const std::string serverPath = remote::RowServerPath(project, row);
-    if (TheUi().AskYesNoCancel("Are you sure you want to delete the REMOTE file " + Quoted(serverPath) +
-                               "?") != Answer::Yes) {
-        return;
-    }
-    auto status = std::make_shared<Status>();
-    StartTask(
-        [project, serverPath, status](TWinHttpX& client, const std::atomic<bool>&) {
-            *status = remote::RemoteDeleteFile(client, project, serverPath);
-        },
-        [this, status, http = project.httpMode] {
-            if (!*status) {
-                ShowError(TheUi(), status->error());
-            }
-            if (http) {
-                snapshots_.Generate();
-            }
-        });
-}
-
-void FileCommands::RenameFile() {
-    remote::RowFiles row;
-    const RowSelection selection = page_.Selection();
-    if (QueuePageShown() || !SelectedRow(row)) {
-        return;
-    }
-    const std::string oldName = row.fileName;
-    const std::optional<std::string> newName = TheUi().InputBox("Rename file", "Rename:", oldName);
-    if (!newName || newName->empty() || *newName == oldName) {
-        return;
-    }
-    const std::string oldKey = page_.Model().Rows()->SelectionKey(selection.mergedRow);
-    const std::string newKey = oldKey.substr(0, oldKey.size() - oldName.size()) + *newName;
-    if (page_.LocalSideActive()) {
-        if (!selection.hasLocal) {
-            return;
-        }
-        const std::string folder =
-            row.localPath.substr(0, row.localPath.size() - BareName(row.localPath).size());
-        if (!RenameCreatingFolders(row.localPath, folder + *newName)) {
-            TheUi().Error("Could not rename " + row.localPath);
-        }
-        refresh_.nextSelection = newKey;
-        refresh_.Run();
-        return;
-    }
-    if (!selection.hasRemote) {
-        return;
-    }
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    const std::string serverPath = remote::RowServerPath(project, row);
-    auto status = std::make_shared<Status>();
-    StartTask(
-        [project, serverPath, name = *newName, status](TWinHttpX& client, const std::atomic<bool>&) {
-            *status = remote::RemoteRenameFile(client, project, serverPath, name);
-        },
-        [this, status, newKey] {
-            if (!*status) {
-                ShowError(TheUi(), status->error());
-            }
-            refresh_.nextSelection = newKey;
-            snapshots_.Generate();
-        });
-}
-
-void FileCommands::ShowFilesList() {
-    filesList_->Popup();
-    FillFilesList();
-}
-
-void FileCommands::FillFilesList() {
-    const ViewRows* rows = page_.Model().Rows();
-    if (!rows) {
-        return;
-    }
-    const ComparisonState& state = session_.Comparison();
-    const bool relative = filesList_->cbReportRelativePaths->isChecked();
-    const auto shown = [relative](std::string full, const std::string& root) {
-        if (relative) {
-            full = TextAfterRootIgnoreCase(full, root).value_or(full);
-        }
-        return QString::fromStdString(full);
-    };
-    QStringList local;
-    QStringList remote;
-    for (std::int32_t index : rows->Items()) {
-        const TMergedFileRecord& row = rows->Record(index);
-        if (row.FileLocal >= 0) {
-            local << shown(LocalDirOfRow(state, row) + std::string(row.FileName), state.LocalRootDir);
-        }
-        if (row.FileRemote >= 0) {
-            remote << shown(RemoteDirOfRow(state, row) + std::string(row.FileName), state.RemoteRootDir);
-        }
-    }
-    filesList_->SetLists(local, remote);
-}
-
-void FileCommands::OpenBulkReport(bool download) {
-    bulkReport_->ShowDownloadMode(download);
-    bulkReport_->Popup();
-    bulkReport_->status->clear();
-    PrepareBulkList();
-}
-
-void FileCommands::PrepareBulkList() {
-    const ViewRows* rows = page_.Model().Rows();
-    if (!rows) {
-        return;
-    }
-    std::vector<std::size_t> shown;
-    for (std::int32_t index : rows->Items()) {
-        if (!rows->IsAddedFolder(index)) {
-            shown.push_back(static_cast<std::size_t>(index));
-        }
-    }
-    bulkReport_->SetEntries(remote::PrepareReportList(session_.Comparison(), shown));
-}
-
-void FileCommands::BulkDownload(std::function<void()> then) {
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    remote::BulkOptions options;
-    options.baseFolder = downloadPath.value_or(remote::ServerFilesFolder(project));
-    options.skipSameSize = skipSameSize;
-    auto result = std::make_shared<remote::BulkResult>();
-    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
-    bulkReport_->ShowRunning(true);
-    const bool started = StartTask(
-        [this, project, options, entries = bulkReport_->entries, result, ui](
-            TWinHttpX& client, const std::atomic<bool>& cancel) {
-            *result = remote::BulkDownload(client, project, entries, options, cancel,
-                                           flagDontLookForModifiedFiles_, *ui);
-        },
-        [this, result, folder = options.baseFolder, then] {
-            bulkReport_->ShowRunning(false);
-            for (const Error& error : result->errors) {
-                TheUi().AddErrorMessage(error.text);
-            }
-            for (const Error& error : remote::UnreadFolderErrors(session_.Comparison())) {
-                TheUi().AddErrorMessage(error.text);
-            }
-            if (!flagDontOpenDownloadFolder) {
-                ShowIfFailed(TheUi(), OpenFolder(folder));
-            }
-            if (then) {
-                then();
-            }
-        });
-    if (!started) {
-        bulkReport_->ShowRunning(false);
-        if (then) {
-            then();
-        }
-    }
-}
-
-void FileCommands::BulkDelete(std::function<void()> then) {
-    const remote::RemoteProject project = app::RemoteProjectFromSession(session_);
-    remote::BulkOptions options;
-    options.askConfirmation = !flagDisableDeleteConfirmation;
-    auto result = std::make_shared<remote::BulkResult>();
-    auto ui = std::make_shared<ReportStatusUi>(TheUi(), bulkReport_->status, posted_);
-    bulkReport_->ShowRunning(true);
-    const bool started = StartTask(
-        [project, options, entries = bulkReport_->entries, result, ui](TWinHttpX& client,
-                                                                       const std::atomic<bool>& cancel) {
-            *result = remote::BulkDelete(client, project, entries, options, cancel, *ui);
-        },
-        [this, result, then] {
-            bulkReport_->ShowRunning(false);
-            for (const Error& error : result->errors) {
-                ShowError(TheUi(), error);
-            }
-            if (then) {
-                then();
-            }
-        });
-    if (!started) {
-        bulkReport_->ShowRunning(false);
-        if (then) {
-            then();
-        }
-    }
+void FileCommands::BulkDelete(const std::function<void()>& then) {
+    bulk_.BulkDelete(!flagDisableDeleteConfirmation, then);
 }
 
 void FileCommands::RebuildFromListing() {
@@ -612,7 +172,7 @@ void FileCommands::RebuildFromListing() {
     }
     auto status = std::make_shared<Status>();
     StartTask(
-        [this, project, status](TWinHttpX& client, const std::atomic<bool>&) {
+        [this, project, status](AgentClient& client, const std::atomic<bool>&) {
             *status = remote::RebuildRemoteFilesFromListing(client, project, session_.RemoteFiles(), TheUi());
         },
         [this, status] {

@@ -1,20 +1,22 @@
-// The popup menu of the comparison list and its commands: downloads, compare, delete and rename on either
-// side, the editor and the shell, the files list and the bulk report. Server work runs on a RemoteTask.
+// The popup menu of the comparison and queue lists wired to its commands: those on the selected file
+// (RowCommands), the files list and the bulk report (BulkReportCommands), the shell and the queue. Server
+// work runs on one RemoteTask, one operation at a time.
 #pragma once
 
 #include <QObject>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "app/session.h"
+#include "gui/bulk_report_commands.h"
+#include "gui/file_popup_menu.h"
+#include "gui/file_selection.h"
 #include "gui/popup_table.h"
-#include "gui/posted_calls.h"
 #include "gui/remote_task.h"
-#include "remote/download_commands.h"
+#include "gui/row_commands.h"
 
 class QAction;
 class QMenu;
@@ -48,12 +50,12 @@ class FileCommands : public QObject {
     void ShowPopup(const QPoint& globalPosition);
     // The items' states as the table gives them for the current selection (what ShowPopup applies).
     void UpdateItems();
-    QAction* Item(PopupId id) const { return items_[static_cast<std::size_t>(id)]; }
-    QMenu* Menu() const { return popupMain_; }
+    QAction* Item(PopupId id) const { return menu_.Item(id); }
+    QMenu* Menu() const { return menu_.Menu(); }
     RemoteTask& Task() { return task_; }
-    DownloadPanel* Downloads() const { return downloadPanel_; }
-    FilesListPanel* FilesList() const { return filesList_; }
-    BulkReportPanel* BulkReport() const { return bulkReport_; }
+    DownloadPanel* Downloads() const { return rows_.Downloads(); }
+    FilesListPanel* FilesList() const { return bulk_.FilesList(); }
+    BulkReportPanel* BulkReport() const { return bulk_.BulkReport(); }
 
     // The command line's "download_path" and "skip_same_size", for every bulk download of the process.
     std::optional<std::string> downloadPath;
@@ -63,52 +65,40 @@ class FileCommands : public QObject {
     bool flagDontOpenDownloadFolder = false;
     bool flagDisableDeleteConfirmation = false;
 
-    void Download(PopupId variant);
-    void ViewInEditor();
-    void Compare(bool updateStats);
-    void DeleteFile();
-    void RenameFile();
-    void ShowFilesList();
-    void FillFilesList();
-    void OpenBulkReport(bool download);
-    void PrepareBulkList();
+    void Download(PopupId variant) { rows_.Download(variant); }
+    void ViewInEditor() { rows_.ViewInEditor(); }
+    void Compare(bool updateStats) { rows_.Compare(updateStats); }
+    void DeleteFile() { rows_.DeleteFile(); }
+    void RenameFile() { rows_.RenameFile(); }
+    void ShowFilesList() { bulk_.ShowFilesList(); }
+    void FillFilesList() { bulk_.FillFilesList(); }
+    void OpenBulkReport(bool download) { bulk_.OpenBulkReport(download); }
+    void PrepareBulkList() { bulk_.PrepareBulkList(); }
     // `then` runs once the run has ended, also when it could not start.
-    void BulkDownload(std::function<void()> then = {});
-    void BulkDelete(std::function<void()> then = {});
+    void BulkDownload(const std::function<void()>& then = {});
+    void BulkDelete(const std::function<void()>& then = {});
     // The debug page's "Get HTTP list (not snapshot)": the remote file records rebuilt from a listing.
     void RebuildFromListing();
 
   private:
-    void BuildMenu();
-    void BuildPanels();
-    // The selected row's files for the download services (on the queue page: the selected queue file, with
-    // the server details of its comparison row when there is one); false without one.
-    bool SelectedRow(remote::RowFiles& row) const;
-    bool QueuePageShown() const;
-    // The file the shell, locate and add-to-queue items work on: the selected queue file on the queue page,
-    // the selected row's local file on the comparison page.
-    std::string SelectedLocalFile() const;
+    void ConnectItems();
+    void ConnectPanels();
     void EnqueueAllShown();
     // Refresh is held back while server work runs, so the comparison never reads records being written.
     bool StartTask(RemoteTask::Work work, std::function<void()> then);
-    remote::DownloadEvents PanelEvents();
-    void OpenInEditor(const std::string& path);
     Ui& TheUi() const;
 
     app::Session& session_;
     MainWindow& window_;
     ComparisonPage& page_;
-    SnapshotController& snapshots_;
-    RefreshCommand& refresh_;
     QueueController* queue_ = nullptr;
-    PostedCalls posted_;
-    RemoteTask task_;
-    QMenu* popupMain_ = nullptr;
-    std::array<QAction*, static_cast<std::size_t>(PopupId::Count)> items_{};
-    DownloadPanel* downloadPanel_ = nullptr;
-    FilesListPanel* filesList_ = nullptr;
-    BulkReportPanel* bulkReport_ = nullptr;
     std::atomic<bool> flagDontLookForModifiedFiles_{false};
+    FilePopupMenu menu_;
+    FileSelection selection_;
+    // Before the task: its worker still uses them until the task has joined it.
+    RowCommands rows_;
+    BulkReportCommands bulk_;
+    RemoteTask task_;
 };
 
 }  // namespace pellwick::gui

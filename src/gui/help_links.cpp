@@ -27,8 +27,8 @@ void ShowHelpLinks(const MainMenu& menu, const app::ApplicationSettings& setting
     ShowLink(menu.supportForums, settings.supportUrl, "[edSupportURL.Text]");
 }
 
-void OpenWebPage(const std::string& url) {
-    ShowIfFailed(CurrentUi(), OpenWithShell(url, "", ""));
+void OpenWebPage(const ShellTools& tools, const std::string& url) {
+    ShowIfFailed(CurrentUi(), OpenWithShell(tools, url, "", ""));
 }
 
 }  // namespace pellwick::gui

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace pellwick {
+struct ShellTools;
+}
+
 namespace pellwick::app {
 struct ApplicationSettings;
 }
@@ -15,6 +19,6 @@ struct MainMenu;
 // Enables each item whose address is set; an item without one says which setting it needs.
 void ShowHelpLinks(const MainMenu& menu, const app::ApplicationSettings& settings);
 // Opens the address with the shell's open tool.
-void OpenWebPage(const std::string& url);
+void OpenWebPage(const ShellTools& tools, const std::string& url);
 
 }  // namespace pellwick::gui

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "app/application_settings.h"
-#include "serverlink/http_client.h"
+#include "serverlink/http_timeouts.h"
 
 namespace pellwick::gui {
 

@@ -8,13 +8,10 @@
 #include "gui/main_window.h"
 #include "gui/messages_panel.h"
 #include "gui/pending_alerts.h"
+#include "gui/qt_text.h"
 
 namespace pellwick::gui {
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The program's texts break lines with CR or CR LF, which Qt's labels do not show as line breaks.
 QString BoxText(const std::string& text) {

@@ -21,8 +21,7 @@ bool RemoteTask::Start(Work work, std::function<void()> then) {
     }
     running_ = true;
     cancel_ = false;
-    client_ = std::make_unique<TWinHttpX>();
-    client_->StopFlag = &cancel_;
+    client_ = std::make_unique<AgentClient>(AgentClientSettings{.cancel = &cancel_});
     thread_ = std::thread([this, work = std::move(work), then = std::move(then)] {
         work(*client_, cancel_);
         // Runs on this object's thread, and not at all once it is gone.
@@ -34,7 +33,6 @@ bool RemoteTask::Start(Work work, std::function<void()> then) {
 void RemoteTask::Cancel() {
     if (running_ && client_) {
         cancel_ = true;
-        client_->StopRequest(false);
     }
 }
 

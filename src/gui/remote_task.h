@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "gui/posted_calls.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::gui {
 
@@ -18,7 +18,7 @@ class RemoteTask : public QObject {
     Q_OBJECT
 
   public:
-    using Work = std::function<void(TWinHttpX& client, const std::atomic<bool>& cancel)>;
+    using Work = std::function<void(AgentClient& client, const std::atomic<bool>& cancel)>;
 
     explicit RemoteTask(QObject* parent = nullptr);
     // Cancels a running operation and waits for its thread.
@@ -39,7 +39,7 @@ class RemoteTask : public QObject {
   private:
     void Finish(const std::function<void()>& then);
 
-    std::unique_ptr<TWinHttpX> client_;
+    std::unique_ptr<AgentClient> client_;
     std::atomic<bool> cancel_{false};
     bool running_ = false;
     // Before the thread: destroyed after it is joined.

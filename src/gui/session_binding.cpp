@@ -3,44 +3,25 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 
-#include <algorithm>
-#include <iterator>
-
-#include "app/application_settings.h"
-#include "app/download_mutex.h"
 #include "app/recent_projects.h"
 #include "app/startup.h"
-#include "common/files.h"
-#include "common/shell.h"
-#include "common/text.h"
 #include "gui/change_monitor_binding.h"
-#include "gui/command_line_bulk_tasks.h"
+#include "gui/command_line_steps.h"
 #include "gui/comparison_page.h"
 #include "gui/debug_panel.h"
-#include "gui/help_links.h"
-#include "gui/keyword_filter_edit.h"
 #include "gui/main_toolbar.h"
 #include "gui/main_window.h"
-#include "gui/options_panel.h"
 #include "gui/project_commands.h"
 #include "gui/project_manager_page.h"
 #include "gui/queue_controller.h"
-#include "gui/queue_page.h"
 #include "gui/settings_dialog.h"
-#include "gui/upload_options_page.h"
 #include "gui/upload_runner.h"
+#include "gui/upload_wiring.h"
 #include "gui/window_placement.h"
 #include "gui/wizard_commands.h"
 
@@ -58,14 +39,13 @@ SessionBinding::SessionBinding(MainWindow& window, const Context& context, std::
     }
     window_.setWindowTitle(QString::fromStdString(session_->Title()));
     window_.ProjectManager()->AttachSession(*session_);
-    settingsDialog_ = new SettingsDialog(session_->ProcessContext(), &window_);
-    WireProjectCommands();
-    WireSettingsDialog();
-    WireWindowCommands();
+    settings_ = new SettingsDialogBinding(window_, *session_, this);
     // Before the pages that reach the queue.
     queue_ = new QueueController(*session_, window_);
     WireComparisonPage();
     WireUploadQueue();
+    windowCommands_ =
+        new WindowCommands(window_, *session_, {*snapshots_, *refresh_, *files_, *queue_}, this);
     SetProjectCommandsEnabled(window_, false);
     ShowOpenProject(false);
     window_.installEventFilter(this);
@@ -94,34 +74,24 @@ void SessionBinding::WireComparisonPage() {
         window_.Debug()->edSnapshotAge->setText(age);
     };
     refresh_ = new RefreshCommand(*session_, *comparisons_, page, *snapshots_, &window_);
-    refresh_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
+    refresh_->validateSettings = [this] { return settings_->Validate(true); };
+    // The reload empties the list; the row selected now is selected again after the next comparison.
+    connect(&settings_->Dialog(), &SettingsDialog::okConfirmed, this,
+            [this] { refresh_->nextSelection = window_.Comparison()->RememberSelection(); });
     files_ = new FileCommands(*session_, window_, *snapshots_, *refresh_);
     const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
     files_->downloadPath = tasks.downloadPath;
     files_->skipSameSize = tasks.skipSameSize;
     WireWizards();
-    connect(page.bStartCompareTrees, &QPushButton::clicked, this, &SessionBinding::Refresh);
-    connect(page.bGetRemoteSnapshot, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            snapshots_->Generate();
-        }
-    });
-    connect(page.bQuerySnapshotAge2, &QToolButton::clicked, snapshots_, &SnapshotController::UpdateAge);
-    connect(window_.ToolBar()->localRemoteFiles, &QAction::triggered, this, [this] {
-        snapshots_->ShowAgeOrDash();
-        window_.Comparison()->List()->setFocus();
-        if (window_.Comparison()->Model().rowCount() == 0) {
-            Refresh();
-        }
-    });
-    connect(window_.Options(), &OptionsPanel::closed, this,
-            [this] { window_.Comparison()->SetSizeInBytes(session_->AppSettings().sizeInBytes); });
+    commandLineSteps_ = std::make_unique<CommandLineSteps>(
+        window_, *session_, CommandLineSteps::Commands{*snapshots_, *refresh_, *comparisons_, *files_});
+    commandLineRun_ = std::make_unique<app::CommandLineRun>(*session_, *commandLineSteps_, args_);
 }
 
 void SessionBinding::WireWizards() {
     wizards_ = new WizardCommands(*session_, window_, *refresh_, *comparisons_, *snapshots_, queue_->Queue());
-    wizards_->validateSettings = [this] { return settingsDialog_->ValidateProjectSettings(true); };
-    wizards_->settingsValidQuietly = [this] { return settingsDialog_->ValidateProjectSettings(false); };
+    wizards_->validateSettings = [this] { return settings_->Validate(true); };
+    wizards_->settingsValidQuietly = [this] { return settings_->Validate(false); };
     wizards_->skipCompareSimilar = [this] {
         const auto* box = window_.findChild<QCheckBox*>("cbSkipCompareSimilarAfterUpload");
         return box && box->isChecked();
@@ -132,50 +102,11 @@ void SessionBinding::WireWizards() {
 }
 
 void SessionBinding::WireUploadQueue() {
-    queue_->settingsValid = [this] { return settingsDialog_->ValidateProjectSettings(false); };
-    queue_->dontLookForModifiedFiles = [this] { return files_->DontLookForModifiedFiles(); };
-    queue_->uploading = [this] { return uploads_ != nullptr && uploads_->Uploading(); };
-    queue_->autoUpload = [this] { return window_.ToolBar()->autoUpload->isChecked(); };
-    files_->AttachQueue(*queue_);
     uploads_ = new UploadRunner(*session_, window_, *queue_, *snapshots_);
-    const auto upload = [this] { uploads_->UploadQueue(); };
-    connect(window_.actionUpload, &QAction::triggered, this, upload);
-    connect(window_.ToolBar()->upload, &QAction::triggered, this, upload);
-    connect(window_.Queue()->bUploadQueue1, &QPushButton::clicked, this, upload);
-    connect(window_.Queue()->bGetFiles, &QPushButton::clicked, this,
-            [this] { queue_->LookForModifiedFiles(); });
-    connect(window_.Queue()->bEditFilters, &QPushButton::clicked, this,
-            [this] { OpenSettingsDialog(SettingsDialog::kMonitorPathsPage, false); });
-    connect(window_.Debug()->addAllToQueue, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            queue_->AddAllToQueue();
-        }
-    });
     monitor_ = new ChangeMonitorBinding(
-        *queue_, *uploads_, [this] { return settingsDialog_->isVisible(); },
+        *queue_, *uploads_, [this] { return settings_->IsOpen(); },
         [this](const std::string& text) { session_->ProcessContext().ui.Information(text); }, &window_);
-    queue_->startUploadTimer = [this] { monitor_->EnableTimer(); };
-    uploads_->uploadTimerActive = [this] { return monitor_->TimerActive(); };
-    QCheckBox* autoUpload = window_.ToolBar()->autoUpload;
-    connect(autoUpload, &QCheckBox::toggled, this, [this, autoUpload](bool ticked) {
-        if (ticked && !uploads_->AskAboutQueuedFiles()) {
-            autoUpload->setChecked(false);
-            return;
-        }
-        monitor_->SetAutoUpload(ticked);
-    });
-    // The hidden upload options count as clicks on "Auto Upload": a ticked one re-arms the timer.
-    for (QCheckBox* option : {window_.UploadOptions()->cbSkipSnapShotAfterUpload,
-                              window_.UploadOptions()->cbSkipCompareSimilarAfterUpload}) {
-        connect(option, &QCheckBox::toggled, this,
-                [this, autoUpload] { monitor_->SetAutoUpload(autoUpload->isChecked()); });
-    }
-    uploads_->showConnectMethod = [this] {
-        OpenSettingsDialog(SettingsDialog::kConnectionPage, false);
-        if (auto* method = settingsDialog_->findChild<QRadioButton*>("rbConnectMethod")) {
-            method->setFocus();
-        }
-    };
+    WireUploadCommands(window_, {*queue_, *files_, *uploads_, *monitor_, *settings_}, *this);
 }
 
 void SessionBinding::StartChangeMonitor() {
@@ -229,164 +160,6 @@ void SessionBinding::EnableProjectCommands(bool enabled) {
     window_.ProjectManager()->ShowProjects();
 }
 
-void SessionBinding::ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) {
-    QMenu* menu = window_.Menu().recentProjects;
-    menu->clear();
-    menu->setEnabled(captions.has_value());
-    if (!captions) {
-        return;
-    }
-    for (const std::string& caption : *captions) {
-        // A literal "&" is doubled so the menu shows it; choosing the item takes the marks off again.
-        QAction* item = menu->addAction(QString::fromStdString(caption).replace("&", "&&"));
-        connect(item, &QAction::triggered, this, [this, item] {
-            // Automatic uploading never carries over to another project.
-            window_.ToolBar()->autoUpload->setChecked(false);
-            if (session_->OpenRecentProject(item->text().toStdString())) {
-                window_.ProjectManager()->ShowProjects();
-            }
-        });
-    }
-}
-
-void SessionBinding::CopySettingsToDialog() {
-    settingsDialog_->GetSettings(session_->Settings());
-}
-
-bool SessionBinding::IsConnectionDialogOpen() {
-    return settingsDialog_->isVisible();
-}
-
-void SessionBinding::OpenConnectionSettings(int page) {
-    OpenSettingsDialog(page, false);
-}
-
-bool SessionBinding::ValidateSettingsSilently() {
-    return settingsDialog_->ValidateProjectSettings(false);
-}
-
-void SessionBinding::OpenSettingsDialog(int page, bool forceValidation) {
-    if (!session_->HasProject()) {
-        return;
-    }
-    settingsDialog_->GetSettings(session_->Settings());
-    const std::string name = ReplaceAll(session_->ProjectStore().ProjectName(), app::kProjectExtension, "");
-    settingsDialog_->OpenFor(name, page, forceValidation);
-    window_.ToolBar()->connectionSettings->setDown(false);
-}
-
-void SessionBinding::ApplyDialogSettings() {
-    session_->Settings() = settingsDialog_->Settings();
-    window_.ToolBar()->SetErrorPanelVisible(false);
-    if (const Status saved = session_->SaveProjectXX(true); !saved) {
-        ShowError(session_->ProcessContext().ui, saved.error());
-    }
-    // The project's state is loaded again from what was just saved, as at any load.
-    session_->SetProject(session_->ProjectStore().ProjectFn());
-}
-
-void SessionBinding::WireSettingsDialog() {
-    // The reload empties the list; the row selected now is selected again after the next comparison.
-    connect(settingsDialog_, &SettingsDialog::okConfirmed, this,
-            [this] { refresh_->nextSelection = window_.Comparison()->RememberSelection(); });
-    connect(settingsDialog_, &SettingsDialog::applied, this, &SessionBinding::ApplyDialogSettings);
-    connect(settingsDialog_, &SettingsDialog::errorPanelWanted, this, &SessionBinding::ShowErrorPanel);
-    connect(settingsDialog_, &QDialog::finished, this, [this](int result) {
-        // Every later check reads the dialog's controls: after Cancel they hold the project's settings
-        // again, not the values it discarded.
-        if (result == QDialog::Rejected) {
-            CopySettingsToDialog();
-        }
-        session_->ConnectionDialogClosed(settingsDialog_->ValidateProjectSettings(false));
-        window_.ProjectManager()->ShowProjects();
-    });
-    const MainMenu& menu = window_.Menu();
-    const std::pair<QAction*, int> pages[] = {{menu.connectionSettings, SettingsDialog::kConnectionPage},
-                                              {menu.monitorPaths, SettingsDialog::kMonitorPathsPage},
-                                              {menu.timeOffset, SettingsDialog::kTimeOffsetPage},
-                                              {menu.impersonation, SettingsDialog::kImpersonationPage}};
-    for (const auto& [action, page] : pages) {
-        connect(action, &QAction::triggered, this,
-                [this, index = page] { OpenSettingsDialog(index, false); });
-    }
-    connect(window_.ToolBar()->connectionSettings, &QToolButton::clicked, this,
-            [this] { OpenSettingsDialog(SettingsDialog::kConnectionPage, false); });
-    connect(window_.ToolBar()->errorSettings, &QPushButton::clicked, this,
-            [this] { OpenSettingsDialog(SettingsDialog::kConnectionPage, true); });
-}
-
-void SessionBinding::WireWindowCommands() {
-    connect(window_.actionRefresh, &QAction::triggered, this, &SessionBinding::RefreshPage);
-    DebugPanel& debug = *window_.Debug();
-    connect(debug.debugMode, &QCheckBox::toggled, this,
-            [this](bool checked) { session_->AppSettings().debug = checked; });
-    connect(debug.viewSnapshot, &QPushButton::clicked, this, [this] {
-        if (!session_->HasProject()) {
-            return;
-        }
-        const std::string& fn = session_->Context().snapshotFn;
-        if (!FileExists(fn)) {
-            session_->ProcessContext().ui.Information("Snapshot file does not exist, " + fn);
-            return;
-        }
-        ShowIfFailed(session_->ProcessContext().ui,
-                     OpenWithShell(session_->AppSettings().snapshotViewerPath, "\"" + fn + "\"", ""));
-    });
-    connect(debug.querySnapshotAge, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            snapshots_->UpdateAge();
-        }
-    });
-    connect(debug.getHttpList, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            files_->RebuildFromListing();
-        }
-    });
-    connect(debug.openLocalRoot, &QPushButton::clicked, this, [this] {
-        if (session_->HasProject()) {
-            ShowIfFailed(session_->ProcessContext().ui,
-                         OpenWithShell(session_->Context().localRootDir, "", ""));
-        }
-    });
-    const MainMenu& menu = window_.Menu();
-    const std::pair<QAction*, std::string app::ApplicationSettings::*> links[] = {
-        {menu.feedback, &app::ApplicationSettings::feedbackUrl},
-        {menu.checkForUpdates, &app::ApplicationSettings::updatesUrl},
-        {menu.supportForums, &app::ApplicationSettings::supportUrl}};
-    for (const auto& [item, url] : links) {
-        connect(item, &QAction::triggered, this,
-                [this, field = url] { OpenWebPage(session_->AppSettings().*field); });
-    }
-}
-
-void SessionBinding::RefreshPage() {
-    if (!session_->HasProject()) {
-        return;
-    }
-    if (window_.CurrentPage() == MainWindow::Page::LocalRemoteFiles) {
-        refresh_->Run();
-    } else if (window_.CurrentPage() == MainWindow::Page::UploadQueue) {
-        queue_->LookForModifiedFiles();
-    }
-}
-
-void SessionBinding::ShowApplicationSettings() {
-    app::ApplicationSettings& settings = session_->AppSettings();
-    window_.Options()->Attach(settings);
-    window_.Comparison()->SetSizeInBytes(settings.sizeInBytes);
-    window_.Debug()->debugMode->setChecked(settings.debug);
-    ShowHelpLinks(window_.Menu(), settings);
-}
-
-void SessionBinding::WireProjectCommands() {
-    const MainMenu& menu = window_.Menu();
-    connect(menu.newProject, &QAction::triggered, window_.ProjectManager(), &ProjectManagerPage::NewProject);
-    connect(menu.closeProject, &QAction::triggered, this, [this] {
-        static_cast<void>(session_->CloseProject());
-        window_.ProjectManager()->ShowProjects();
-    });
-}
-
 void SessionBinding::ShowLocalRemotePage() {
     window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     snapshots_->ShowAgeOrDash();
@@ -406,16 +179,15 @@ bool SessionBinding::IsShiftHeld() {
 
 void SessionBinding::RaiseWindow() {
     // The window is only touched on the user-interface thread.
-    QMetaObject::invokeMethod(
-        this, [this] { BringWindowForward(); }, Qt::QueuedConnection);
+    posted_.Post([this] { BringWindowForward(); });
 }
 
 bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         if (event->type() == QEvent::Show && !formInitialized_) {
             FirstShow();
-        } else if (event->type() == QEvent::Close && !ending_) {
-            if (!closingAfterTasks_ && !uploads_->StopForClose()) {
+        } else if (event->type() == QEvent::Close && !commandLineSteps_->HandedOver()) {
+            if (!commandLineSteps_->ClosingAfterTasks() && !uploads_->StopForClose()) {
                 event->ignore();
                 return true;
             }
@@ -435,135 +207,18 @@ void SessionBinding::FirstShow() {
     session_->LoadApplicationSettings();
     PlaceWindowFromPositionsFile(window_, session_->ProcessContext().ui,
                                  app::PositionsFn(session_->DataFolderPath()));
-    ShowApplicationSettings();
+    ShowApplicationSettings(window_, session_->AppSettings());
     ShowOpenProject(false);
     session_->CollectProjects();
     ShowRecentProjectsMenu(app::BuildRecentProjectsMenu(session_->RecentFn(), session_->DataFolderPath()));
-    const app::ApplicationSettings& settings = session_->AppSettings();
-    if (settings.openLastProjectOnStartup && !settings.lastProjectName.empty() &&
-        FileExists(settings.lastProjectName)) {
+    if (session_->OpensLastProjectOnStartup()) {
         window_.ShowPage(MainWindow::Page::LocalRemoteFiles);
     }
-    QTimer::singleShot(kStartTimerMs, this, [this] { TimerInit(); });
-}
-
-void SessionBinding::TimerInit() {
-    const app::CommandLineTasks tasks = app::ParseCommandLineTasks(args_);
-    if (tasks.flatView) {
-        window_.Comparison()->cbFlatView->setChecked(true);
-    }
-    session_->CollectAppUrlsAndFilter();
-    window_.ProjectManager()->ShowProjects();
-    if (const Status named = app::CheckCommandLineProjectName(args_); !named) {
-        ShowError(session_->ProcessContext().ui, named.error());
-    }
-    const auto projectFn =
-        app::ProjectToOpenAtStart(args_, session_->AppSettings(), session_->DataFolderPath());
-    if (projectFn && app::AnotherInstanceShowsProjectFile(args_, *projectFn)) {
-        ending_ = true;
-        window_.close();
-        QCoreApplication::exit(0);
-        return;
-    }
-    if (tasks.snapshot) {
-        session_->isCommandLineTask = true;
-    }
-    if (tasks.NeedsDownloadMutex()) {
-        TakeDownloadMutex();
-    }
-    session_->SetProject(projectFn.value_or(std::string()));
-    ShowOpenProject(session_->HasProject());
-    RunCommandLineTasks(tasks);
-}
-
-void SessionBinding::RunCommandLineTasks(const app::CommandLineTasks& tasks) {
-    if (tasks.snapshot && session_->HasProject()) {
-        session_->isCommandLineTask = true;
-        snapshots_->Generate([this, tasks] { ApplyViewTasks(tasks); });
-        return;
-    }
-    ApplyViewTasks(tasks);
-}
-
-void SessionBinding::ApplyViewTasks(const app::CommandLineTasks& tasks) {
-    ComparisonPage& page = *window_.Comparison();
-    if (tasks.filter) {
-        page.edCompareTreesFilter->setText(QString::fromStdString(*tasks.filter));
-    }
-    const std::pair<const std::optional<bool>&, QCheckBox*> boxes[] = {
-        {tasks.showIdentical, page.cbShowIdentical},
-        {tasks.showLocalOnly, page.cbShowLocal},
-        {tasks.showServerOnly, page.cbShowServer},
-        {tasks.showModified, page.cbShowModified}};
-    for (const auto& [value, box] : boxes) {
-        if (value) {
-            box->setChecked(*value);
-        }
-    }
-    if (tasks.flatView) {
-        page.cbFlatView->setChecked(true);
-    }
-    const bool boxesSet = std::any_of(std::begin(boxes), std::end(boxes),
-                                      [](const auto& box) { return box.first.has_value(); });
-    RebuildViewNow(boxesSet || tasks.flatView);
-    if (!tasks.download && !tasks.deleteRemote) {
-        FinishCommandLineTasks(tasks);
-        return;
-    }
-    // The bulk lists are the rows the view shows once the comparison of the load or the snapshot is in.
-    AfterComparison([this, tasks] {
-        RunCommandLineBulkTasks(*session_, *files_, tasks, [this, tasks] { FinishCommandLineTasks(tasks); });
-    });
-}
-
-void SessionBinding::FinishCommandLineTasks(const app::CommandLineTasks& tasks) {
-    startTimerDone_ = true;
-    if (tasks.exitWhenDone) {
-        closingAfterTasks_ = true;
-        window_.close();
-    }
-}
-
-void SessionBinding::AfterComparison(const std::function<void()>& next) {
-    if (!refresh_->Running()) {
-        next();
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(refresh_, &RefreshCommand::ended, this, [connection, next] {
-        QObject::disconnect(*connection);
-        next();
-    });
-}
-
-void SessionBinding::RebuildViewNow(bool filtersSet) {
-    ComparisonPage& page = *window_.Comparison();
-    QTimer& keywordPause = page.edCompareTreesFilter->Timer();
-    const bool pending = keywordPause.isActive();
-    keywordPause.stop();
-    // A running comparison rebuilds the list with these filters when it ends.
-    if ((pending || filtersSet) && !refresh_->Running() && !comparisons_->IsRunning()) {
-        page.Rebuild();
-    }
-}
-
-void SessionBinding::TakeDownloadMutex() {
-    const Status taken =
-        app::AcquireDownloadMutex(session_->ProcessContext().ui, app::kDownloadNoticeInterval, [this] {
-            QEventLoop loop;
-            QTimer::singleShot(app::kDownloadNoticeInterval, &loop, &QEventLoop::quit);
-            loop.exec();
-            return !ending_ && window_.isVisible();
-        });
-    if (!taken) {
-        ShowError(session_->ProcessContext().ui, taken.error());
-    }
+    QTimer::singleShot(kStartTimerMs, this, [this] { commandLineRun_->Start(); });
 }
 
 void SessionBinding::ShowOpenProject(bool open) {
-    const std::string& name = session_->ProjectStore().ProjectName();
-    window_.SetStatusText(open && !name.empty() ? QString::fromStdString("Project \"" + name + "\" open")
-                                                : QStringLiteral("No project open"));
+    ShowOpenProjectStatus(window_, *session_, open);
 }
 
 void SessionBinding::BringWindowForward() {

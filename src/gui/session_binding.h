@@ -9,18 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_tasks.h"
+#include "app/command_line_run.h"
 #include "app/session.h"
 #include "common/context.h"
 #include "gui/compare_runner.h"
 #include "gui/file_commands.h"
+#include "gui/posted_calls.h"
 #include "gui/refresh_command.h"
+#include "gui/settings_dialog_binding.h"
 #include "gui/snapshot_controller.h"
+#include "gui/window_commands.h"
 #include "upload/upload_queue.h"
 
 namespace pellwick::gui {
 
 class ChangeMonitorBinding;
+class CommandLineSteps;
 class MainWindow;
 class QueueController;
 class SettingsDialog;
@@ -40,13 +44,15 @@ class SessionBinding : public QObject, public app::SessionHooks {
 
     app::Session& Session() { return *session_; }
     CompareRunner& Comparisons() { return *comparisons_; }
-    bool StartTimerDone() const { return startTimerDone_; }
+    bool StartTimerDone() const { return commandLineRun_->Done(); }
 
     // The session's steps that the window has.
     void SetTitle(const std::string& title) override;
     void ShowErrorPanel(bool visible) override;
     void EnableProjectCommands(bool enabled) override;
-    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) override;
+    void ShowRecentProjectsMenu(const std::optional<std::vector<std::string>>& captions) override {
+        windowCommands_->ShowRecentProjects(captions);
+    }
     void ShowLocalRemotePage() override;
     void ShowProjectManagerPage() override;
     bool IsLocalRemotePageVisible() override;
@@ -55,13 +61,13 @@ class SessionBinding : public QObject, public app::SessionHooks {
     void RaiseWindow() override;
 
     // The connection settings dialog.
-    void CopySettingsToDialog() override;
-    bool IsConnectionDialogOpen() override;
-    void OpenConnectionSettings(int page) override;
-    bool ValidateSettingsSilently() override;
+    void CopySettingsToDialog() override { settings_->CopySettings(); }
+    bool IsConnectionDialogOpen() override { return settings_->IsOpen(); }
+    void OpenConnectionSettings(int page) override { settings_->Open(page, false); }
+    bool ValidateSettingsSilently() override { return settings_->Validate(false); }
     // Opens the dialog on a page; with forceValidation it validates with messages once it shows.
-    void OpenSettingsDialog(int page, bool forceValidation);
-    SettingsDialog& Dialog() { return *settingsDialog_; }
+    void OpenSettingsDialog(int page, bool forceValidation) { settings_->Open(page, forceValidation); }
+    SettingsDialog& Dialog() { return settings_->Dialog(); }
 
     void ClearLists() override;
     void BeforeStateLoad() override;
@@ -88,30 +94,10 @@ class SessionBinding : public QObject, public app::SessionHooks {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void WireProjectCommands();
-    void WireSettingsDialog();
-    void WireWindowCommands();
     void WireComparisonPage();
     void WireWizards();
     void WireUploadQueue();
-    void ShowApplicationSettings();
-    // F5: the comparison on the Local/Remote files page.
-    void RefreshPage();
-    void ApplyDialogSettings();
     void FirstShow();
-    void TimerInit();
-    // The start timer's steps after the project is open: the snapshot, then the view's filters and exit.
-    void RunCommandLineTasks(const app::CommandLineTasks& tasks);
-    // Then the bulk tasks, once the comparison that the load or the snapshot started has ended, and exit.
-    void ApplyViewTasks(const app::CommandLineTasks& tasks);
-    // Runs next now, or when the running Refresh has ended.
-    void AfterComparison(const std::function<void()>& next);
-    // The list rebuilt with the filters as they stand when the command line set them or the keyword box's
-    // pause is still running.
-    void RebuildViewNow(bool filtersSet);
-    void FinishCommandLineTasks(const app::CommandLineTasks& tasks);
-    // Waits, keeping the window responsive, while another automated run holds the download mutex.
-    void TakeDownloadMutex();
     void ShowOpenProject(bool open);
     void BringWindowForward();
 
@@ -128,14 +114,14 @@ class SessionBinding : public QObject, public app::SessionHooks {
     QueueController* queue_ = nullptr;
     UploadRunner* uploads_ = nullptr;
     ChangeMonitorBinding* monitor_ = nullptr;
-    // Owned by the window, made once and reused.
-    SettingsDialog* settingsDialog_ = nullptr;
+    // The dialog is owned by the window, made once and reused.
+    SettingsDialogBinding* settings_ = nullptr;
+    WindowCommands* windowCommands_ = nullptr;
     bool formInitialized_ = false;
-    bool startTimerDone_ = false;
-    // Set when this process hands over to another instance: the window then closes without saving.
-    bool ending_ = false;
-    // The run closes itself after its command-line tasks: nobody is there to answer a question.
-    bool closingAfterTasks_ = false;
+    std::unique_ptr<CommandLineSteps> commandLineSteps_;
+    std::unique_ptr<app::CommandLineRun> commandLineRun_;
+    // The single-instance channel's raise requests, handed to this thread.
+    PostedCalls posted_;
 };
 
 }  // namespace pellwick::gui

@@ -27,15 +27,12 @@
 #include "common/shell.h"
 #include "gui/connection_check_runner.h"
 #include "gui/pattern_editor.h"
+#include "gui/qt_text.h"
 #include "gui/security_code_box.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::gui {
 namespace {
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string Std(const QLineEdit* box) {
     return box->text().toStdString();
@@ -486,7 +483,10 @@ void SettingsDialog::VerifyUrl() {
     if (!ValidateProjectSettings(true)) {
         return;
     }
-    RunCheck([this] { checks_->Start(ConnectionCheckRunner::VerifyUrl(Target())); });
+    RunCheck([this] {
+        checks_->Start(ConnectionCheckRunner::VerifyUrl(
+            Target(), static_cast<std::int64_t>(Settings().uploadChunkSize)));
+    });
 }
 
 void SettingsDialog::VerifyRemoteRoot() {
@@ -562,7 +562,7 @@ void SettingsDialog::SaveScriptToFile() {
         context_.ui.Error("Could not save " + path);
         return;
     }
-    ShowIfFailed(context_.ui, LocateInExplorer(path));
+    ShowIfFailed(context_.ui, LocateInExplorer(context_.shellTools, path));
     context_.ui.Information("File saved on your desktop as " + name + "\r\n" +
                             "\r\nYou will need to transfer the file on your server");
 }

@@ -1,5 +1,5 @@
-// The synchronization steps: filling each step's list, keeping the chosen files in step with the check boxes,
-// the queue questions of unchecking, and putting the chosen files into the upload queue.
+// The synchronization steps on the window: each step's list filled, its check boxes handed to the wizard's
+// lists, and the steps' buttons.
 #include "gui/synch_wizard.h"
 
 #include <QListWidget>
@@ -9,13 +9,9 @@
 
 #include "gui/keyword_filter_edit.h"
 #include "gui/wizard_window.h"
-#include "records/record_keys.h"
 
 namespace pellwick::gui {
 namespace {
-
-constexpr const char* kAlreadyQueued =
-    "This file is already queued. Do you want to also remove it from the queue?";
 
 std::string FullPathOf(const QTreeWidgetItem& item) {
     return item.data(0, kFullPathRole).toString().toStdString();
@@ -24,7 +20,10 @@ std::string FullPathOf(const QTreeWidgetItem& item) {
 }  // namespace
 
 SynchWizard::SynchWizard(WizardWindow& window, WizardServices services)
-    : QObject(&window), window_(window), services_(std::move(services)) {
+    : QObject(&window),
+      window_(window),
+      services_(std::move(services)),
+      lists_(services_.session, services_.queue) {
     connect(window_.lvSynchFiles, &QTreeWidget::itemChanged, this, &SynchWizard::ItemChanged);
     connect(window_.OrvikNavBar1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != window_.pcSynchWizard->currentIndex()) {
@@ -46,14 +45,9 @@ SynchWizard::SynchWizard(WizardWindow& window, WizardServices services)
 }
 
 void SynchWizard::Prepare() {
-    synchSelectionSl_.Clear();
-    queueSl_.Clear();
     // Nothing else keeps the queue current while the wizard is closed, so it is brought up to date first.
     services_.lookForModifiedFiles();
-    const upload::UploadQueue& queue = services_.queue;
-    for (int row = 0; row < static_cast<int>(queue.Rows().size()); ++row) {
-        queueSl_.Add(LowerCaseKey(queue.FullPathOfRow(row)));
-    }
+    lists_.Start();
     SetStep(SynchStep::LocalOnly);
     window_.SelectSynchPage();
 }
@@ -104,11 +98,7 @@ void SynchWizard::Fill() {
     }
     fillWaiting_ = false;
     filling_ = true;
-    const app::ProjectSettings& settings = services_.session.Settings();
-    const SynchFilter filter{settings.filterInclude, settings.filterExclude,
-                             window_.ed_synch_filter_include->text().toStdString()};
-    const SynchList list =
-        SynchWizardRows(services_.session.Comparison(), Step(), filter, synchSelectionSl_, queueSl_);
+    const SynchList list = lists_.Rows(Step(), window_.ed_synch_filter_include->text().toStdString());
     ShowWizardRows(*window_.lvSynchFiles, list.rows);
     window_.lbExclusions->clear();
     for (const std::string& path : list.exclusions) {
@@ -124,7 +114,7 @@ void SynchWizard::ComparisonEnded() {
 }
 
 bool SynchWizard::IsQueued(const std::string& caption) const {
-    return services_.GetFileQueueIdx(RelativeOfCaption(caption)) >= 0;
+    return lists_.IsQueued(RelativeOfCaption(caption));
 }
 
 void SynchWizard::ItemChanged(QTreeWidgetItem* item, int column) {
@@ -137,23 +127,13 @@ void SynchWizard::ItemChanged(QTreeWidgetItem* item, int column) {
     }
     item->setData(0, kSeenCheckRole, state);
     const std::string fullPath = FullPathOf(*item);
-    const std::string lowerPath = LowerCaseKey(fullPath);
     if (state == Qt::Checked) {
-        synchSelectionSl_.Add(lowerPath);
-        return;
-    }
-    Unchecked(lowerPath, fullPath, item->text(0).toStdString());
-}
-
-void SynchWizard::Unchecked(const std::string& lowerPath, const std::string& fullPath,
-                            const std::string& caption) {
-    if (!flagBatchMode && IsQueued(caption) &&
-        services_.TheUi().AskYesNoCancel(kAlreadyQueued) == Answer::Yes) {
-        services_.session.Uploads().SetLocalFileDtDuringUpload(fullPath, -1);
+        lists_.Checked(fullPath);
+    } else if (flagBatchMode) {
+        lists_.UncheckedInBatch(fullPath);
+    } else if (lists_.Unchecked(fullPath, RelativeOfCaption(item->text(0).toStdString()))) {
         services_.lookForModifiedFiles();
     }
-    queueSl_.Remove(lowerPath);
-    synchSelectionSl_.Remove(lowerPath);
 }
 
 void SynchWizard::SelectAll() {
@@ -172,20 +152,9 @@ void SynchWizard::SelectNone() {
             queued.push_back(FullPathOf(item));
         }
     }
-    Answer answer = Answer::No;
-    if (!queued.empty()) {
-        answer =
-            services_.TheUi().AskYesNoCancel(std::to_string(queued.size()) +
-                                             " of the files you are about to deselect are already in the "
-                                             "queue.\rDo you also want to remove them from the queue?");
-        if (answer == Answer::Cancel) {
-            return;
-        }
-        if (answer == Answer::Yes) {
-            for (const std::string& path : queued) {
-                services_.session.Uploads().SetLocalFileDtDuringUpload(path, -1);
-            }
-        }
+    const Answer answer = lists_.DeselectQueued(queued);
+    if (answer == Answer::Cancel) {
+        return;
     }
     flagBatchMode = true;
     for (int i = 0; i < list.topLevelItemCount(); ++i) {
@@ -198,23 +167,9 @@ void SynchWizard::SelectNone() {
 }
 
 void SynchWizard::Enqueue() {
-    Ui& ui = services_.TheUi();
-    if (synchSelectionSl_.Empty()) {
-        ui.Information("No files are selected");
-        return;
+    if (lists_.Enqueue()) {
+        services_.refreshAfterWizard();
     }
-    if (ui.AskYesNoCancel("Are you sure you want to enqueue " +
-                          std::to_string(synchSelectionSl_.Paths().size()) + " files?") != Answer::Yes) {
-        return;
-    }
-    UploadRecords& uploads = services_.session.Uploads();
-    // A file without an upload record is queued already, unless the project's filters leave it out.
-    for (const std::string& path : synchSelectionSl_.Paths()) {
-        if (uploads.FindUploadedFile(path) >= 0) {
-            uploads.SetLocalFileDtDuringUpload(path, 0);
-        }
-    }
-    services_.refreshAfterWizard();
 }
 
 }  // namespace pellwick::gui

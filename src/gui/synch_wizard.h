@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include "app/synchronization_lists.h"
 #include "core/wizard_lists.h"
 #include "gui/wizard_services.h"
 
@@ -40,20 +41,18 @@ class SynchWizard : public QObject {
 
     // synchSelectionSl: the chosen files, kept across steps and closings; emptied by Prepare, a project load
     // and a new snapshot.
-    SynchSelection& Selection() { return synchSelectionSl_; }
-    const SynchSelection& QueueSl() const { return queueSl_; }
+    SynchSelection& Selection() { return lists_.Chosen(); }
+    const SynchSelection& QueueSl() const { return lists_.Queued(); }
     bool flagBatchMode = false;
 
   private:
     void ItemChanged(QTreeWidgetItem* item, int column);
-    void Unchecked(const std::string& lowerPath, const std::string& fullPath, const std::string& caption);
     void UpdateSynchButtons();
     bool IsQueued(const std::string& caption) const;
 
     WizardWindow& window_;
     WizardServices services_;
-    SynchSelection synchSelectionSl_;
-    SynchSelection queueSl_;
+    app::SynchronizationLists lists_;
     bool filling_ = false;
     bool fillWaiting_ = false;
 };

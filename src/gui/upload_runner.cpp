@@ -40,7 +40,8 @@ UploadRunner::UploadRunner(app::Session& session, MainWindow& window, QueueContr
       snapshots_(snapshots),
       bridge_(*this, flags_),
       workerUi_(bridge_, session.ProcessContext().ui),
-      workerContext_{session.ProcessContext().dataFolder, session.ProcessContext().tempFolder, workerUi_},
+      workerContext_{session.ProcessContext().dataFolder, session.ProcessContext().tempFolder, workerUi_,
+                     session.ProcessContext().shellTools},
       sessionReporter_(session),
       reporter_(bridge_, sessionReporter_) {
     shiftHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
@@ -125,7 +126,7 @@ Answer UploadRunner::StartBatch(BatchKind kind, std::function<void()> finished) 
         return Answer::Yes;
     }
     const bool shift = shiftHeld && shiftHeld();
-    if (session_.Settings().connectMethod < 0) {
+    if (!session_.ConnectMethodChosen()) {
         TheUi().Information("Please specify a transfer method: HTTP/FTP");
         if (showConnectMethod) {
             showConnectMethod();
@@ -232,7 +233,7 @@ void UploadRunner::EndBatch(bool batchRan) {
     if (batchRan && !flags_.Closing()) {
         Status saved = sessionReporter_.SaveNow();
         if (saved) {
-            saved = session_.Uploads().SaveUploadedFiles(session_.Context().uploadedFilesFn);
+            saved = session_.SaveUploadRecords();
         }
         if (!saved) {
             ShowError(TheUi(), saved.error());

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/number_format.h"
+#include "gui/qt_text.h"
 #include "upload/current_upload.h"
 #include "upload/upload_worker.h"
 
@@ -47,10 +48,6 @@ QWidget* MakePanel(QWidget* parent, const char* objectName, QLabel** label, cons
     *label = MakeLabel(panel, labelName, QRect(kMargin, 0, kInner, 18), Qt::AlignLeft);
     *bar = MakeBar(panel, barName, QRect(kMargin, 20, kInner, 14), 100);
     return panel;
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace
@@ -103,14 +100,14 @@ void UploadStatusWindow::ShowProgress(const upload::TThreadUpload& worker,
     const std::int64_t total = worker.TotalBytes();
     const std::int64_t done = worker.DoneBytes();
     const double ratio = total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
-    Label3->setText(Q("Uploaded " + FormatSize(done) + " of " + FormatSize(total)));
+    Label3->setText(ToQt("Uploaded " + FormatSize(done) + " of " + FormatSize(total)));
     pbTotalFiles->setValue(static_cast<int>(ratio * 1000));
     Label5->setText(QString::number(static_cast<int>(ratio * 100)) + "%");
-    Label4->setText(
-        Q("file " + FormatThousands(worker.currentFileIdx()) + " of " + FormatThousands(worker.FileCount())));
-    Label1->setText(Q(current.FileName()));
-    Label2->setText(Q(current.StatusText()));
-    const QString retry = Q(current.RetryText());
+    Label4->setText(ToQt("file " + FormatThousands(worker.currentFileIdx()) + " of " +
+                         FormatThousands(worker.FileCount())));
+    Label1->setText(ToQt(current.FileName()));
+    Label2->setText(ToQt(current.StatusText()));
+    const QString retry = ToQt(current.RetryText());
     // The line is narrow: the whole text, last error and all, is in its tip.
     labelRetry->setText(labelRetry->fontMetrics().elidedText(retry, Qt::ElideRight, labelRetry->width()));
     labelRetry->setToolTip(retry);

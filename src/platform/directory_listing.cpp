@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "platform/local_time.h"
-#include "platform/wildcard.h"
 
 namespace pellwick::platform {
 namespace {
@@ -24,9 +23,9 @@ double ToLocalDays(const struct stat& info, long utcOffset) {
 
 // Fills the entry from a stat of the entry itself and, for a symbolic link, of its target. Returns 0, or
 // the error of the stat that failed. The UTC offset is taken once per folder.
-int FillFull(int dirFd, long utcOffset, DirectoryEntry& entry) {
+int FillFull(const FolderCalls& calls, int dirFd, long utcOffset, DirectoryEntry& entry) {
     struct stat own {};
-    if (fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+    if (calls.StatAt(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     entry.device = static_cast<uint64_t>(own.st_dev);
     entry.inode = static_cast<uint64_t>(own.st_ino);
@@ -34,7 +33,7 @@ int FillFull(int dirFd, long utcOffset, DirectoryEntry& entry) {
     const struct stat* facts = &own;
     struct stat target {};
     if (entry.isSymlink) {
-        if (fstatat(dirFd, entry.name.c_str(), &target, 0) == 0) {
+        if (calls.StatAt(dirFd, entry.name.c_str(), &target, 0) == 0) {
             facts = &target;
         } else {
             entry.isDirectory = false;
@@ -51,14 +50,14 @@ int FillFull(int dirFd, long utcOffset, DirectoryEntry& entry) {
 
 // d_type answers without a stat on most file systems; DT_UNKNOWN and links still need one. Returns as
 // FillFull.
-int FillKinds(int dirFd, unsigned char type, DirectoryEntry& entry) {
+int FillKinds(const FolderCalls& calls, int dirFd, unsigned char type, DirectoryEntry& entry) {
     if (type == DT_DIR || type == DT_REG || type == DT_FIFO || type == DT_SOCK || type == DT_CHR ||
         type == DT_BLK) {
         entry.isDirectory = type == DT_DIR;
         return 0;
     }
     struct stat own {};
-    if (fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+    if (calls.StatAt(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     entry.isSymlink = S_ISLNK(own.st_mode);
     if (!entry.isSymlink) {
@@ -66,7 +65,7 @@ int FillKinds(int dirFd, unsigned char type, DirectoryEntry& entry) {
         return 0;
     }
     struct stat target {};
-    entry.isDirectory = fstatat(dirFd, entry.name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
+    entry.isDirectory = calls.StatAt(dirFd, entry.name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
     return 0;
 }
 
@@ -74,11 +73,29 @@ std::string ErrorText(int error) {
     return std::generic_category().message(error);
 }
 
+// Adds the entry, or what kept it from being read; false when that makes the whole folder unreadable.
+bool AddEntry(DirectoryEntry&& entry, int error, FolderListing& listing) {
+    if (error == 0) {
+        listing.entries.push_back(std::move(entry));
+        return true;
+    }
+    if (error == EACCES) {
+        // Without search permission on the folder no entry can be looked at: the folder is unreadable.
+        listing.entries.clear();
+        listing.problems.push_back({"", ErrorText(error)});
+        return false;
+    }
+    if (error != ENOENT) {
+        listing.problems.push_back({std::move(entry.name), ErrorText(error)});
+    }
+    return true;
+}
+
 // Reads the folder's matching entries into the listing, with a problem for the folder (empty name) or an
 // entry for what could not be read.
-void ReadFolder(const std::string& folder, const std::string& pattern, ListDetail detail,
-                FolderListing& listing) {
-    int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void ReadFolder(const FolderCalls& calls, const std::string& folder, const NameFilter& keep,
+                ListDetail detail, FolderListing& listing) {
+    int dirFd = calls.OpenFolder(folder.empty() ? "." : folder);
     DIR* dir = dirFd >= 0 ? fdopendir(dirFd) : nullptr;
     if (!dir) {
         const int error = errno;
@@ -87,7 +104,6 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
         listing.problems.push_back({"", ErrorText(error)});
         return;
     }
-    const bool matchAll = pattern.empty() || pattern == "*" || pattern == "*.*";
     const long utcOffset = detail == ListDetail::Full ? CurrentUtcOffsetSeconds() : 0;
     while (true) {
         errno = 0;
@@ -100,22 +116,14 @@ void ReadFolder(const std::string& folder, const std::string& pattern, ListDetai
         const char* name = raw->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        if (!matchAll && !MatchesGlob(pattern, name, WildcardSets::Literal))
+        if (keep && !keep(name))
             continue;
         DirectoryEntry entry;
         entry.name = name;
-        const int error = detail == ListDetail::Full ? FillFull(dirFd, utcOffset, entry)
-                                                     : FillKinds(dirFd, raw->d_type, entry);
-        if (error == 0) {
-            listing.entries.push_back(std::move(entry));
-        } else if (error == EACCES) {
-            // Without search permission on the folder no entry can be looked at: the folder is unreadable.
-            listing.entries.clear();
-            listing.problems.push_back({"", ErrorText(error)});
+        const int error = detail == ListDetail::Full ? FillFull(calls, dirFd, utcOffset, entry)
+                                                     : FillKinds(calls, dirFd, raw->d_type, entry);
+        if (!AddEntry(std::move(entry), error, listing))
             break;
-        } else if (error != ENOENT) {
-            listing.problems.push_back({std::move(entry.name), ErrorText(error)});
-        }
     }
     closedir(dir);
 }
@@ -126,18 +134,18 @@ bool FolderProblem(const ListingProblem& problem) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
-                                          bool* readable, ListDetail detail) {
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const NameFilter& keep, bool* readable,
+                                          ListDetail detail, const FolderCalls& calls) {
     FolderListing listing;
-    ReadFolder(folder, pattern, detail, listing);
+    ReadFolder(calls, folder, keep, detail, listing);
     if (readable)
         *readable = std::none_of(listing.problems.begin(), listing.problems.end(), FolderProblem);
     return std::move(listing.entries);
 }
 
-FolderListing ListFolder(const std::string& folder) {
+FolderListing ListFolder(const std::string& folder, const FolderCalls& calls) {
     FolderListing listing;
-    ReadFolder(folder, "*", ListDetail::Full, listing);
+    ReadFolder(calls, folder, {}, ListDetail::Full, listing);
     return listing;
 }
 

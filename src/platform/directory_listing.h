@@ -1,9 +1,12 @@
-// Listing one folder's entries with case-insensitive "*" / "?" patterns, fast enough for million-file trees.
+// Listing one folder's entries, fast enough for million-file trees.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/folder_calls.h"
 
 namespace pellwick::platform {
 
@@ -21,12 +24,16 @@ enum class ListDetail {
     NamesAndKinds  // name, isDirectory and isSymlink only; skips the per-file stat where the folder allows
 };
 
-// The entries of the folder whose names match the pattern (MatchesWildcard), in directory order, "." and
-// ".." left out (other names beginning with "." are listed). When the folder cannot be opened the list is
+// Which names a listing keeps, asked before an entry is looked at; an empty filter keeps every name.
+using NameFilter = std::function<bool(const char* name)>;
+
+// The entries of the folder whose names the filter keeps, in directory order, "." and ".." left out (other
+// names beginning with "." are listed). When the folder cannot be opened the list is
 // empty and *readable becomes false; an entry that vanishes while the folder is read is skipped.
-[[nodiscard]] std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const std::string& pattern,
+[[nodiscard]] std::vector<DirectoryEntry> ListDirectory(const std::string& folder, const NameFilter& keep,
                                                         bool* readable = nullptr,
-                                                        ListDetail detail = ListDetail::Full);
+                                                        ListDetail detail = ListDetail::Full,
+                                                        const FolderCalls& calls = SystemFolderCalls());
 
 // Something in a folder that could not be read.
 struct ListingProblem {
@@ -44,6 +51,7 @@ struct FolderListing {
 // Every entry of the folder with full details, as ListDirectory, and what could not be read: the folder
 // (cannot be opened, its entries' details are denied, or reading stops with an error) or single entries.
 // An entry that vanishes while the folder is read is skipped without a problem.
-[[nodiscard]] FolderListing ListFolder(const std::string& folder);
+[[nodiscard]] FolderListing ListFolder(const std::string& folder,
+                                       const FolderCalls& calls = SystemFolderCalls());
 
 }  // namespace pellwick::platform

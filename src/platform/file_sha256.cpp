@@ -27,17 +27,6 @@ class ReadOnlyFile {
     int fd_;
 };
 
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::string> FileSha256Hex(const std::string& path) {
@@ -66,7 +55,9 @@ std::optional<std::string> FileSha256Hex(const std::string& path) {
     }
     std::array<unsigned char, crypto_hash_sha256_BYTES> digest;
     crypto_hash_sha256_final(&state, digest.data());
-    return Hex(digest.data(), digest.size());
+    std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex;
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    return std::string(hex.data(), hex.size() - 1);
 }
 
 }  // namespace pellwick::platform

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base64.h"
-
 namespace pellwick::platform {
 namespace {
 
@@ -137,22 +135,32 @@ std::string SecretProtector::Protect(const std::string& text) const {
     crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + kNonceBytes, &sealedLength, plain, text.size(),
                                                nullptr, 0, nullptr, sealed.data(), encryptionKey_.data());
     sealed.resize(kNonceBytes + sealedLength);
-    return kProtectedSecretPrefix +
-           EncodeBase64(std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()));
+    // libsodium's Base64 coder itself, constant-time as secrets want; the program's coder lies above this
+    // layer.
+    std::string base64(sodium_base64_encoded_len(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(base64.data(), base64.size(), sealed.data(), sealed.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    base64.pop_back();  // the NUL that sodium writes
+    return kProtectedSecretPrefix + base64;
 }
 
 std::optional<std::string> SecretProtector::Unprotect(const std::string& text) const {
     if (!IsProtectedSecret(text))
         return text;
-    const std::optional<std::string> decoded = DecodeBase64(text.substr(std::strlen(kProtectedSecretPrefix)));
-    if (!decoded || decoded->size() < kNonceBytes + kTagBytes)
+    const std::string_view base64 = std::string_view(text).substr(std::strlen(kProtectedSecretPrefix));
+    std::string decoded(base64.size(), '\0');
+    std::size_t length = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(decoded.data()), decoded.size(), base64.data(),
+                          base64.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length < kNonceBytes + kTagBytes)
         return std::nullopt;
-    const auto* sealed = reinterpret_cast<const unsigned char*>(decoded->data());
-    std::string plain(decoded->size() - kNonceBytes - kTagBytes, '\0');
+    decoded.resize(length);
+    const auto* sealed = reinterpret_cast<const unsigned char*>(decoded.data());
+    std::string plain(decoded.size() - kNonceBytes - kTagBytes, '\0');
     unsigned long long plainLength = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &plainLength, nullptr, sealed + kNonceBytes,
-            decoded->size() - kNonceBytes, nullptr, 0, sealed, encryptionKey_.data()) != 0) {
+            decoded.size() - kNonceBytes, nullptr, 0, sealed, encryptionKey_.data()) != 0) {
         return std::nullopt;
     }
     plain.resize(plainLength);

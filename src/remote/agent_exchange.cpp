@@ -1,28 +1,29 @@
 // Sending a request to the agent and checking its reply.
 #include "remote/agent_exchange.h"
 
+#include <utility>
+
 #include "serverlink/server_reply.h"
 
 namespace pellwick::remote {
 
-AgentExchange SendToAgent(TWinHttpX& client, std::string_view url, const AgentRequest& request) {
+AgentExchange SendToAgent(AgentClient& client, std::string_view url, const AgentRequest& request) {
     AgentExchange exchange;
-    try {
-        AddRequestFields(client, request);
-        client.SetURL(url);
-        client.Execute();
-    } catch (const EWinHttpClientException& e) {
-        exchange.status = Error{e.what()};
-        exchange.stopped = e.Stopped();
+    Result<AgentReply> reply = client.Post(url, request);
+    if (!reply) {
+        exchange.status = reply.error();
+        exchange.stopped = client.Canceled();
+        return exchange;
     }
+    exchange.reply = std::move(reply).value();
     return exchange;
 }
 
-AgentExchange ExchangeWithAgent(TWinHttpX& client, std::string_view url, const AgentRequest& request,
+AgentExchange ExchangeWithAgent(AgentClient& client, std::string_view url, const AgentRequest& request,
                                 const std::string& lastReplyFn) {
     AgentExchange exchange = SendToAgent(client, url, request);
     if (exchange.Ok()) {
-        exchange.status = CheckAgentReply(client, client.ResultSl(), url, lastReplyFn);
+        exchange.status = CheckAgentReply(exchange.reply, exchange.reply.Lines(), url, lastReplyFn);
     }
     return exchange;
 }

@@ -62,7 +62,7 @@ std::string ServerFilesFolder(const RemoteProject& project) {
     return JoinPath(project.localRootDir, "server_files/");
 }
 
-BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
+BulkResult BulkDownload(AgentClient& client, const RemoteProject& project,
                         const std::vector<ReportEntry>& entries, const BulkOptions& options,
                         const std::atomic<bool>& cancel, std::atomic<bool>& flagDontLookForModifiedFiles,
                         Ui& ui) {
@@ -110,7 +110,7 @@ BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
     return result;
 }
 
-BulkResult BulkDelete(TWinHttpX& client, const RemoteProject& project,
+BulkResult BulkDelete(AgentClient& client, const RemoteProject& project,
                       const std::vector<ReportEntry>& entries, const BulkOptions& options,
                       const std::atomic<bool>& cancel, Ui& ui) {
     BulkResult result;

@@ -12,7 +12,7 @@
 #include "common/ui.h"
 #include "core/comparison_state.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -56,12 +56,12 @@ struct BulkResult {
 
 // Each entry into base + entry (refused when that would leave the base), through a temporary copy.
 // flagDontLookForModifiedFiles is set for the run. The cancel flag is tested between files.
-[[nodiscard]] BulkResult BulkDownload(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] BulkResult BulkDownload(AgentClient& client, const RemoteProject& project,
                                       const std::vector<ReportEntry>& entries, const BulkOptions& options,
                                       const std::atomic<bool>& cancel,
                                       std::atomic<bool>& flagDontLookForModifiedFiles, Ui& ui);
 // A failed delete is recorded and the next entry still goes.
-[[nodiscard]] BulkResult BulkDelete(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] BulkResult BulkDelete(AgentClient& client, const RemoteProject& project,
                                     const std::vector<ReportEntry>& entries, const BulkOptions& options,
                                     const std::atomic<bool>& cancel, Ui& ui);
 

@@ -88,7 +88,7 @@ PairOutcome Judge(const ContentPair& pair, const std::string& serverResult,
 
 // Compares by hashes from pair `first` on; returns where the downloads have to take over (pairs.size()
 // when nothing is left for them).
-std::size_t CheckByHashes(TWinHttpX& client, const RemoteProject& project,
+std::size_t CheckByHashes(AgentClient& client, const RemoteProject& project,
                           const std::vector<ContentPair>& pairs, const std::atomic<bool>& cancel,
                           const ContentCheckOptions& options, ContentCheck& check) {
     std::size_t next = 0;
@@ -135,9 +135,10 @@ std::size_t CheckByHashes(TWinHttpX& client, const RemoteProject& project,
     return pairs.size();
 }
 
-void CheckByDownloads(TWinHttpX& client, const RemoteProject& project, const std::vector<ContentPair>& pairs,
-                      std::size_t first, const std::atomic<bool>& cancel, Ui& ui,
-                      const ContentCheckOptions& options, ContentCheck& check) {
+void CheckByDownloads(AgentClient& client, const RemoteProject& project,
+                      const std::vector<ContentPair>& pairs, std::size_t first,
+                      const std::atomic<bool>& cancel, Ui& ui, const ContentCheckOptions& options,
+                      ContentCheck& check) {
     std::error_code ignored;
     std::filesystem::create_directories(project.tempFolder, ignored);
     const std::string copy = JoinPath(project.tempFolder, "content_check.servercopy");
@@ -175,7 +176,7 @@ void CheckByDownloads(TWinHttpX& client, const RemoteProject& project, const std
 
 }  // namespace
 
-ServerHashes RequestServerHashes(TWinHttpX& client, const RemoteProject& project,
+ServerHashes RequestServerHashes(AgentClient& client, const RemoteProject& project,
                                  const std::vector<std::string>& relativeNames) {
     ServerHashes hashes;
     const std::string root = ReplaceAll(project.remoteRootDir, "\\", "/");
@@ -184,8 +185,9 @@ ServerHashes RequestServerHashes(TWinHttpX& client, const RemoteProject& project
     if (!hashes.exchange.Ok()) {
         return hashes;
     }
-    const std::vector<std::string>& lines = client.ResultSl();
-    hashes.exchange.status = CheckAgentReply(client, lines, project.agentUrl, project.lastReplyFn);
+    const std::vector<std::string>& lines = hashes.exchange.reply.Lines();
+    hashes.exchange.status =
+        CheckAgentReply(hashes.exchange.reply, lines, project.agentUrl, project.lastReplyFn);
     // An older agent says it does not know the mode; the oldest ones answer with their version alone.
     if ((!hashes.exchange.Ok() && HasLine(lines, kUnknownHashMode)) ||
         (hashes.exchange.Ok() && !HasLine(lines, kHashesHeader))) {
@@ -213,7 +215,7 @@ ServerHashes RequestServerHashes(TWinHttpX& client, const RemoteProject& project
     return hashes;
 }
 
-ContentCheck CheckContents(TWinHttpX& client, const RemoteProject& project,
+ContentCheck CheckContents(AgentClient& client, const RemoteProject& project,
                            const std::vector<ContentPair>& pairs, const std::atomic<bool>& cancel, Ui& ui,
                            const ContentCheckOptions& options) {
     ContentCheck check;

@@ -14,7 +14,7 @@
 #include "remote/agent_exchange.h"
 #include "remote/file_download.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -37,7 +37,7 @@ struct ServerHashes {
 };
 
 // relativeNames: "/" separators, below the project's remote root; at most kMaxHashNames.
-[[nodiscard]] ServerHashes RequestServerHashes(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] ServerHashes RequestServerHashes(AgentClient& client, const RemoteProject& project,
                                                const std::vector<std::string>& relativeNames);
 
 struct ContentPair {
@@ -76,7 +76,7 @@ struct ContentCheckOptions {
 
 // Downloaded copies go to the project's temporary folder and are deleted after the comparison. The cancel
 // flag is tested between requests.
-[[nodiscard]] ContentCheck CheckContents(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] ContentCheck CheckContents(AgentClient& client, const RemoteProject& project,
                                          const std::vector<ContentPair>& pairs,
                                          const std::atomic<bool>& cancel, Ui& ui,
                                          const ContentCheckOptions& options = {});

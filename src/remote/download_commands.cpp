@@ -50,7 +50,7 @@ Status SaveRecords(const RemoteProject& project, const RemoteFileRecords* remote
 
 // Whether L and its server copy hold the same bytes, by the agent's hash; nullopt when the agent cannot
 // say (an older agent, a failure), and the download decides.
-std::optional<bool> SameByServerHash(TWinHttpX& client, const RemoteProject& project, const RowFiles& row) {
+std::optional<bool> SameByServerHash(AgentClient& client, const RemoteProject& project, const RowFiles& row) {
     const std::optional<std::string> relative = TextAfterRootIgnoreCase(row.localPath, project.localRootDir);
     if (!relative) {
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<bool> SameByServerHash(TWinHttpX& client, const RemoteProject& pro
 
 // The details of the server file that was compared: the comparison row's, shifted to the server's clock, or
 // the agent's own.
-Result<TFileStat> ComparedServerStat(TWinHttpX& client, const RemoteProject& project, const RowFiles& row) {
+Result<TFileStat> ComparedServerStat(AgentClient& client, const RemoteProject& project, const RowFiles& row) {
     if (row.remoteStatKnown) {
         return TFileStat{RowServerPath(project, row), row.remoteSize,
                          row.remoteModified + project.serverTimeOffsetHours / 24.0};
@@ -100,7 +100,7 @@ std::string RowLocalTarget(const RemoteProject& project, const RowFiles& row) {
     return project.localRootDir + relativeFolder + row.fileName;
 }
 
-CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, const RowFiles& row, Ui& ui,
+CopyResult DownloadTempCopy(AgentClient& client, const RemoteProject& project, const RowFiles& row, Ui& ui,
                             const DownloadEvents& events) {
     CopyResult result;
     const std::string folder = DownloadedFilesFolder(project);
@@ -122,7 +122,7 @@ CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project, con
     return result;
 }
 
-CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+CopyResult DownloadAndOverwrite(AgentClient& client, const RemoteProject& project, const RowFiles& row,
                                 RemoteFileRecords& remoteFiles, UploadRecords& uploads, Ui& ui,
                                 const DownloadEvents& events) {
     const std::string target = RowLocalTarget(project, row);
@@ -150,7 +150,7 @@ CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project,
     return {SaveRecords(project, &remoteFiles, uploads), target};
 }
 
-CopyResult DownloadBackup(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
+CopyResult DownloadBackup(AgentClient& client, const RemoteProject& project, const RowFiles& row,
                           UploadRecords& uploads, Ui& ui, const DownloadEvents& events) {
     const std::string plain = RowLocalTarget(project, row);
     const std::size_t dot = plain.rfind('.');
@@ -169,8 +169,8 @@ CopyResult DownloadBackup(TWinHttpX& client, const RemoteProject& project, const
     return {SaveRecords(project, nullptr, uploads), target};
 }
 
-ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
-                                        Ui& ui) {
+ContentComparison DownloadForComparison(AgentClient& client, const RemoteProject& project,
+                                        const RowFiles& row, Ui& ui) {
     ContentComparison comparison;
     comparison.localFn = row.localPath;
     const std::string relative =
@@ -189,8 +189,9 @@ ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& 
     return comparison;
 }
 
-ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
-                                        RemoteFileRecords& remoteFiles, UploadRecords& uploads,
+ContentComparison CompareAndUpdateStats(AgentClient& client, const RemoteProject& project,
+                                        const RowFiles& row, RemoteFileRecords& remoteFiles,
+                                        UploadRecords& uploads,
                                         const std::function<bool(const std::string&)>& isQueued, Ui& ui) {
     ContentComparison comparison;
     if (const std::optional<bool> same = SameByServerHash(client, project, row)) {

@@ -14,7 +14,7 @@
 #include "records/upload_records.h"
 #include "remote/file_download.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -50,17 +50,18 @@ struct CopyResult {
 };
 
 // C = downloaded-files folder + the bare name of L; an existing C is first moved to its timestamped name.
-[[nodiscard]] CopyResult DownloadTempCopy(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] CopyResult DownloadTempCopy(AgentClient& client, const RemoteProject& project,
                                           const RowFiles& row, Ui& ui, const DownloadEvents& events = {});
 // Asks before replacing T; the old T is kept as its timestamped name + ".bak"; the pair is then recorded as
 // in sync and both record files are saved. A "No" gives an empty path and no error.
-[[nodiscard]] CopyResult DownloadAndOverwrite(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] CopyResult DownloadAndOverwrite(AgentClient& client, const RemoteProject& project,
                                               const RowFiles& row, RemoteFileRecords& remoteFiles,
                                               UploadRecords& uploads, Ui& ui,
                                               const DownloadEvents& events = {});
 // T + ".servercopy" + T's extension, timestamped, beside the local file, recorded as uploaded.
-[[nodiscard]] CopyResult DownloadBackup(TWinHttpX& client, const RemoteProject& project, const RowFiles& row,
-                                        UploadRecords& uploads, Ui& ui, const DownloadEvents& events = {});
+[[nodiscard]] CopyResult DownloadBackup(AgentClient& client, const RemoteProject& project,
+                                        const RowFiles& row, UploadRecords& uploads, Ui& ui,
+                                        const DownloadEvents& events = {});
 
 struct ContentComparison {
     Status status;
@@ -73,13 +74,13 @@ struct ContentComparison {
 // cannot hash it, downloads the copy and compares byte for byte; records the outcome in the remote file
 // records (and, when identical and queued, in the upload records). The server file's details recorded are
 // the row's, or the agent's when the row has none.
-[[nodiscard]] ContentComparison CompareAndUpdateStats(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] ContentComparison CompareAndUpdateStats(AgentClient& client, const RemoteProject& project,
                                                       const RowFiles& row, RemoteFileRecords& remoteFiles,
                                                       UploadRecords& uploads,
                                                       const std::function<bool(const std::string&)>& isQueued,
                                                       Ui& ui);
 // Only the download: the server copy of L (a ".servercopy" name compared with the plain server file).
-[[nodiscard]] ContentComparison DownloadForComparison(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] ContentComparison DownloadForComparison(AgentClient& client, const RemoteProject& project,
                                                       const RowFiles& row, Ui& ui);
 
 // Starts the diff tool (default "meld") on both files, from an argument vector without a shell.

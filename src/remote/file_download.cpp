@@ -67,7 +67,7 @@ Status AppendBytes(const std::string& path, std::string_view bytes) {
 }
 
 // Sends the request, again after a transport failure (not after a stop), up to the attempt limit.
-AgentExchange SendWithRetries(TWinHttpX& client, const RemoteProject& project, const AgentRequest& request,
+AgentExchange SendWithRetries(AgentClient& client, const RemoteProject& project, const AgentRequest& request,
                               const DownloadEvents& events) {
     AgentExchange exchange;
     for (int attempt = 1; attempt <= kDownloadTransportAttempts; ++attempt) {
@@ -84,7 +84,7 @@ AgentExchange SendWithRetries(TWinHttpX& client, const RemoteProject& project, c
 }
 
 struct DownloadRun {
-    TWinHttpX& client;
+    AgentClient& client;
     const RemoteProject& project;
     std::string serverPath;
     std::string partFn;
@@ -114,9 +114,11 @@ struct DownloadRun {
         }
         // Only the part before the file's bytes is decoded and checked: the bytes are no text, and they
         // must not decide the verdict, whatever they hold.
+        const std::string& reply = sent.reply.Bytes();
         const std::vector<std::string> head =
-            DecodeReplyLines(ReplyHead(client.ResultMs()), client.aResponseContentHeader().ContentType());
-        if (Status checked = CheckAgentReply(client, head, project.agentUrl, project.lastReplyFn); !checked) {
+            DecodeReplyLines(ReplyHead(reply), sent.reply.Header().ContentType());
+        if (Status checked = CheckAgentReply(sent.reply, head, project.agentUrl, project.lastReplyFn);
+            !checked) {
             return checked;
         }
         const std::string stat = ReadSectionText(head, "file_stats");
@@ -128,11 +130,11 @@ struct DownloadRun {
             progress.remoteFileSize = SizeOfStat(stat);
             progress.chunkTotal = static_cast<int>(progress.remoteFileSize / kDownloadChunkSize + 1);
         }
-        const std::optional<std::size_t> start = ContentsStart(client.ResultMs());
+        const std::optional<std::size_t> start = ContentsStart(reply);
         if (!start) {
             return Error{"totalLoops>10000"};
         }
-        const std::string_view bytes = std::string_view(client.ResultMs()).substr(*start);
+        const std::string_view bytes = std::string_view(reply).substr(*start);
         if (Status appended = AppendBytes(partFn, bytes); !appended) {
             return appended;
         }
@@ -166,7 +168,7 @@ std::string PartialDownloadName(const std::string& destination) {
     return FolderOf(destination) + "." + BareName(destination) + ".part";
 }
 
-DownloadResult HTTP_DownloadFile(TWinHttpX& client, const RemoteProject& project, std::string_view fn,
+DownloadResult HTTP_DownloadFile(AgentClient& client, const RemoteProject& project, std::string_view fn,
                                  const std::string& destinationFn, Ui& ui, const DownloadEvents& events) {
     DownloadResult result;
     result.destination = destinationFn.find("downloaded_files") == std::string::npos

@@ -10,7 +10,7 @@
 #include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -50,7 +50,7 @@ std::string PartialDownloadName(const std::string& destination);
 // fn: the server path ("\" or "/" separators). The file is written under PartialDownloadName and takes the
 // destination's name only when complete, so a download that fails never looks complete; the partial file
 // stays. Progress goes to the Ui (its text, then an empty text at every end).
-[[nodiscard]] DownloadResult HTTP_DownloadFile(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] DownloadResult HTTP_DownloadFile(AgentClient& client, const RemoteProject& project,
                                                std::string_view fn, const std::string& destinationFn, Ui& ui,
                                                const DownloadEvents& events = {});
 

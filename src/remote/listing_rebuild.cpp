@@ -10,7 +10,7 @@
 
 namespace pellwick::remote {
 
-Status RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& project,
+Status RebuildRemoteFilesFromListing(AgentClient& client, const RemoteProject& project,
                                      RemoteFileRecords& records, Ui& ui) {
     if (!project.httpMode) {
         return Error{"This function is only available in HTTP mode"};
@@ -22,9 +22,9 @@ Status RebuildRemoteFilesFromListing(TWinHttpX& client, const RemoteProject& pro
         return exchange.status;
     }
     // The native separator is the wire's "/", so the lines are kept as the agent sent them.
-    const std::vector<std::string>& lines = client.ResultSl();
+    const std::vector<std::string>& lines = exchange.reply.Lines();
     if (HoldsOutsideFileNames(lines, "error:")) {
-        return Error{client.ResponseText(), ErrorKind::AgentReport};
+        return Error{exchange.reply.Text(), ErrorKind::AgentReport};
     }
     for (const std::string& message : UnlistedNameMessages(lines)) {
         ui.AddErrorMessage(message);

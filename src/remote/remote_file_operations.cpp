@@ -9,7 +9,7 @@
 
 namespace pellwick::remote {
 
-Status RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
+Status RemoteDeleteFile(AgentClient& client, const RemoteProject& project, std::string_view path) {
     const std::string serverPath = ReplaceAll(path, "\\", "/");
     if (Status below = CheckBelowRemoteRoot(serverPath, project.remoteRootDir); !below) {
         return below;
@@ -19,7 +19,7 @@ Status RemoteDeleteFile(TWinHttpX& client, const RemoteProject& project, std::st
         .status;
 }
 
-Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::string_view path,
+Status RemoteRenameFile(AgentClient& client, const RemoteProject& project, std::string_view path,
                         std::string_view newName) {
     const AgentRequest request = RenameRequest(ReplaceAll(path, "\\", "/"), newName, project.login);
     // Both the file and its new name: a new name such as "../x" would move it out of the site.
@@ -33,7 +33,7 @@ Status RemoteRenameFile(TWinHttpX& client, const RemoteProject& project, std::st
     return ExchangeWithAgent(client, project.agentUrl, request, project.lastReplyFn).status;
 }
 
-Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project, std::string_view path) {
+Result<TFileStat> RemoteFileStat(AgentClient& client, const RemoteProject& project, std::string_view path) {
     const std::string wirePath = ReplaceAll(path, "\\", "/");
     if (Status below = CheckBelowRemoteRoot(wirePath, project.remoteRootDir); !below) {
         return below.error();
@@ -43,7 +43,7 @@ Result<TFileStat> RemoteFileStat(TWinHttpX& client, const RemoteProject& project
     if (!exchange.Ok()) {
         return exchange.status.error();
     }
-    std::optional<TFileStat> stat = ParseFileStat(ReadSectionText(client.ResultSl(), "file details"));
+    std::optional<TFileStat> stat = ParseFileStat(ReadSectionText(exchange.reply.Lines(), "file details"));
     if (!stat) {
         return Error{"Not on the server: " + wirePath, ErrorKind::Refusal};
     }

@@ -4,10 +4,10 @@
 namespace pellwick::remote {
 
 SnapshotJob::SnapshotJob(RemoteProject project, Ui& ui, std::function<void(const SnapshotOutcome&)> onDone)
-    : project_(std::move(project)), ui_(ui), onDone_(std::move(onDone)) {
-    // The flag also ends a request that starts just after Cancel, which StopRequest alone would miss.
-    client_.StopFlag = &canceled_;
-}
+    : project_(std::move(project)),
+      ui_(ui),
+      onDone_(std::move(onDone)),
+      client_(AgentClientSettings{.cancel = &canceled_}) {}
 
 SnapshotJob::~SnapshotJob() {
     Cancel();
@@ -26,7 +26,6 @@ void SnapshotJob::Start() {
 
 void SnapshotJob::Cancel() {
     canceled_.store(true);
-    client_.StopRequest(false);
 }
 
 SnapshotOutcome SnapshotJob::Wait() {

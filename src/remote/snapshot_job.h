@@ -10,7 +10,7 @@
 #include "common/ui.h"
 #include "remote/remote_project.h"
 #include "remote/snapshot_service.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -36,7 +36,7 @@ class SnapshotJob {
     RemoteProject project_;
     Ui& ui_;
     std::function<void(const SnapshotOutcome&)> onDone_;
-    TWinHttpX client_;
+    AgentClient client_;
     std::atomic<bool> canceled_{false};
     std::atomic<bool> running_{false};
     std::mutex mutex_;

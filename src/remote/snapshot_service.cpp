@@ -35,12 +35,12 @@ constexpr std::chrono::milliseconds kCancelPoll{100};
 
 // After a reply that asks to wait (429, 503) with a Retry-After: waits that long, at most a minute; false
 // when the user cancelled meanwhile.
-bool WaitAsTheServerAsked(const TWinHttpX& client, const std::atomic<bool>& canceled) {
-    if (!ServerAsksToWait(client.errorCode())) {
+bool WaitAsTheServerAsked(const TWinHTTPResponseHeader& reply, const std::atomic<bool>& canceled) {
+    if (!ServerAsksToWait(reply.StatusCode)) {
         return true;
     }
-    const std::optional<std::chrono::seconds> asked = RetryAfterWait(
-        client.aResponseContentHeader().Value("Retry-After"), std::chrono::system_clock::now());
+    const std::optional<std::chrono::seconds> asked =
+        RetryAfterWait(reply.Value("Retry-After"), std::chrono::system_clock::now());
     if (!asked) {
         return true;
     }
@@ -88,27 +88,14 @@ Status CheckSnapshotReply(const std::vector<std::string>& lines, const std::stri
     return {};
 }
 
-}  // namespace
-
-SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project, bool lastAttempt,
-                                    const std::atomic<bool>& canceled, Ui& ui) {
-    if (!project.httpMode) {
-        return {SnapshotAttemptResult::Failed, Error{std::string(kHttpOnly), ErrorKind::Refusal}};
-    }
-    const AgentExchange sent = SendToAgent(
-        client, project.agentUrl,
-        SnapshotRequest(project.remoteRootDirectory, project.serverTimeOffsetHours, project.login));
-    if (sent.stopped || canceled.load()) {
-        return {SnapshotAttemptResult::Canceled, {}, sent.stopped};
-    }
-    if (!sent.Ok()) {
-        return {SnapshotAttemptResult::Failed, sent.status.error()};
-    }
-    const std::vector<std::string>& lines = client.ResultSl();
+// The checks of a snapshot reply, and the file written from it.
+SnapshotAttempt StoreSnapshotReply(const AgentReply& reply, const RemoteProject& project, bool lastAttempt,
+                                   Ui& ui) {
+    const std::vector<std::string>& lines = reply.Lines();
     if (!lastAttempt && !ReplyContains(lines, "script version")) {
         return {SnapshotAttemptResult::Failed, {}};
     }
-    if (const Status checked = CheckAgentReply(client, lines, project.agentUrl, project.lastReplyFn);
+    if (const Status checked = CheckAgentReply(reply, lines, project.agentUrl, project.lastReplyFn);
         !checked) {
         return {SnapshotAttemptResult::Failed, checked.error()};
     }
@@ -132,7 +119,28 @@ SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& proj
     return {SnapshotAttemptResult::Stored, {}};
 }
 
-SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
+}  // namespace
+
+SnapshotAttempt RequestSnapshotOnce(AgentClient& client, const RemoteProject& project, bool lastAttempt,
+                                    const std::atomic<bool>& canceled, Ui& ui) {
+    if (!project.httpMode) {
+        return {SnapshotAttemptResult::Failed, Error{std::string(kHttpOnly), ErrorKind::Refusal}};
+    }
+    const AgentExchange sent = SendToAgent(
+        client, project.agentUrl,
+        SnapshotRequest(project.remoteRootDirectory, project.serverTimeOffsetHours, project.login));
+    if (sent.stopped || canceled.load()) {
+        return {SnapshotAttemptResult::Canceled, {}, sent.stopped};
+    }
+    if (!sent.Ok()) {
+        return {SnapshotAttemptResult::Failed, sent.status.error()};
+    }
+    SnapshotAttempt attempt = StoreSnapshotReply(sent.reply, project, lastAttempt, ui);
+    attempt.replyHeader = sent.reply.Header();
+    return attempt;
+}
+
+SnapshotOutcome RequestSnapshot(AgentClient& client, const RemoteProject& project,
                                 const std::atomic<bool>& canceled, Ui& ui) {
     SnapshotOutcome outcome;
     if (NormalizeRemoteFolder(project.remoteRootDirectory).empty()) {
@@ -158,7 +166,7 @@ SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
         }
         if (attempt < kSnapshotAttempts) {
             ui.Notify("retrying snapshot");
-            if (!WaitAsTheServerAsked(client, canceled)) {
+            if (!WaitAsTheServerAsked(result.replyHeader, canceled)) {
                 outcome.canceled = true;
                 return outcome;
             }

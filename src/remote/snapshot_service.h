@@ -11,7 +11,7 @@
 #include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 
 namespace pellwick::remote {
 
@@ -25,13 +25,15 @@ struct SnapshotAttempt {
     std::optional<Error> error;
     // The request was ended by the stop before its reply came.
     bool requestStopped = false;
+    // The reply's header when one came, for the wait a server that pushes back asks.
+    TWinHTTPResponseHeader replyHeader = {};
 };
 
 // One "get_snapshot" request; on success the file at project.snapshotFn is replaced. A request ended by
-// the cancel flag is Canceled; the flag must also be the client's StopFlag for a running request to end.
+// the cancel flag is Canceled; the flag must also be the client's cancel flag for a running request to end.
 // The names the agent left out of a stored snapshot, and the folders it could not read, go to the Ui's
 // Messages panel.
-[[nodiscard]] SnapshotAttempt RequestSnapshotOnce(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] SnapshotAttempt RequestSnapshotOnce(AgentClient& client, const RemoteProject& project,
                                                   bool lastAttempt, const std::atomic<bool>& canceled,
                                                   Ui& ui);
 
@@ -54,7 +56,7 @@ std::string UnreadableFoldersWarning(const std::vector<std::string>& folders);
 
 // Up to five attempts, "retrying snapshot" noticed through the Ui before each further one. Nothing is
 // requested when the remote root is empty.
-[[nodiscard]] SnapshotOutcome RequestSnapshot(TWinHttpX& client, const RemoteProject& project,
+[[nodiscard]] SnapshotOutcome RequestSnapshot(AgentClient& client, const RemoteProject& project,
                                               const std::atomic<bool>& canceled, Ui& ui);
 
 // The reply's lines after "[snapshot]" (none without that line), written atomically as UTF-8 with a

@@ -7,7 +7,6 @@
 
 #include "common/text.h"
 #include "serverlink/form_body.h"
-#include "serverlink/http_client.h"
 
 namespace pellwick {
 namespace {
@@ -173,13 +172,6 @@ AgentRequest DropPartRequest(const UploadRequestFields& fields) {
         request.push_back({"upload_id", fields.uploadId});
     }
     return WithLogin(std::move(request), fields.login);
-}
-
-void AddRequestFields(TWinHttpX& client, const AgentRequest& request) {
-    client.SetMultipartPost(true);
-    for (const FormField& field : request) {
-        client.AddMultipartVar(field.name, field.value);
-    }
 }
 
 }  // namespace pellwick

@@ -11,8 +11,6 @@
 
 namespace pellwick {
 
-class TWinHttpX;
-
 struct FormField {
     std::string name;
     std::string value;
@@ -98,8 +96,5 @@ AgentRequest UploadRequest(const UploadRequestFields& fields);
 // these fields (only fileName, savePath, tempFolder, whether ftp is set, uploadId and the login count). An
 // agent before 1.0.0.31 does not know the mode.
 AgentRequest DropPartRequest(const UploadRequestFields& fields);
-
-// Puts the client in multipart mode and adds (or replaces in place) every field of the request.
-void AddRequestFields(TWinHttpX& client, const AgentRequest& request);
 
 }  // namespace pellwick

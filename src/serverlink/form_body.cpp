@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/base64.h"
+#include "common/base64.h"
+#include "common/percent_encoding.h"
 
 namespace pellwick {
 namespace {
@@ -14,11 +15,6 @@ template <typename Field>
 Field* FindByName(std::vector<Field>& fields, std::string_view name) {
     auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f._name == name; });
     return it == fields.end() ? nullptr : &*it;
-}
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
 }
 
 void AppendTextFieldHead(std::string& body, const std::string& name) {
@@ -99,31 +95,14 @@ std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields) {
         if (!body.empty()) {
             body += '&';
         }
-        body.append(field._name).append("=").append(PercentEncode(field._value));
+        body.append(field._name).append("=").append(PercentEncode(field._value, kUnreservedMarks));
     }
     return body;
 }
 
-std::string PercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 std::string EncodeBase64Lines(std::string_view bytes) {
-    std::string out(platform::Base64LinesLength(bytes.size()), '\0');
-    platform::EncodeBase64LinesTo(bytes, out.data());
+    std::string out(Base64LinesLength(bytes.size()), '\0');
+    EncodeBase64LinesTo(bytes, out.data());
     return out;
 }
 

@@ -43,8 +43,6 @@ MultipartBodyAround ComposeMultipartBodyAround(const std::vector<TVariable>& fie
                                                std::string_view fieldName);
 // name=value pairs joined by "&"; only the text fields take part.
 std::string ComposeUrlEncodedBody(const std::vector<TVariable>& fields);
-// Every byte other than letters, digits and "-._~" as "%XX" (upper-case hex).
-std::string PercentEncode(std::string_view text);
 // Standard Base64 with "=" padding and a CR after every 64 characters (also after the last full line).
 std::string EncodeBase64Lines(std::string_view bytes);
 

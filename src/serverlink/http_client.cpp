@@ -96,19 +96,7 @@ std::string DurationText(int milliseconds) {
                                     : std::to_string(milliseconds) + " ms";
 }
 
-std::atomic<int> defaultConnectMs{HttpTimeouts{}.connectMs};
-std::atomic<int> defaultStallMs{HttpTimeouts{}.stallMs};
-
 }  // namespace
-
-void SetDefaultHttpTimeouts(HttpTimeouts timeouts) {
-    defaultConnectMs.store(timeouts.connectMs);
-    defaultStallMs.store(timeouts.stallMs);
-}
-
-HttpTimeouts DefaultHttpTimeouts() {
-    return {defaultConnectMs.load(), defaultStallMs.load()};
-}
 
 // libcurl calls these on the requesting thread while curl_easy_perform runs.
 struct TWinHttpX::Callbacks {
@@ -283,6 +271,11 @@ void TWinHttpX::AddMultipartFormFile(std::string_view field, std::string_view fi
     AddMultipartVarBin(field, LastPathComponent(fileName), bytes);
 }
 
+void TWinHttpX::ClearPostVariables() {
+    postVariables_.clear();
+    postBinaryVariables_.clear();
+}
+
 void TWinHttpX::AddMultipartVar_B64(std::string_view field, std::string_view bytes) {
     AddMultipartVar(field, EncodeBase64Lines(bytes));
 }
@@ -337,6 +330,11 @@ const std::vector<std::string>& TWinHttpX::ResultSl() const {
         resultSl_ = DecodeReplyLines(responseStream_, responseHeader_.ContentType());
     }
     return *resultSl_;
+}
+
+std::string TWinHttpX::TakeResultMs() {
+    resultSl_.emplace();
+    return std::exchange(responseStream_, std::string());
 }
 
 std::string TWinHttpX::ResponseText() const {
@@ -605,6 +603,13 @@ void TWinHttpX::ReadReply() {
     }
     responseStream_ = std::move(*unpacked.data);
     resultSl_.reset();
+}
+
+void AddRequestFields(TWinHttpX& client, const AgentRequest& request) {
+    client.SetMultipartPost(true);
+    for (const FormField& field : request) {
+        client.AddMultipartVar(field.name, field.value);
+    }
 }
 
 }  // namespace pellwick

@@ -1,4 +1,5 @@
-// TWinHttpX: the program's HTTP(S) client; one synchronous form POST at a time, on libcurl.
+// TWinHttpX: the HTTP(S) transport under AgentClient, one synchronous form POST at a time on libcurl; only
+// serverlink/ uses it, the rest of the program talks to the agent through AgentClient.
 #pragma once
 
 #include <atomic>
@@ -13,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "serverlink/agent_request.h"
 #include "serverlink/form_body.h"
 #include "serverlink/http_reply.h"
+#include "serverlink/http_timeouts.h"
 #include "serverlink/request_body.h"
 #include "serverlink/stall_watch.h"
 
@@ -65,21 +68,7 @@ inline constexpr std::string_view kClientUserAgent =
     "Windows NT 5.1; SV1) ; InfoPath.2; .NET CLR 3.0.04506.648; .NET CLR 2.0.50727; .NET CLR 3.0.4506.2152; "
     ".NET CLR 3.5.30729; WWTClient2; .NET4.0C; .NET4.0E)";
 
-// How long a request may wait, in milliseconds; 0: no limit of its own. A shared host may be slow to accept
-// a connection, but not for half a minute. The agent writes its reply only at the end, so a large snapshot
-// is silent while the server walks the tree: the stall limit is the longest silence a host's web server
-// usually lets through (Apache's Timeout, 300 s in the configuration most hosts ship) and no longer, so a
-// hung server lets go of the download lock within five minutes.
-struct HttpTimeouts {
-    int connectMs = 30000;
-    // Less than a byte a second moving to or from the server for this long ends the request.
-    int stallMs = 300000;
-};
-// What every client starts with; the program sets them from its settings before it makes requests.
-void SetDefaultHttpTimeouts(HttpTimeouts timeouts);
-HttpTimeouts DefaultHttpTimeouts();
-
-// Form fields stay in the instance until it is destroyed, so a reused instance sends earlier fields again.
+// Form fields stay in the instance until ClearPostVariables, so a reused instance sends earlier fields again.
 // One instance belongs to one thread; only StopRequest may be called from another.
 class TWinHttpX {
   public:
@@ -135,6 +124,8 @@ class TWinHttpX {
     // Text field holding the bytes as Base64 with a CR after every 64 characters.
     void AddMultipartVar_B64(std::string_view field, std::string_view bytes);
     const std::vector<TVariable>& PostVariables() const { return postVariables_; }
+    // Text and file fields alike.
+    void ClearPostVariables();
     const std::vector<TBinaryVariable>& PostBinaryVariables() const { return postBinaryVariables_; }
 
     // Each runs one request and blocks until the reply is read; transport failures raise
@@ -160,6 +151,8 @@ class TWinHttpX {
     // The reply with compression undone, as bytes and as text lines. The lines are decoded on first use:
     // a download chunk is read as bytes only.
     const std::string& ResultMs() const { return responseStream_; }
+    // The reply's bytes moved out: a large snapshot is not held twice. ResultMs and ResultSl are empty after.
+    std::string TakeResultMs();
     const std::vector<std::string>& ResultSl() const;
     std::string ResponseText() const;
     const TWinHTTPResponseHeader& aResponseContentHeader() const { return responseHeader_; }
@@ -223,5 +216,8 @@ class TWinHttpX {
     std::atomic<bool> stopRequested_{false};
     std::atomic<std::thread::id> requestThread_{};
 };
+
+// Puts the client in multipart mode and adds (or replaces in place) every field of the request.
+void AddRequestFields(TWinHttpX& client, const AgentRequest& request);
 
 }  // namespace pellwick

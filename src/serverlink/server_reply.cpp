@@ -9,7 +9,8 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_files.h"
-#include "serverlink/http_client.h"
+#include "common/utf8.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/script_version.h"
 #include "serverlink/section_reader.h"
@@ -18,13 +19,15 @@ namespace pellwick {
 namespace {
 
 constexpr std::size_t kReasonLength = 500;
+// A status below this is a success; a web page in the agent's place is looked for only then.
+constexpr int kFirstUnsuccessfulStatus = 300;
 
 // Up to `count` UTF-8 characters from `from`, never cutting a character.
 std::string CharactersFrom(const std::string& text, std::size_t from, std::size_t count) {
     std::size_t end = from;
     for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
         ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        while (end < text.size() && IsUtf8Trail(text[end])) {
             ++end;
         }
     }
@@ -225,11 +228,11 @@ Status CheckServerStatus(int httpStatus, std::string_view statusText, std::strin
                  "; the reply may be incomplete - URL:" + std::string(url)};
 }
 
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+Status CheckAgentReply(const AgentReply& reply, const std::vector<std::string>& lines, std::string_view url,
                        const std::string& lastReplyFn) {
     KeepLastReply(lines, lastReplyFn);
     // Read before the markers: a page's own scripts and texts may hold "error:".
-    if (client.errorCode() == 0) {
+    if (reply.Status() < kFirstUnsuccessfulStatus) {
         if (std::optional<Error> page = WebPageInPlaceOfAgent(lines)) {
             return *page;
         }
@@ -237,7 +240,7 @@ Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& 
     if (Status checked = CheckKeptReply(lines, url); !checked) {
         return checked;
     }
-    return CheckServerStatus(client.errorCode(), client.errorMessage(), url);
+    return CheckServerStatus(reply.Status(), reply.StatusText(), url);
 }
 
 std::vector<std::string> UnlistedNameMessages(const std::vector<std::string>& lines) {

@@ -9,7 +9,7 @@
 
 namespace pellwick {
 
-class TWinHttpX;
+class AgentReply;
 
 // The file in the data folder that always holds the last reply examined.
 inline constexpr std::string_view kLastReplyFileName = "LastReply.html";
@@ -29,11 +29,11 @@ Status CheckServerReply(const std::vector<std::string>& lines, std::string_view 
 // then looks like a whole reply.
 Status CheckServerStatus(int httpStatus, std::string_view statusText, std::string_view url);
 
-// Both checks of an agent's reply: CheckServerReply on `lines` (the client's reply lines, or the head of a
-// download), then CheckServerStatus on the client's status. First, a reply with a success status that is an
+// Both checks of an agent's reply: CheckServerReply on `lines` (the reply's lines, or the head of a
+// download), then CheckServerStatus on the reply's status. First, a reply with a success status that is an
 // HTML page without the agent's version fails as "The server answered with a web page, not the agent (a
 // firewall or the host's protection may have caught the request): <page title>".
-Status CheckAgentReply(const TWinHttpX& client, const std::vector<std::string>& lines, std::string_view url,
+Status CheckAgentReply(const AgentReply& reply, const std::vector<std::string>& lines, std::string_view url,
                        const std::string& lastReplyFn);
 
 // For the Messages panel (AddErrorMessage), after a passing check of a listing or snapshot: one text per

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/base64.h"
 #include "common/fast_deflater.h"
-#include "platform/base64.h"
 #include "platform/processor_count.h"
 
 namespace pellwick::upload {
@@ -36,16 +36,15 @@ bool Encode(const std::string& path, const ChunkSpec& chunk, Scratch& scratch, C
         return false;
     }
     const std::string_view compressed = std::string_view(scratch.compressed).substr(0, *size);
-    out.size = platform::Base64LinesLength(compressed.size());
+    out.size = Base64LinesLength(compressed.size());
     // Made once with room for the text of any chunk's stream, so that a buffer that goes round is not
     // allocated again for a larger chunk than the one before.
     const auto chunkSize = static_cast<std::size_t>(std::max<std::int64_t>(chunk.chunkSize, 0));
-    const std::size_t room =
-        std::max(out.size, platform::Base64LinesLength(chunkSize + chunkSize / 8 + kStreamSlack));
+    const std::size_t room = std::max(out.size, Base64LinesLength(chunkSize + chunkSize / 8 + kStreamSlack));
     if (out.buffer.size() < room) {
         out.buffer.resize(room);
     }
-    platform::EncodeBase64LinesTo(compressed, out.buffer.data());
+    EncodeBase64LinesTo(compressed, out.buffer.data());
     out.version = before && before == after ? before : std::nullopt;
     return true;
 }

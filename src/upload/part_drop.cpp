@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 
@@ -29,26 +29,21 @@ bool HasLine(const std::vector<std::string>& lines, std::string_view wanted) {
 void DropUnfinishedPart(const std::string& url, const UploadRequestFields& fields,
                         const std::string& localPath, const std::string& lastReplyFn,
                         UploadReporter& reporter) {
-    TWinHttpX client;
-    client.ConnectTimeout = kDropPartConnectTimeoutMs;
-    client.StallTimeout = kDropPartStallTimeoutMs;
-    try {
-        AddRequestFields(client, DropPartRequest(fields));
-        client.SetURL(url);
-        client.Execute();
-    } catch (const EWinHttpClientException& e) {
+    AgentClient client(AgentClientSettings{.timeouts = {kDropPartConnectTimeoutMs, kDropPartStallTimeoutMs}});
+    const Result<AgentReply> reply = client.Post(url, DropPartRequest(fields));
+    if (!reply) {
         reporter.AddMessage("*** error: the part file of " + localPath +
-                            " was not removed from the server: " + e.what());
+                            " was not removed from the server: " + reply.error().text);
         return;
     }
-    const std::vector<std::string>& lines = client.ResultSl();
+    const std::vector<std::string>& lines = reply->Lines();
     const std::string tooOld = "the agent is older than 1.0.0.31 and keeps the part file of " + localPath +
                                " until that file is uploaded again";
     if (HasLine(lines, kUnknownDropMode)) {
         reporter.AddMessage(tooOld);
         return;
     }
-    const Status check = CheckAgentReply(client, lines, url, lastReplyFn);
+    const Status check = CheckAgentReply(*reply, lines, url, lastReplyFn);
     if (!check) {
         reporter.AddMessage("*** error: the part file of " + localPath +
                             " was not removed from the server: " + check.error().text);

@@ -14,8 +14,8 @@
 #include "common/files.h"
 #include "common/number_format.h"
 #include "common/text.h"
+#include "common/wildcard.h"
 #include "platform/directory_listing.h"
-#include "platform/wildcard.h"
 #include "upload/timezone_repair.h"
 
 namespace pellwick::upload {
@@ -43,7 +43,7 @@ struct ScanState {
 
 bool MatchesAnyInclude(const std::string& name, const std::vector<std::string>& includes) {
     return std::any_of(includes.begin(), includes.end(),
-                       [&](const std::string& pattern) { return platform::MatchesWildcard(name, pattern); });
+                       [&](const std::string& pattern) { return MatchesWildcard(name, pattern); });
 }
 
 void ScanFolder(const std::string& folder, ScanState& state) {
@@ -120,7 +120,7 @@ bool IsExcludedFile(std::string_view lowerPath, const std::vector<std::string>& 
     const std::string path(lowerPath);
     for (const std::string& pattern : exclusions) {
         if (pattern.find('*') != std::string::npos) {
-            if (platform::MatchesWildcard(name, pattern) || platform::MatchesWildcard(path, pattern)) {
+            if (MatchesWildcard(name, pattern) || MatchesWildcard(path, pattern)) {
                 return true;
             }
         } else if (path.find(pattern) != std::string::npos) {

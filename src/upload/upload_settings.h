@@ -8,16 +8,19 @@
 
 namespace pellwick::upload {
 
-// Applies when the project sets no chunk size (0 or below).
+// Applies when the project sets no chunk size (0 or below) and the agent reports no limits to fit chunks to.
 inline constexpr int kDefaultChunkSize = 262144;
 // How long a request that does not get through is tried again before its file fails: five minutes.
 inline constexpr int kDefaultRetryForSeconds = 300;
 
 struct UploadSettings {
-    int chunk_size = kDefaultChunkSize;
+    // The project's chunk size; 0 or below: none set, so the chunks are sized to the host's limits.
+    int chunk_size = 0;
     int retry_for_seconds = kDefaultRetryForSeconds;
     bool force_upload = false;
     std::string url;
+    // The project's name: what is said once per project is remembered by it.
+    std::string project;
     AgentLogin login;
     std::string temp_folder;              // the server's temp folder, as the project holds it
     std::optional<FtpImpersonation> ftp;  // set when FTP impersonation is on

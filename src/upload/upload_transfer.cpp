@@ -10,12 +10,15 @@
 
 #include "common/date_time.h"
 #include "common/files.h"
+#include "common/hex.h"
+#include "common/number_format.h"
 #include "common/text.h"
 #include "core/remote_root_check.h"
 #include "serverlink/file_stat.h"
 #include "serverlink/retry_after.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
+#include "upload/chunk_fit.h"
 #include "upload/part_drop.h"
 #include "upload/script_checks.h"
 #include "upload/upload_body.h"
@@ -42,13 +45,12 @@ std::string SecondsText(std::chrono::milliseconds duration) {
 
 // 128 random bits in hex: another program's upload of the same file never gets the same part file.
 std::string NewUploadId() {
-    constexpr std::string_view kHex = "0123456789abcdef";
     std::random_device device;
-    std::string id;
-    for (int i = 0; i < 32; ++i) {
-        id += kHex[device() % kHex.size()];
+    std::string bits(16, '\0');
+    for (char& byte : bits) {
+        byte = static_cast<char>(device() & 0xFF);
     }
-    return id;
+    return HexText(bits, HexDigits::Lower);
 }
 
 std::string ExtensionLower(const std::string& path) {
@@ -59,17 +61,23 @@ std::string ExtensionLower(const std::string& path) {
 
 }  // namespace
 
-UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context)
+UploadTransfer::UploadTransfer(UploadSettings settings, TransferContext context,
+                               PhpVersionNotices& phpNotices)
     : settings_(std::move(settings)),
       context_(context),
+      phpNotices_(phpNotices),
+      projectChunkSize_(settings_.chunk_size),
+      client_(AgentClientSettings{.onUploadProgress =
+                                      [this](std::int64_t sent, std::int64_t total) {
+                                          uploadPercentage_.store(total == 0 ? 0.0F
+                                                                             : static_cast<float>(sent) /
+                                                                                   static_cast<float>(total),
+                                                                  std::memory_order_relaxed);
+                                      }}),
       retry_(std::chrono::seconds(std::max(0, settings_.retry_for_seconds))) {
     if (settings_.chunk_size <= 0) {
         settings_.chunk_size = kDefaultChunkSize;
     }
-    client_.OnUploadProgress = [this](TWinHttpX&, std::int64_t sent, std::int64_t total) {
-        uploadPercentage_.store(total == 0 ? 0.0F : static_cast<float>(sent) / static_cast<float>(total),
-                                std::memory_order_relaxed);
-    };
 }
 
 UploadTransfer::~UploadTransfer() = default;
@@ -111,21 +119,17 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
                                      "the file could not be seen on the server; it stays queued.");
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    const std::string extension = ExtensionLower(localPath);
-    if (settings_.compile_php && extension == ".php") {
-        if (!FileExists(settings_.php_path)) {
-            context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
-            return TUploadResult::UPLOAD_RESULT_ERROR;
-        }
-        if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
-            return TUploadResult::UPLOAD_RESULT_ERROR;
-        }
+    if (!LearnServerLimits(localPath)) {
+        return context_.flags.Cancelled() ? TUploadResult::UPLOAD_RESULT_RETRY
+                                          : TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    if (settings_.compile_cs && extension == ".cs" &&
-        !CheckCsScript(localPath, settings_.csc_path, context_.process)) {
+    if (!PassesScriptChecks(localPath)) {
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
     context_.reporter.AddMessage("\r\n---------------------------\r\nuploading file: " + localPath);
+    if (!FitsFreeSpace(localPath)) {
+        return TUploadResult::UPLOAD_RESULT_ERROR;
+    }
     bool force = settings_.force_upload || context_.flags.forceUpload.load(std::memory_order_acquire);
     chunkSent_ = false;
     // One id for every pass of this file: a pass that starts again from the first chunk takes over its part.
@@ -168,6 +172,114 @@ TUploadResult UploadTransfer::UploadFile(const std::string& localPath) {
     context_.uploads.SetLocalFileDtDuringUpload(localPath, fileTime);
     context_.reporter.UpdateUploadStats();
     return TUploadResult::UPLOAD_RESULT_OK;
+}
+
+bool UploadTransfer::PassesScriptChecks(const std::string& localPath) {
+    const std::string extension = ExtensionLower(localPath);
+    if (settings_.compile_php && extension == ".php") {
+        if (!FileExists(settings_.php_path)) {
+            context_.process.ui.Information("PHP interpreter not found: " + settings_.php_path);
+            return false;
+        }
+        ComparePhpVersions();
+        if (!CheckPhpScript(localPath, settings_.php_path, context_.process)) {
+            return false;
+        }
+    }
+    return !(settings_.compile_cs && extension == ".cs" &&
+             !CheckCsScript(localPath, settings_.csc_path, context_.process));
+}
+
+bool UploadTransfer::LearnServerLimits(const std::string& localPath) {
+    retry_.Reset();
+    while (!limitsAsked_) {
+        if (!WaitWhilePaused() || AskServerLimits()) {
+            break;
+        }
+        if (context_.flags.Cancelled() || !WaitToRetry(localPath)) {
+            return false;
+        }
+    }
+    return !context_.flags.Cancelled();
+}
+
+bool UploadTransfer::AskServerLimits() {
+    pushback_.reset();
+    const Result<AgentReply> reply = client_.Post(
+        settings_.url,
+        ServerLimitsRequest(settings_.login, settings_.remoteRootUrlPath, settings_.temp_folder));
+    if (!reply) {
+        lastTransportError_ = reply.error().text;
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
+        return false;
+    }
+    if (ReplyAsksToRetry(*reply)) {
+        return false;
+    }
+    const std::vector<std::string>& lines = reply->Lines();
+    // Anything else that is not the agent's answer (a firewall page, a wrong login) is told by the upload
+    // request that follows, and asked again before the next file.
+    if (!IsUnknownLimitsMode(lines) &&
+        !CheckAgentReply(*reply, lines, settings_.url, LastReplyFn(context_.process.dataFolder))) {
+        return true;
+    }
+    limitsAsked_ = true;
+    limits_ = ReadServerLimits(lines);
+    if (limits_) {
+        settings_.chunk_size = static_cast<int>(FittedChunkSize(*limits_, projectChunkSize_));
+        context_.reporter.AddMessage("chunks of " + FormatThousands(settings_.chunk_size) +
+                                     " bytes, sized to the server's post_max_size of " +
+                                     PhpSizeText(limits_->postMaxSize) + " and memory_limit of " +
+                                     PhpSizeText(limits_->memoryLimit));
+    }
+    return true;
+}
+
+bool UploadTransfer::ReplyAsksToRetry(const AgentReply& reply) {
+    const std::string status = std::to_string(reply.Status()) + " " + reply.StatusText();
+    if (ServerAsksToWait(reply.Status())) {
+        const std::optional<std::chrono::seconds> asked =
+            RetryAfterWait(reply.Header().Value("Retry-After"), std::chrono::system_clock::now());
+        pushback_ = Pushback{status, asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
+        context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
+        return true;
+    }
+    if (IsGatewayFailure(reply.Status())) {
+        lastTransportError_ = status;
+        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
+        return true;
+    }
+    return false;
+}
+
+bool UploadTransfer::FitsFreeSpace(const std::string& localPath) {
+    if (!limits_ || !limits_->freeSpace) {
+        return true;
+    }
+    const std::int64_t size = FileSizeOrZero(localPath);
+    if (size <= *limits_->freeSpace) {
+        return true;
+    }
+    context_.reporter.AddMessage("*** error: " + localPath + " is not uploaded: it is " +
+                                 FormatThousands(static_cast<double>(size)) + " bytes, and the server has " +
+                                 FormatThousands(static_cast<double>(*limits_->freeSpace)) +
+                                 " bytes free where uploads are written (" + limits_->partsFolder + ")");
+    return false;
+}
+
+void UploadTransfer::ComparePhpVersions() {
+    if (phpVersionsCompared_ || !limits_) {
+        return;
+    }
+    phpVersionsCompared_ = true;
+    const std::string server = MajorMinor(limits_->phpVersion);
+    const std::string local = MajorMinor(LocalPhpVersion(settings_.php_path, context_.process.tempFolder));
+    if (server.empty() || local.empty() || server == local) {
+        return;
+    }
+    if (phpNotices_.FirstTime(settings_.project, local, server)) {
+        context_.process.ui.Notify(PhpVersionsDifferText(local, server));
+    }
 }
 
 TUploadResult UploadTransfer::UploadFileInChunks(const std::string& localPath, const std::string& serverDir,
@@ -372,30 +484,19 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
     uploadPercentage_.store(0, std::memory_order_relaxed);
     chunkSent_ = chunkSent_ || fields.chunk.has_value();
     pushback_.reset();
-    try {
-        client_.PostMultipartBody(settings_.url, body);
-    } catch (const EWinHttpClientException& e) {
-        encoder_.Recycle(std::move(*compressed));
-        lastTransportError_ = e.what();
-        context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
-        return TUploadResult::UPLOAD_RESULT_RETRY;
-    }
+    const Result<AgentReply> reply = client_.PostBody(settings_.url, body);
     encoder_.Recycle(std::move(*compressed));
-    if (ServerAsksToWait(client_.errorCode())) {
-        const std::optional<std::chrono::seconds> asked = RetryAfterWait(
-            client_.aResponseContentHeader().Value("Retry-After"), std::chrono::system_clock::now());
-        pushback_ = Pushback{std::to_string(client_.errorCode()) + " " + client_.errorMessage(),
-                             asked ? std::optional<std::chrono::milliseconds>(*asked) : std::nullopt};
-        context_.reporter.AddMessage("*** the server asks to wait: " + pushback_->status);
-        return TUploadResult::UPLOAD_RESULT_RETRY;
-    }
-    if (IsGatewayFailure(client_.errorCode())) {
-        lastTransportError_ = std::to_string(client_.errorCode()) + " " + client_.errorMessage();
+    if (!reply) {
+        lastTransportError_ = reply.error().text;
         context_.reporter.AddMessage("*** exception: IN winHttp1.Post: " + lastTransportError_);
         return TUploadResult::UPLOAD_RESULT_RETRY;
     }
-    const std::vector<std::string>& lines = client_.ResultSl();
-    context_.reporter.SetServerReply(client_.ResponseText());
+    if (ReplyAsksToRetry(*reply)) {
+        return TUploadResult::UPLOAD_RESULT_RETRY;
+    }
+    const std::vector<std::string>& lines = reply->Lines();
+    const std::string replyText = reply->Text();
+    context_.reporter.SetServerReply(replyText);
 
     if (!force) {
         const std::string conflict = ReadSectionText(lines, "custom error");
@@ -408,13 +509,13 @@ TUploadResult UploadTransfer::PostUploadRequest(const std::string& localPath, co
         }
     }
     const Status check =
-        CheckAgentReply(client_, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
+        CheckAgentReply(*reply, lines, settings_.url, LastReplyFn(context_.process.dataFolder));
     if (!check) {
         context_.reporter.AddMessage("*** error: (CheckServerReply): " + localPath + ": " +
                                      check.error().text);
         return TUploadResult::UPLOAD_RESULT_ERROR;
     }
-    if (client_.ResponseText().find("force_reask_stat") != std::string::npos) {
+    if (replyText.find("force_reask_stat") != std::string::npos) {
         context_.process.ui.Information("force_reask_stat not implemented");
     }
     const std::string details = ReadSectionText(lines, "file details");

@@ -11,10 +11,12 @@
 #include "common/context.h"
 #include "records/remote_file_records.h"
 #include "records/upload_records.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
+#include "serverlink/server_limits.h"
 #include "upload/chunk_encoder.h"
 #include "upload/current_upload.h"
 #include "upload/local_file_check.h"
+#include "upload/php_versions.h"
 #include "upload/retry_backoff.h"
 #include "upload/upload_reporter.h"
 #include "upload/upload_settings.h"
@@ -45,7 +47,8 @@ struct TransferContext {
 // One per batch: its client keeps the connection to the agent alive from one request to the next.
 class UploadTransfer {
   public:
-    UploadTransfer(UploadSettings settings, TransferContext context);
+    // phpNotices outlives the transfer: it remembers across batches which projects were told of their PHPs.
+    UploadTransfer(UploadSettings settings, TransferContext context, PhpVersionNotices& phpNotices);
     ~UploadTransfer();
     UploadTransfer(const UploadTransfer&) = delete;
     UploadTransfer& operator=(const UploadTransfer&) = delete;
@@ -59,10 +62,26 @@ class UploadTransfer {
 
     // Bytes sent / total of the running request body.
     float UploadPercentage() const { return uploadPercentage_.load(std::memory_order_relaxed); }
-    // The settings after the defaults were applied.
+    // The settings after the defaults were applied and the chunks were sized to the host.
     const UploadSettings& Settings() const { return settings_; }
 
   private:
+    // Asks the agent once per batch for the host's limits and sizes the chunks to them. An agent that does
+    // not know the request keeps the chunk size of the project or the default. A request that does not get
+    // through or is pushed back is tried again as an upload request is; false when the file fails so (said)
+    // or the user cancelled.
+    bool LearnServerLimits(const std::string& localPath);
+    // One limits request: false when it did not get through or the server asked to wait.
+    bool AskServerLimits();
+    // The last reply pushed back (429, 503: pushback_ set) or came from a gateway that could not reach PHP
+    // (502, 504): said, and the request is to go again.
+    bool ReplyAsksToRetry(const AgentReply& reply);
+    // False (and said, naming the file) when the host reported less free space than the file needs.
+    bool FitsFreeSpace(const std::string& localPath);
+    // The checks of .php and .cs files that are switched on; false when one fails (said by the check).
+    bool PassesScriptChecks(const std::string& localPath);
+    // Tells once per project when the local PHP that checks the scripts is not the server's major.minor.
+    void ComparePhpVersions();
     // One pass over the file's chunks from the first; force becomes true when a conflict was answered Yes.
     TUploadResult UploadFileInChunks(const std::string& localPath, const std::string& serverDir, bool& force);
     TUploadResult PostUploadRequest(const std::string& localPath, const std::string& serverDir, bool force);
@@ -92,7 +111,14 @@ class UploadTransfer {
 
     UploadSettings settings_;
     TransferContext context_;
-    TWinHttpX client_;
+    PhpVersionNotices& phpNotices_;
+    // The chunk size the project set; 0 or below: none.
+    std::int64_t projectChunkSize_ = 0;
+    bool limitsAsked_ = false;
+    // None from an agent that does not report them.
+    std::optional<ServerLimits> limits_;
+    bool phpVersionsCompared_ = false;
+    AgentClient client_;
     std::atomic<float> uploadPercentage_{0};
     std::string nextFile_;
     // A chunk of the file in transfer went out, so the agent may hold its part file.

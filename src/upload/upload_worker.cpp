@@ -102,7 +102,7 @@ void TThreadUpload::Execute() {
 }
 
 void TThreadUpload::RunBatch(const UploadBatchJob& job) {
-    UploadTransfer transfer(job.settings, context_);
+    UploadTransfer transfer(job.settings, context_, phpNotices_);
     transfer_.store(&transfer, std::memory_order_release);
     const int count = static_cast<int>(job.files.size());
     for (int i = 1; i <= count; ++i) {

@@ -65,6 +65,7 @@ class TThreadUpload {
     TUploadResult UploadOne(UploadTransfer& transfer, const std::string& path);
 
     TransferContext context_;
+    PhpVersionNotices phpNotices_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool flagWait_ = true;  // under mutex_

@@ -5,8 +5,8 @@
 
 #include <ctime>
 
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
 #include "serverlink/script_version.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
@@ -62,7 +62,7 @@ class ConnectionCheckTest : public ::testing::Test {
     AgentServer server_;
     Context context_;
     ConnectionTarget target_;
-    TWinHttpX client_;
+    AgentClient client_;
 };
 
 TEST_F(ConnectionCheckTest, UrlAnswersWithTheScriptVersion) {

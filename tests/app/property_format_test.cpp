@@ -77,6 +77,8 @@ TEST(PropertyFormatTest, ListViewItemsRoundTripInTheNewForm) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "<checked>1<caption>shop<FF>https://shop.example/a.php<FF><FF><FF>");
     EXPECT_EQ(ParseListViewItems(lines[0] + "\r\n\r\n" + lines[1]), items);
+    EXPECT_EQ(ParseListViewItems(lines[0] + "\r\n" + lines[1] + "\r\n"), items) << "a final line break";
+    EXPECT_EQ(ParseListViewItems(""), std::vector<ListViewItem>{});
 }
 
 TEST(PropertyFormatTest, ListViewItemsReadTheOldForm) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "app/project_secrets.h"
@@ -15,6 +14,7 @@
 #include "app/property_registry.h"
 #include "app/property_store.h"
 #include "cli/cli_main.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "support/recording_ui.h"
 #include "support/test_context.h"
@@ -36,8 +36,7 @@ std::string TestProjectName(const std::string& prefix) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {

@@ -9,9 +9,9 @@
 
 #include "cli/compare_command.h"
 #include "cli/terminal_ui.h"
+#include "common/base64.h"
 #include "common/date_time.h"
 #include "common/text.h"
-#include "platform/base64.h"
 #include "support/fake_directory_lister.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
@@ -67,7 +67,7 @@ class CompareRowsTest : public ::testing::Test {
         const Context context = testing::MakeTestContext(folder, ui);
         const int code = RunCompareCommand(context, args, out, err, failing);
         // The problem's name is not UTF-8, so its exact bytes, the temporary folder's among them, are given.
-        const std::string badBytes = platform::EncodeBase64(root + "open/bad\xFF.txt");
+        const std::string badBytes = EncodeBase64(root + "open/bad\xFF.txt");
         return {code, ReplaceAll(ReplaceAll(out.str(), badBytes, "<bytes>"), folder.Path(), "<tmp>/"),
                 ReplaceAll(err.str(), folder.Path(), "<tmp>/")};
     }

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -22,6 +20,7 @@
 #include "cli/cli_main.h"
 #include "cli/exit_codes.h"
 #include "cli_agent_fixture.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "platform/process.h"
 #include "serverlink/agent_script.h"
@@ -112,8 +111,8 @@ class GitignoreTest : public ::testing::Test {
             WriteFileBytes(local_.Path() + file, file, kWhen);
         }
         for (const char* file : {".gitignore", "sub/.gitignore"}) {
-            std::ifstream in(local_.Path() + file, std::ios::binary);
-            WriteFileBytes(remoteRoot_ + file, std::string(std::istreambuf_iterator<char>(in), {}), kWhen);
+            WriteFileBytes(remoteRoot_ + file, ReadWholeFile(local_.Path() + file).value_or(std::string()),
+                           kWhen);
         }
         for (const std::string& file : kServerOnly)
             WriteFileBytes(remoteRoot_ + file, file, kWhen);

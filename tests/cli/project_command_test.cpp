@@ -13,7 +13,6 @@
 #include "app/project_files.h"
 #include "cli/cli_main.h"
 #include "serverlink/agent_request.h"
-#include "serverlink/http_client.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/test_context.h"

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "common/files.h"
 #include "platform/process.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_server.h"
@@ -14,13 +14,6 @@
 
 namespace pellwick::cli {
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The fenced block that follows the marker comment; empty when there is none.
 std::string MarkedBlock(const std::string& markdown, const std::string& marker) {
@@ -45,7 +38,7 @@ std::set<std::string> AssignedNames(const std::string& block) {
 }
 
 TEST(ReadmeGettingStarted, CommandsRunAsWrittenAgainstTheAgent) {
-    const std::string readme = ReadWholeFile(PELLWICK_SOURCE_DIR "/README.md");
+    const std::string readme = ReadWholeFile(PELLWICK_SOURCE_DIR "/README.md").value_or(std::string());
     const std::string commands = MarkedBlock(readme, "getting-started: commands");
     ASSERT_FALSE(commands.empty()) << "README.md has no getting-started commands block";
 
@@ -89,7 +82,8 @@ TEST(ReadmeGettingStarted, CommandsRunAsWrittenAgainstTheAgent) {
     ASSERT_EQ(code, 0) << output << "\n" << server.Logs();
 
     const std::string project = variables[0].second;
-    EXPECT_FALSE(ReadWholeFile(home.Path() + ".local/share/pellwick/" + project + ".synch").empty());
+    EXPECT_FALSE(
+        ReadWholeFile(home.Path() + ".local/share/pellwick/" + project + ".synch").value_or("").empty());
     const std::string agentName = "pellwick_482915736.php";
     EXPECT_EQ(ReadWholeFile(server.WebRoot() + agentName), ReadWholeFile(work.Path() + agentName));
     EXPECT_NE(ReadWholeFile(server.WebRoot() + agentName), oldAgent);

@@ -15,7 +15,7 @@
 #include "common/named_mutex.h"
 #include "platform/local_time.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
+#include "serverlink/http_timeouts.h"
 #include "serverlink/loopback_http_server.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"

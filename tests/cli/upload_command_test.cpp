@@ -215,11 +215,21 @@ TEST_F(UploadCommandTest, InterruptedUploadDropsItsPartAndFails) {
         bytes[i] = static_cast<char>('a' + i % 26);
     }
     site_.WriteFile("big.bin", bytes);
+    // Chunks of the size this test is written for, whatever the host's limits would allow.
+    const std::string projectFile = data_.Path() + project_ + ".synch";
+    const std::string key = "[edUploadChunkSize.Value]\r\n";
+    std::string written = ReadFileBytes(projectFile);
+    const std::size_t value = written.find(key);
+    ASSERT_NE(value, std::string::npos) << written;
+    written.replace(value + key.size(), written.find("\r\n", value + key.size()) - value - key.size(),
+                    "262144.00000");
+    WriteFileBytes(projectFile, written);
     std::ofstream(remoteRoot_ + "big.bin", std::ios::binary) << "the live copy";
     const std::string parts = server_->BaseFolder() + ".pellwick-parts/";
     const testing::TempFolder logs;
-    // The first chunk is stored; the second waits until the program has had its Ctrl-C.
-    server_->HoldRepliesAfter(1);
+    // The host's limits are told and the first chunk is stored; the second waits until the program has had
+    // its Ctrl-C.
+    server_->HoldRepliesAfter(2);
     testing::StartedProgram cli(PELLWICK_CLI_FOLDER "/pellwick-cli", {"--yes", "upload", project_, "--force"},
                                 {{"PELLWICK_DATA_DIR", data_.Path()}}, logs.Path() + "cli.log");
     ASSERT_TRUE(server_->WaitUntilHeld(std::chrono::seconds(30))) << ReadFileBytes(logs.Path() + "cli.log");

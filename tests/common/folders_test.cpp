@@ -20,9 +20,21 @@ using testing::ScopedEnv;
 using testing::TempFolder;
 
 TEST(Folders, PathHelpersUseTheNativeSeparator) {
-    EXPECT_EQ(WithTrailingBackslash("/a/b"), "/a/b/");
-    EXPECT_EQ(WithTrailingBackslash("/a/b/"), "/a/b/");
-    EXPECT_EQ(WithTrailingBackslash(""), "");
+    struct Case {
+        const char* text;
+        EmptyFolder empty;
+        const char* withSeparator;
+    };
+    const Case cases[] = {
+        {"/a/b", EmptyFolder::StaysEmpty, "/a/b/"}, {"/a/b/", EmptyFolder::StaysEmpty, "/a/b/"},
+        {"", EmptyFolder::StaysEmpty, ""},          {"/a/b", EmptyFolder::IsTheRoot, "/a/b/"},
+        {"/a/b/", EmptyFolder::IsTheRoot, "/a/b/"}, {"", EmptyFolder::IsTheRoot, "/"},
+        {"/", EmptyFolder::IsTheRoot, "/"},         {"a", EmptyFolder::StaysEmpty, "a/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithTrailingBackslash(c.text, c.empty), c.withSeparator)
+            << '"' << c.text << "\" " << (c.empty == EmptyFolder::IsTheRoot ? "root" : "stays empty");
+    }
     EXPECT_EQ(JoinPath("/a", "x.txt"), "/a/x.txt");
     EXPECT_EQ(JoinPath("/a/", "x.txt"), "/a/x.txt");
 }

@@ -3,17 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 
+#include "common/files.h"
 #include "common/zlib_codec.h"
+#include "support/failing_file_writer.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
+#include "support/test_clock.h"
 
 namespace pellwick {
 namespace {
 
 using Lines = std::vector<std::string>;
+using Waits = std::vector<std::chrono::milliseconds>;
 using testing::TempFolder;
+using testing::TestClock;
 
 const std::string kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -89,14 +97,55 @@ TEST(SaveLinesUtf8, WritesMarkCrLfAndNoFinalEmptyLine) {
 
 TEST(LoadLinesWithRetry, DecodesAndLeavesTheListAloneWhenTheFileIsMissing) {
     TempFolder folder;
+    TestClock clock;
     Lines lines{"kept"};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(LoadLinesWithRetry(lines, folder.Path() + "missing.txt"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150))
-        << "waited for nothing";
+    EXPECT_FALSE(LoadLinesWithRetry(lines, folder.Path() + "missing.txt", clock));
+    EXPECT_EQ(clock.Waits(), Waits{}) << "waited for nothing";
     EXPECT_EQ(lines, Lines{"kept"});
-    ASSERT_TRUE(LoadLinesWithRetry(lines, folder.WriteFile("ansi.txt", "caf\xE9\r\nna\xEFve")));
+    ASSERT_TRUE(LoadLinesWithRetry(lines, folder.WriteFile("ansi.txt", "caf\xE9\r\nna\xEFve"), clock));
     EXPECT_EQ(lines, (Lines{"café", "naïve"}));
+    EXPECT_EQ(clock.Waits(), Waits{});
+}
+
+// A folder where the file should be is there but cannot be read, as a file another process holds.
+TEST(LoadLinesWithRetry, TriesElevenTimesWithTheRetryDelayBetween) {
+    TempFolder folder;
+    TestClock clock;
+    Lines lines{"kept"};
+    std::filesystem::create_directories(folder.Path() + "held.txt");
+    EXPECT_FALSE(LoadLinesWithRetry(lines, folder.Path() + "held.txt", clock));
+    EXPECT_EQ(clock.Waits(), Waits(kFileRetryAttempts - 1, kFileRetryDelay));
+    EXPECT_EQ(lines, Lines{"kept"});
+}
+
+TEST(SaveLinesUtf8WithRetry, RetriesAFailedWriteAndNamesTheFileWithTheLastReason) {
+    struct Case {
+        const char* name;
+        int failures;
+        std::size_t waits;
+        bool saved;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"fails then succeeds", 3, 3, true, kUtf8Bom + "new\r\n"},
+        {"fails every time", kFileRetryAttempts, kFileRetryAttempts - 1, false, "old"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.WriteFile("list.txt", "old");
+        const testing::FailingFileWriter writer(c.failures, "No space left on device");
+        TestClock clock;
+        const Status saved = SaveLinesUtf8WithRetry({"new"}, path, writer, clock);
+        EXPECT_EQ(saved.has_value(), c.saved) << c.name;
+        if (!saved) {
+            EXPECT_EQ(saved.error().text, path + ": No space left on device") << c.name;
+        }
+        EXPECT_EQ(writer.Writes(), std::min(c.failures + 1, kFileRetryAttempts)) << c.name;
+        EXPECT_EQ(clock.Waits(), Waits(c.waits, kFileRetryDelay)) << c.name;
+        EXPECT_EQ(folder.ReadFile("list.txt"), c.content) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+            << c.name << ": no temporary file is left";
+    }
 }
 
 TEST(AppendUtf8Line, StartsTheFileWithTheMark) {

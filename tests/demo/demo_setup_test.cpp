@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 
@@ -12,8 +11,9 @@
 #include "app/project_settings.h"
 #include "app/project_store_config.h"
 #include "app/property_store.h"
+#include "common/files.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_request.h"
-#include "serverlink/http_client.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -26,8 +26,7 @@ using pellwick::testing::RecordingUi;
 using pellwick::testing::TempFolder;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 // The project file read back the way the program reads it, passwords unprotected with the demo's key.
@@ -126,11 +125,12 @@ TEST_F(DemoSetupTest, TheAgentListsTheServerSiteForTheProjectsLogin) {
     const app::ProjectSettings settings = LoadProject(result.layout);
     pellwick::testing::AgentServer server(pellwick::testing::WebServerKind::PhpBuiltIn,
                                           ReadAll(result.layout.agentFn), result.layout.securityCode);
-    TWinHttpX client;
-    AddRequestFields(client, SnapshotRequest(settings.remoteRootDirectory, 0,
-                                             {settings.ftpUsername, settings.ftpPassword}));
-    client.Post(server.Url());
-    const std::string reply = client.ResponseText();
+    AgentClient client;
+    const Result<AgentReply> answer = client.Post(
+        server.Url(),
+        SnapshotRequest(settings.remoteRootDirectory, 0, {settings.ftpUsername, settings.ftpPassword}));
+    ASSERT_TRUE(answer) << answer.error().text;
+    const std::string reply = answer->Text();
     EXPECT_EQ(reply.find("error:"), std::string::npos) << reply;
     EXPECT_NE(reply.find("[snapshot]"), std::string::npos) << reply;
     EXPECT_NE(reply.find("old-offer.html"), std::string::npos) << reply;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 
@@ -20,8 +20,7 @@ AgentWindowTest::AgentWindowTest()
     : server_(testing::WebServerKind::PhpBuiltIn,
               *ConfigureAgentScript(EmbeddedAgentScript(), "owner", "ENC-secret")),
       site_(server_.BaseFolder() + "site/"),
-      temp_(data_.Path() + "tmp/"),
-      savedTools_(CurrentShellTools()) {
+      temp_(data_.Path() + "tmp/") {
     const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
     WriteFile(site_ + "same.txt", "same bytes", earlier);
     WriteFile(local_.Path() + "same.txt", "same bytes", earlier);
@@ -31,12 +30,11 @@ AgentWindowTest::AgentWindowTest()
     WriteFile(local_.Path() + "local_only.txt", "only here", earlier);
     data_.WriteFile(project_ + ".synch", testing::AgentProjectFile(local_.Path(), site_, server_.Url()));
     // Opening a folder and showing a file in the file manager are recorded, not done.
-    SetShellTools({RecordingTool("opener"), RecordingTool("file-manager")});
+    context_.shellTools = {RecordingTool("opener"), RecordingTool("file-manager")};
 }
 
 AgentWindowTest::~AgentWindowTest() {
     window_.reset();
-    SetShellTools(savedTools_);
 }
 
 void AgentWindowTest::WriteFile(const std::string& path, const std::string& bytes, fs::file_time_type time) {
@@ -46,8 +44,7 @@ void AgentWindowTest::WriteFile(const std::string& path, const std::string& byte
 }
 
 std::string AgentWindowTest::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 bool AgentWindowTest::OpenWindow() {
@@ -98,7 +95,7 @@ std::vector<std::string> AgentWindowTest::ListedKeys() {
 std::string AgentWindowTest::RecordingTool(const std::string& name, int exitCode) {
     const std::string log = data_.Path() + name + ".log";
     // One printf of the whole line: an appended write of a short line is never split.
-    const std::string path = data_.WriteFile(
+    std::string path = data_.WriteFile(
         name + ".sh",
         "#!/bin/sh\nline=\"$1\"\nshift\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' "
         "\"$line\" >> '" +

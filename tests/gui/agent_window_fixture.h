@@ -76,7 +76,6 @@ class AgentWindowTest : public ::testing::Test {
     int refreshes_ = 0;
 
   private:
-    ShellTools savedTools_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
@@ -29,10 +29,7 @@ using testing::StartedProgram;
 constexpr auto kRunLimit = 90s;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 void Write(const std::string& path, const std::string& bytes, fs::file_time_type time) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/files.h"
 #include "gui/comparison_page.h"
 #include "gui/file_commands.h"
 #include "gui/main_window.h"
@@ -127,8 +128,7 @@ TEST_F(ComparisonEndToEndTest, RefreshOverwriteAndDeleteThroughTheWindow) {
     ASSERT_TRUE(WaitForRefreshes(window, 2)) << server_.Logs();
     EXPECT_EQ(ui_.Texts("yesnocancel").back(),
               "Are you sure you want to overwrite file " + local_.Path() + "changed.txt?");
-    std::ifstream overwritten(local_.Path() + "changed.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(overwritten), {}), "the server's newer text");
+    EXPECT_EQ(ReadWholeFile(local_.Path() + "changed.txt"), "the server's newer text");
     EXPECT_EQ(Colour(page, "changed.txt"), 0xFFFFFFU) << Status(page, "changed.txt");
     EXPECT_NE(Status(page, "changed.txt"), "ID_4_updated");
 

@@ -1,9 +1,10 @@
 // The popup menu's row commands against the agent under php -S, driven through the window: the temporary
 // copy and the backup, the diff tool and "Compare and update stats" (from either page, with the upload
-// after it), rename on either side, "View in editor" on either side, and a real right-click on each half of
-// a row.
+// after it), rename on either side, "View in editor" on either side, a real right-click on each half of
+// a row, and the local path above the list opened by a double click.
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include "common/date_time.h"
 #include "core/view_sort.h"
 #include "gui/main_toolbar.h"
+#include "gui/path_fields_bar.h"
 #include "gui/queue_controller.h"
 #include "gui/queue_model.h"
 #include "gui/queue_page.h"
@@ -117,7 +119,7 @@ TEST_F(FileCommandsTest, TempCopyAndBackupDownloadTheServerFile) {
     ASSERT_TRUE(WaitForRefreshes(2));
     const std::vector<std::string> backups = FilesStartingWith(local_.Path(), "changed.txt.servercopy_");
     ASSERT_EQ(backups.size(), 1U);
-    const std::string backup = backups[0];
+    const std::string& backup = backups[0];
     EXPECT_TRUE(backup.ends_with(".txt")) << backup;
     EXPECT_EQ(ReadFile(local_.Path() + backup), "the server's newer text");
     EXPECT_EQ(ReadFile(local_.Path() + "changed.txt"), "local text");
@@ -284,11 +286,11 @@ TEST_F(FileCommandsTest, ViewInEditorOpensTheServerCopyOnTheServerSide) {
 }
 
 TEST_F(FileCommandsTest, AProgramThatIsNotInstalledIsNamedWithItsSettingAndPackage) {
+    context_.shellTools = {"xdg-open", RecordingTool("file-manager")};
     ASSERT_TRUE(OpenWindow()) << server_.Logs();
     app::ApplicationSettings& settings = Window().Binding()->Session().AppSettings();
     settings.diffToolPath = "meld";
     settings.editorPath = "xdg-open";
-    SetShellTools({"xdg-open", RecordingTool("file-manager")});
     // The shell reports its start failures to the process-wide port, as in the program.
     const ScopedUi shellUi(ui_);
     // A search path without any of the programs: none of them is installed.
@@ -320,6 +322,16 @@ TEST_F(FileCommandsTest, AProgramThatIsNotInstalledIsNamedWithItsSettingAndPacka
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(ui_.Texts("error"), std::vector<std::string>{c.error});
     }
+}
+
+TEST_F(FileCommandsTest, DoubleClickingTheLocalPathOpensItWithTheSessionsOpenTool) {
+    ASSERT_TRUE(OpenWindow()) << server_.Logs();
+    QLineEdit& field = *Page().PathFields()->edLocalPath;
+    ASSERT_FALSE(field.text().isEmpty());
+    QTest::mouseDClick(&field, Qt::LeftButton);
+    ASSERT_TRUE(WaitForRecorded("opener", 1));
+    EXPECT_EQ(Recorded("opener"), std::vector<std::string>{field.text().toStdString()});
+    ExpectNoMessages();
 }
 
 TEST_F(FileCommandsTest, RightClickSetsTheSideAndOpensThePopupWithItsItems) {

@@ -325,15 +325,28 @@ TEST_F(SettingsDialogAgentTest, VerifyAndDetectAgainstTheAgentWithoutBlocking) {
 
     dialog_.VerifyUrl();
     WaitForCheck();
-    EXPECT_EQ(ui_.Texts("information"),
-              std::vector<std::string>({"Location is OK: " + server.Url() +
-                                        "\r\n\r\nScript version: " + std::string(kAgentScriptVersion)}));
+    ASSERT_EQ(ui_.Texts("information").size(), 1U);
+    // The location, then the host's limits and the chunk size they allow.
+    const std::string verified = ui_.Texts("information").front();
+    EXPECT_EQ(verified.find("Location is OK: " + server.Url() + "\r\n\r\nScript version: " +
+                            std::string(kAgentScriptVersion) + "\r\n\r\npost_max_size: "),
+              0U)
+        << verified;
+    EXPECT_NE(verified.find("\r\nPHP version: "), std::string::npos) << verified;
+    EXPECT_NE(verified.find("\r\nUploads go in chunks of "), std::string::npos) << verified;
 
+    ui_.Clear();
     Box("edRemoteRootDirectory")->clear();
     dialog_.VerifyRemoteRoot();
     WaitForCheck();
     EXPECT_FALSE(Box("edRemoteRootDirectory")->text().isEmpty())
         << "an empty root is filled with the agent's folder";
+    ASSERT_EQ(ui_.Texts("information").size(), 1U);
+    EXPECT_TRUE(ui_.Texts("information")
+                    .front()
+                    .ends_with("\r\n\r\nParts folder: " + server.BaseFolder() +
+                               ".pellwick-parts/\r\noutside the web root"))
+        << ui_.Texts("information").front();
     dialog_.DetectScriptLocation();
     WaitForCheck();
     EXPECT_FALSE(Box("edScriptLocation")->text().isEmpty());
@@ -366,15 +379,13 @@ TEST_F(SettingsDialogAgentTest, SavedScriptAnswersItsLoginAndRefusesAnother) {
     TempFolder home;
     const ScopedEnv homeEnv("HOME", home.Path());
     const ScopedEnv configEnv("XDG_CONFIG_HOME", home.Path() + ".config");
-    const ShellTools saved = CurrentShellTools();
-    SetShellTools({"true", "true"});
+    context_.shellTools = {"true", "true"};
     app::ProjectSettings settings = ValidSettings();
     settings.ftpUsername = kUser;
     settings.ftpPassword = app::StoredConnectionPassword("pass2");
     dialog_.GetSettings(settings);
     ui_.ScriptYesNoCancel(Answer::Yes);
     dialog_.SaveScriptToFile();
-    SetShellTools(saved);
     const std::string fileName = std::string("pellwick_") + kCode + ".php";
     EXPECT_EQ(ui_.Texts("yesnocancel"),
               std::vector<std::string>({"This will save the file on your desktop. Continue?"}));
@@ -407,6 +418,8 @@ TEST_F(SettingsDialogAgentTest, SavedScriptAnswersItsLoginAndRefusesAnother) {
 // A project made in the window gets the login pellwick-cli gives a new one; the dialog shows it, the
 // password masked until "Show" is ticked, and the agent it deploys answers it.
 TEST_F(SettingsDialogAgentTest, ANewProjectMadeInTheWindowHasALoginThatItsAgentAnswers) {
+    // Saving the script shows it in the file manager: here a program that does nothing.
+    context_.shellTools = {"true", "true"};
     MainWindow window;
     window.AttachSession(context_, {});
     window.show();
@@ -437,8 +450,6 @@ TEST_F(SettingsDialogAgentTest, ANewProjectMadeInTheWindowHasALoginThatItsAgentA
     TempFolder home;
     const ScopedEnv homeEnv("HOME", home.Path());
     const ScopedEnv configEnv("XDG_CONFIG_HOME", home.Path() + ".config");
-    const ShellTools saved = CurrentShellTools();
-    SetShellTools({"true", "true"});
     app::ProjectSettings settings = dialog.Settings();
     const app::ProjectSettings valid = ValidSettings();
     settings.applicationSecurityCode = valid.applicationSecurityCode;
@@ -448,7 +459,6 @@ TEST_F(SettingsDialogAgentTest, ANewProjectMadeInTheWindowHasALoginThatItsAgentA
     dialog.GetSettings(settings);
     ui_.ScriptYesNoCancel(Answer::Yes);
     dialog.SaveScriptToFile();
-    SetShellTools(saved);
     const std::string script = home.ReadFile("Desktop/" + std::string("pellwick_") + kCode + ".php");
     ASSERT_NE(script.find(stored.toStdString()), std::string::npos) << "the saved agent carries the login";
 

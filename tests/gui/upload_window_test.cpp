@@ -15,6 +15,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/files.h"
+#include "common/forwarding_ui.h"
 #include "common/text.h"
 #include "gui/change_monitor_binding.h"
 #include "gui/debug_panel.h"
@@ -40,12 +45,14 @@
 #include "gui/upload_runner.h"
 #include "gui/upload_status_window.h"
 #include "serverlink/agent_script.h"
+#include "serverlink/server_limits.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 #include "support/web_servers.h"
+#include "upload/php_versions.h"
 
 namespace pellwick::gui {
 namespace {
@@ -58,11 +65,10 @@ constexpr std::string_view kConflictQuestion = "Do you want to upload the file?"
 constexpr std::string_view kCloseQuestion = "An upload is running. Stop it and quit?";
 // The Upload button's question about the one file "<p>queued before</p>" (20 bytes).
 const std::string kUploadOneFileQuestion = "Upload 1 files?\rTotal size: 20b";
-constexpr int kChunkSize = 65536;
+constexpr std::size_t kChunkSize = 65536;
 
 std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 void Write(const std::string& path, const std::string& bytes) {
@@ -81,26 +87,15 @@ std::string Varied(std::size_t count) {
 }
 
 // The recording Ui, with a hook that runs when a question is asked (on the thread that asks it).
-class HookedUi final : public Ui {
+class HookedUi final : public ForwardingUi {
   public:
-    void Information(const std::string& text) override { recording.Information(text); }
-    void Error(const std::string& text) override { recording.Error(text); }
+    HookedUi() : ForwardingUi(recording) {}
     Answer AskYesNoCancel(const std::string& text) override {
         if (beforeAnswer) {
             beforeAnswer(text);
         }
         return recording.AskYesNoCancel(text);
     }
-    bool AskOkCancel(const std::string& text) override { return recording.AskOkCancel(text); }
-    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initialText) override {
-        return recording.InputBox(caption, prompt, initialText);
-    }
-    void Notify(const std::string& text) override { recording.Notify(text); }
-    void AddErrorMessage(const std::string& text) override { recording.AddErrorMessage(text); }
-    void SetStatusText(const std::string& text) override { recording.SetStatusText(text); }
-    void LogLine(const std::string& line) override { recording.LogLine(line); }
-    void SetProgress(const std::string& text, int percent) override { recording.SetProgress(text, percent); }
 
     RecordingUi recording;
     std::function<void(const std::string& question)> beforeAnswer;
@@ -181,9 +176,10 @@ class UploadWindowTest : public ::testing::Test {
         }
         return parts;
     }
-    // Holds the agent's replies, starts the upload and waits until the first request is held.
+    // Holds the agent's replies from the first upload request on (the host's limits are answered), starts
+    // the upload and waits until that request is held.
     void StartHeldUpload() {
-        server_.HoldReplies(true);
+        server_.HoldRepliesAfter(1);
         ui_.recording.ScriptYesNoCancel(Answer::Yes);
         window_.actionUpload->trigger();
         ASSERT_TRUE(Runner().Uploading());
@@ -193,7 +189,7 @@ class UploadWindowTest : public ::testing::Test {
     // A file uploaded through the window, then changed on the server behind our back, then changed locally
     // and found again by Get Files.
     std::string PrepareConflict(const std::string& name) {
-        const std::string local = Local(name, "first version");
+        std::string local = Local(name, "first version");
         Page().bGetFiles->click();
         ui_.recording.ScriptYesNoCancel(Answer::Yes);
         Page().bUploadQueue1->click();
@@ -928,6 +924,40 @@ TEST_P(UploadWindowServersTest, AFileDeletedDuringItsUploadIsNamedInTheLogWithou
               std::vector<std::string>({"Upload 1 files?\rTotal size: 256.00KB"}));
     EXPECT_EQ(ui_.recording.Texts("information"), std::vector<std::string>());
     EXPECT_EQ(Bytes(site_ + "big.bin"), "the server copy");
+}
+
+// With the PHP check on, the window names a local PHP of another major.minor than the server's once for the
+// project, not again at the next batch.
+TEST_F(UploadWindowTest, ALocalPhpOfAnotherVersionIsNamedOnceForTheProject) {
+    AgentClient client;
+    const Result<AgentReply> reply =
+        client.Post(server_.Url(), ServerLimitsRequest({"owner", "ENC-secret"}, site_, ""));
+    ASSERT_TRUE(reply.has_value()) << reply.error().text;
+    const std::optional<ServerLimits> limits = ReadServerLimits(reply->Lines());
+    ASSERT_TRUE(limits.has_value()) << reply->Text();
+    const std::string server = upload::MajorMinor(limits->phpVersion);
+    ASSERT_NE(server, "7.4");
+    const testing::TempFolder tools;
+    // A stand-in for another local PHP: it says it is 7.4 and leaves the syntax check to the real one.
+    const std::string php = tools.WriteFile(
+        "php7.4", "#!/bin/sh\nif [ \"$1\" = -r ]; then printf 7.4.33; exit 0; fi\nexec php \"$@\"\n");
+    ::chmod(php.c_str(), 0755);
+    Open();
+    window_.Options()->findChild<QLineEdit*>("edPHPPath")->setText(QString::fromStdString(php));
+    window_.Options()->findChild<QCheckBox*>("cbCompilePHPscripts")->setChecked(true);
+    for (const char* name : {"a.php", "b.php"}) {
+        SCOPED_TRACE(name);
+        Local(name, "<?php echo 'x';\n");
+        Page().bGetFiles->click();
+        ui_.recording.ScriptYesNoCancel(Answer::Yes);
+        Page().bUploadQueue1->click();
+        ASSERT_TRUE(WaitForBatchEnd()) << server_.Logs();
+        EXPECT_EQ(Bytes(site_ + name), "<?php echo 'x';\n");
+    }
+    const std::vector<std::string> notices = ui_.recording.Texts("notify");
+    EXPECT_EQ(
+        std::count(notices.begin(), notices.end(), "checked with PHP 7.4 here; the server runs " + server), 1)
+        << ::testing::PrintToString(notices);
 }
 
 }  // namespace

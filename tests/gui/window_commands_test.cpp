@@ -20,7 +20,7 @@
 #include "gui/debug_panel.h"
 #include "gui/main_window.h"
 #include "gui/options_panel.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/library_versions.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -110,16 +110,14 @@ TEST_F(WindowCommandsTest, HelpPagesOpenTheirSettingsAddressThroughTheShell) {
         data_.WriteFile("open-tool.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
+    context_.shellTools = {tool, "true"};
     Start();
     const MainMenu& menu = window_.Menu();
     EXPECT_FALSE(menu.feedback->isEnabled());
     EXPECT_EQ(menu.feedback->toolTip(), "No address set: add it to pellwick.ini as [edFeedbackURL.Text]");
     EXPECT_FALSE(menu.checkForUpdates->isEnabled());
     ASSERT_TRUE(menu.supportForums->isEnabled());
-    const ShellTools saved = CurrentShellTools();
-    SetShellTools({tool, "true"});
     menu.supportForums->trigger();
-    SetShellTools(saved);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return data_.ReadFile("opened.txt") == "https://forum.example/pellwick"; }, 5000))
@@ -149,8 +147,9 @@ TEST_F(WindowCommandsTest, OptionsPanelChangesTheSettingsAtOnce) {
     panel->findChild<QSpinBox*>("edConnectTimeout")->setValue(12);
     EXPECT_EQ(settings.stallTimeout, 90);
     EXPECT_EQ(settings.connectTimeout, 12);
-    EXPECT_EQ(TWinHttpX().StallTimeout, 90000) << "the next request waits as long as the setting says";
-    EXPECT_EQ(TWinHttpX().ConnectTimeout, 12000);
+    EXPECT_EQ(AgentClientSettings().timeouts.stallMs, 90000)
+        << "the next request waits as long as the setting says";
+    EXPECT_EQ(AgentClientSettings().timeouts.connectMs, 12000);
     SetDefaultHttpTimeouts(before);
     panel->ShowPage(1);
     panel->findChild<QLineEdit*>("edPHPPath")->setText("/opt/php/bin/php");

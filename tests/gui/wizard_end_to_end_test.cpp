@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "common/files.h"
 #include "common/text.h"
 #include "gui/compare_wizard.h"
 #include "gui/comparison_page.h"
@@ -315,8 +316,7 @@ TEST_P(WizardEndToEndTest, WinMergeOpensTheLocalFileBesideItsServerCopy) {
     ASSERT_EQ(opened.size(), 2U);
     EXPECT_EQ(opened[0], local_.Path() + "differs.txt");
     EXPECT_EQ(fs::path(opened[1]).filename(), "differs.txt");
-    std::ifstream copy(opened[1], std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "aaaa");
+    EXPECT_EQ(ReadWholeFile(opened[1]), "aaaa");
     EXPECT_EQ(wizard.labelDownload->text(), "Downloaded 4b of 4b");
     ExpectNoBoxes();
 }

@@ -126,6 +126,10 @@ LayerTable ParseLayerTable(std::string_view text) {
                 }
             } else if (key == "qt") {
                 rule.qt = value == "1";
+            } else if (key == "private") {
+                for (const std::string& header : Split(value, ',')) {
+                    rule.privateHeaders.insert(header);
+                }
             }
         }
     }
@@ -181,6 +185,9 @@ std::vector<std::string> CheckIncludes(const LayerTable& table, std::string_view
             broken.push_back(where + who + " may not include " + include.target + " (" + layer +
                              " is not below " + place.layer + "; " + who + " may use " +
                              Listed(allowedBelow) + ")");
+        } else if (layer != place.layer && table.at(layer).privateHeaders.contains(include.target)) {
+            broken.push_back(where + who + " may not include " + include.target + " (private to " + layer +
+                             ")");
         } else if (!isTest && layer != place.layer && !own->second.declares.contains(layer)) {
             broken.push_back(where + place.layer + " includes " + include.target +
                              " but pellwick::" + place.layer + " does not link pellwick::" + layer +

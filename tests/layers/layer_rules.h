@@ -13,17 +13,20 @@ struct LayerRule {
     std::set<std::string> uses;      // every layer below it that it may include
     std::set<std::string> declares;  // the layers its library links
     bool qt = false;
+    std::set<std::string>
+        privateHeaders;  // as included ("layer/file.h"); only the layer itself includes them
 };
 
 using LayerTable = std::map<std::string, LayerRule>;
 
 // The table that the build writes from cmake/Layers.cmake: one line a layer,
-// "name uses=a,b declares=a qt=0".
+// "name uses=a,b declares=a qt=0 private=a/x.h".
 [[nodiscard]] LayerTable ParseLayerTable(std::string_view text);
 
 // The broken rules of one file, each as "path:line: what"; `path` is relative to the repository root and
 // starts with "src/<layer>/" or "tests/<layer>/". A file of src/ must include only its own layer and the
-// layers it uses, each linked by its library; a test of a layer may also use the test support.
+// layers it uses, each linked by its library; a test of a layer may also use the test support. A layer's
+// private headers are included by its own files and tests alone.
 [[nodiscard]] std::vector<std::string> CheckIncludes(const LayerTable& table, std::string_view path,
                                                      std::string_view text);
 

@@ -88,6 +88,23 @@ TEST(CheckIncludes, Cases) {
     }
 }
 
+TEST(CheckIncludes, APrivateHeaderOnlyInItsOwnLayerAndItsTests) {
+    const LayerTable table = ParseLayerTable(
+        "common uses= declares= qt=0 private=common/raw.h,common/inner.h\n"
+        "app uses=common declares=common qt=0 private=\n");
+    EXPECT_EQ(table.at("common").privateHeaders, (std::set<std::string>{"common/inner.h", "common/raw.h"}));
+    EXPECT_TRUE(table.at("app").privateHeaders.empty());
+    EXPECT_TRUE(CheckIncludes(table, "src/common/a.cpp", "#include \"common/raw.h\"\n").empty());
+    EXPECT_TRUE(CheckIncludes(table, "tests/common/a_test.cpp", "#include \"common/raw.h\"\n").empty());
+    EXPECT_EQ(
+        CheckIncludes(table, "src/app/b.cpp", "#include \"common/text.h\"\n#include \"common/raw.h\"\n"),
+        std::vector<std::string>{"src/app/b.cpp:2: app may not include common/raw.h (private to common)"});
+    EXPECT_EQ(
+        CheckIncludes(table, "tests/app/b_test.cpp", "#include \"common/inner.h\"\n"),
+        std::vector<std::string>{
+            "tests/app/b_test.cpp:1: the tests of app may not include common/inner.h (private to common)"});
+}
+
 LayerTable ProjectLayerTable() {
     std::ifstream file(PELLWICK_LAYER_TABLE);
     std::ostringstream text;

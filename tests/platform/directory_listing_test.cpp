@@ -1,21 +1,31 @@
-// Folder listing: patterns without letter case, hidden names, links and unreadable folders.
+// Folder listing: name filters (the wildcard patterns without letter case), hidden names, links and
+// unreadable folders.
 #include "platform/directory_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <utility>
 
+#include "common/wildcard.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::platform {
 namespace {
 
+NameFilter Matching(std::string pattern) {
+    return [pattern = std::move(pattern)](const char* name) { return MatchesWildcard(name, pattern); };
+}
+
 std::vector<std::string> SortedNames(const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> names;
+    names.reserve(entries.size());
     for (const auto& e : entries)
         names.push_back(e.name);
     std::sort(names.begin(), names.end());
@@ -44,19 +54,19 @@ class ListDirectoryTest : public ::testing::Test {
 
 TEST_F(ListDirectoryTest, PatternIgnoresLetterCaseAndMatchesFolderNamesToo) {
     bool readable = false;
-    auto entries = ListDirectory(folder_.Path(), "*.php", &readable);
+    auto entries = ListDirectory(folder_.Path(), Matching("*.php"), &readable);
     EXPECT_TRUE(readable);
     EXPECT_EQ(SortedNames(entries), (std::vector<std::string>{"Images.Php", "Index.PHP"}));
 }
 
 TEST_F(ListDirectoryTest, EverythingIncludingHiddenNamesButNotDotAndDotDot) {
-    auto entries = ListDirectory(folder_.Path(), "*.*");
+    auto entries = ListDirectory(folder_.Path(), Matching("*.*"));
     EXPECT_EQ(SortedNames(entries),
               (std::vector<std::string>{".htaccess", "Images.Php", "Index.PHP", "style.css", "sub"}));
 }
 
 TEST_F(ListDirectoryTest, FullDetailsOfFilesAndFolders) {
-    auto entries = ListDirectory(folder_.Path(), "*");
+    auto entries = ListDirectory(folder_.Path(), {});
     const DirectoryEntry* file = Find(entries, "Index.PHP");
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(file->isDirectory);
@@ -74,7 +84,7 @@ TEST_F(ListDirectoryTest, SymbolicLinksReportTheirTargetAndBrokenOnesStayListed)
     ASSERT_EQ(symlink("sub", (folder_.Path() + "link-to-folder").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (folder_.Path() + "broken-link").c_str()), 0);
     for (ListDetail detail : {ListDetail::Full, ListDetail::NamesAndKinds}) {
-        auto entries = ListDirectory(folder_.Path(), "*link*", nullptr, detail);
+        auto entries = ListDirectory(folder_.Path(), Matching("*link*"), nullptr, detail);
         const DirectoryEntry* toFile = Find(entries, "link-to-file");
         const DirectoryEntry* toFolder = Find(entries, "link-to-folder");
         const DirectoryEntry* broken = Find(entries, "broken-link");
@@ -91,8 +101,8 @@ TEST_F(ListDirectoryTest, SymbolicLinksReportTheirTargetAndBrokenOnesStayListed)
 }
 
 TEST_F(ListDirectoryTest, NamesAndKindsAgreeWithFullListing) {
-    auto full = ListDirectory(folder_.Path(), "*");
-    auto kinds = ListDirectory(folder_.Path(), "*", nullptr, ListDetail::NamesAndKinds);
+    auto full = ListDirectory(folder_.Path(), {});
+    auto kinds = ListDirectory(folder_.Path(), {}, nullptr, ListDetail::NamesAndKinds);
     ASSERT_EQ(SortedNames(full), SortedNames(kinds));
     for (const auto& e : full) {
         EXPECT_EQ(Find(kinds, e.name)->isDirectory, e.isDirectory) << e.name;
@@ -101,7 +111,7 @@ TEST_F(ListDirectoryTest, NamesAndKindsAgreeWithFullListing) {
 
 TEST_F(ListDirectoryTest, MissingFolderIsReportedUnreadable) {
     bool readable = true;
-    EXPECT_TRUE(ListDirectory(folder_.Path() + "missing", "*", &readable).empty());
+    EXPECT_TRUE(ListDirectory(folder_.Path() + "missing", {}, &readable).empty());
     EXPECT_FALSE(readable);
     FolderListing listing = ListFolder(folder_.Path() + "missing");
     EXPECT_TRUE(listing.entries.empty());
@@ -118,44 +128,80 @@ TEST_F(ListDirectoryTest, ListFolderGivesEveryEntryWithFullDetailsAndNoProblems)
     EXPECT_EQ(file->size, 5);
 }
 
-// Root reads every folder whatever its mode, so as root the listing runs in a child process that has
-// dropped to the unprivileged user "nobody" first; otherwise it runs here. A folder that may be read but
-// not searched (r--) gives its names but no details: it counts as unreadable too.
-TEST_F(ListDirectoryTest, FolderWithoutReadPermissionIsReportedUnreadable) {
-    std::string locked = folder_.Path() + "locked";
-    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
-    folder_.WriteFile("locked/secret.txt", "x");
-    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    std::string namesOnly = folder_.Path() + "names-only";
-    ASSERT_EQ(mkdir(namesOnly.c_str(), 0700), 0);
-    folder_.WriteFile("names-only/secret.txt", "x");
-    ASSERT_EQ(chmod(namesOnly.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
-    auto check = [&] {
-        bool readable = true;
-        auto entries = ListDirectory(locked, "*", &readable);
-        const std::vector<ListingProblem> denied{{"", "Permission denied"}};
-        FolderListing lockedListing = ListFolder(locked);
-        FolderListing namesOnlyListing = ListFolder(namesOnly);
-        return !readable && entries.empty() && lockedListing.entries.empty() &&
-               lockedListing.problems == denied && namesOnlyListing.entries.empty() &&
-               namesOnlyListing.problems == denied;
+// The system's calls, except that the folders and entries named fail with the error given, as the system
+// fails them for a folder without read permission (its opening) or without search permission (each
+// entry's stat), whoever runs the test.
+class FailingFolderCalls final : public FolderCalls {
+  public:
+    void FailOpening(const std::string& folder, int error) { openings_[folder] = error; }
+    void FailStats(const std::string& name, int error) { stats_[name] = error; }
+    int OpenFolder(const std::string& path) const override {
+        return Failed(openings_, path) ? -1 : SystemFolderCalls().OpenFolder(path);
+    }
+    int StatAt(int folderFd, const char* name, struct stat* info, int flags) const override {
+        return Failed(stats_, name) ? -1 : SystemFolderCalls().StatAt(folderFd, name, info, flags);
+    }
+
+  private:
+    static bool Failed(const std::map<std::string, int>& failing, const std::string& key) {
+        const auto found = failing.find(key);
+        if (found == failing.end()) {
+            return false;
+        }
+        errno = found->second;
+        return true;
+    }
+    std::map<std::string, int> openings_;
+    std::map<std::string, int> stats_;
+};
+
+TEST_F(ListDirectoryTest, WhatCannotBeReadIsReportedWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(FailingFolderCalls&)> fail;
+        std::vector<std::string> listed;
+        std::vector<ListingProblem> problems;
+        bool readable;
     };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(check());
-        return;
+    const std::string sub = folder_.Path() + "sub";
+    const std::vector<Case> cases = {
+        {"no read permission: the folder cannot be opened",
+         [&](FailingFolderCalls& calls) { calls.FailOpening(sub, EACCES); },
+         {},
+         {{"", "Permission denied"}},
+         false},
+        {"read but no search permission: no entry can be looked at, so the folder counts as unreadable",
+         [](FailingFolderCalls& calls) {
+             calls.FailStats("inner.php", EACCES);
+             calls.FailStats("other.txt", EACCES);
+         },
+         {},
+         {{"", "Permission denied"}},
+         false},
+        {"one entry that cannot be looked at is reported, the rest listed",
+         [](FailingFolderCalls& calls) { calls.FailStats("inner.php", EIO); },
+         {"other.txt"},
+         {{"inner.php", "Input/output error"}},
+         true},
+        {"an entry that vanished while the folder was read is skipped",
+         [](FailingFolderCalls& calls) { calls.FailStats("inner.php", ENOENT); },
+         {"other.txt"},
+         {},
+         true},
+    };
+    folder_.WriteFile("sub/other.txt", "y");
+    for (const Case& c : cases) {
+        FailingFolderCalls calls;
+        c.fail(calls);
+        const FolderListing listing = ListFolder(sub, calls);
+        EXPECT_EQ(SortedNames(listing.entries), c.listed) << c.name;
+        EXPECT_EQ(listing.problems, c.problems) << c.name;
+        bool readable = false;
+        const std::vector<DirectoryEntry> entries =
+            ListDirectory(sub, {}, &readable, ListDetail::Full, calls);
+        EXPECT_EQ(SortedNames(entries), c.listed) << c.name;
+        EXPECT_EQ(readable, c.readable) << c.name;
     }
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the folder was listed, 2: could not drop privileges";
 }
 
 }  // namespace

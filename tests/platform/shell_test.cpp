@@ -18,13 +18,9 @@ namespace {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = CurrentShellTools();
-        ShellTools tools;
-        tools.openTool = MakeRecorder("open-tool", "open.record", 0);
-        tools.dbusSendTool = folder_.Path() + "no-such-dbus-send";
-        SetShellTools(tools);
+        tools_.openTool = MakeRecorder("open-tool", "open.record", 0);
+        tools_.dbusSendTool = folder_.Path() + "no-such-dbus-send";
     }
-    void TearDown() override { SetShellTools(saved_); }
 
     // A script that writes its working folder and arguments, one a line, to the record file, then exits.
     std::string MakeRecorder(const std::string& name, const std::string& record, int exitCode) {
@@ -54,22 +50,22 @@ class ShellTest : public ::testing::Test {
         return lines;
     }
 
+    std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
+
     // The refusal's text; empty when the call did not end in a refusal.
     static std::string Refusal(const Status& status) {
         return !status && status.error().kind == ErrorKind::Refusal ? status.error().text : std::string();
     }
 
-    std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
-
     testing::TempFolder folder_;
     testing::RecordingUi ui_;
     ScopedUi scope_{ui_};
-    ShellTools saved_;
+    ShellTools tools_;
 };
 
 TEST_F(ShellTest, ADocumentIsOpenedByTheOpenToolInItsOwnFolder) {
     std::string file = folder_.WriteFile("site/page one.html", "<html>");
-    EXPECT_TRUE(OpenWithShell(file, "", ""));
+    EXPECT_TRUE(OpenWithShell(tools_, file, "", ""));
     EXPECT_EQ(Recorded("open.record"), (std::vector<std::string>{Canonical(folder_.Path() + "site"), file}));
     EXPECT_TRUE(ui_.Events().empty());
 }
@@ -78,7 +74,7 @@ TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) 
     std::string file = folder_.WriteFile("site/sub/page.html", "<html>");
     std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder_.Path());
-    const Status result = OpenWithShell("site/sub/page.html", "", "");
+    const Status result = OpenWithShell(tools_, "site/sub/page.html", "", "");
     std::filesystem::current_path(previous);
     EXPECT_TRUE(result);
     auto lines = Recorded("open.record");
@@ -88,7 +84,7 @@ TEST_F(ShellTest, ARelativeDocumentPathIsMadeAbsoluteForTheToolInTheFileFolder) 
 
 TEST_F(ShellTest, AFolderIsOpenedAsAFolder) {
     std::filesystem::create_directories(folder_.Path() + "site");
-    EXPECT_TRUE(OpenWithShell(folder_.Path() + "site", "", ""));
+    EXPECT_TRUE(OpenWithShell(tools_, folder_.Path() + "site", "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
@@ -97,7 +93,7 @@ TEST_F(ShellTest, AFolderIsOpenedAsAFolder) {
 TEST_F(ShellTest, ParametersStartTheTargetAsAProgramWithQuotedWordsKept) {
     std::string program = MakeRecorder("tool", "tool.record", 0);
     std::filesystem::create_directories(folder_.Path() + "work");
-    EXPECT_TRUE(OpenWithShell(program, "\"left file.txt\" right.txt", folder_.Path() + "work"));
+    EXPECT_TRUE(OpenWithShell(tools_, program, "\"left file.txt\" right.txt", folder_.Path() + "work"));
     EXPECT_EQ(Recorded("tool.record"),
               (std::vector<std::string>{Canonical(folder_.Path() + "work"), "left file.txt", "right.txt"}));
 }
@@ -108,9 +104,9 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
     std::string desktop =
         folder_.WriteFile("Site.desktop", "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + folder_.Path() +
                                               "gone/other%20file.txt\n");
-    EXPECT_EQ(Refusal(OpenWithShell(folder_.Path() + "link", "", "")),
+    EXPECT_EQ(Refusal(OpenWithShell(tools_, folder_.Path() + "link", "", "")),
               "Could not find target file: " + missing);
-    EXPECT_EQ(Refusal(OpenWithShell(desktop, "", "")),
+    EXPECT_EQ(Refusal(OpenWithShell(tools_, desktop, "", "")),
               "Could not find target file: " + folder_.Path() + "gone/other file.txt");
     EXPECT_TRUE(ui_.Events().empty());
 }
@@ -118,11 +114,11 @@ TEST_F(ShellTest, BrokenShortcutsSayWhichTargetIsMissing) {
 TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyAre) {
     std::string broken = folder_.WriteFile("Editor.desktop", "[Desktop Entry]\nType=Application\nExec=\"" +
                                                                  folder_.Path() + "no bin/editor\" %F\n");
-    EXPECT_EQ(Refusal(OpenWithShell(broken, "", "")),
+    EXPECT_EQ(Refusal(OpenWithShell(tools_, broken, "", "")),
               "Could not find target file: " + folder_.Path() + "no bin/editor");
     std::string working =
         folder_.WriteFile("Shell.desktop", "[Desktop Entry]\nType=Application\nExec=sh %F\n");
-    EXPECT_TRUE(OpenWithShell(working, "", ""));
+    EXPECT_TRUE(OpenWithShell(tools_, working, "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], working);
@@ -131,7 +127,7 @@ TEST_F(ShellTest, ApplicationShortcutsAreCheckedForTheirProgramThenOpenedAsTheyA
 TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::filesystem::create_directories(folder_.Path() + "real folder");
     ASSERT_EQ(symlink("real folder", (folder_.Path() + "folder-link").c_str()), 0);
-    EXPECT_TRUE(OpenWithShell(folder_.Path() + "folder-link", "", ""));
+    EXPECT_TRUE(OpenWithShell(tools_, folder_.Path() + "folder-link", "", ""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "real folder");
@@ -139,7 +135,7 @@ TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
     std::string target = folder_.WriteFile("notes.txt", "n");
     std::string desktop = folder_.WriteFile(
         "Notes.DESKTOP", "[Desktop Entry]\nType=Link\nURL=file://" + folder_.Path() + "notes.txt\n");
-    EXPECT_TRUE(OpenWithShell(desktop, "", ""));
+    EXPECT_TRUE(OpenWithShell(tools_, desktop, "", ""));
     lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], target);
@@ -147,13 +143,11 @@ TEST_F(ShellTest, ShortcutsToFoldersAndFilesOpenTheirTargets) {
 }
 
 TEST_F(ShellTest, AMissingOpenToolIsReportedAsAFailure) {
-    ShellTools tools = CurrentShellTools();
-    tools.openTool = folder_.Path() + "no-such-xdg-open";
-    SetShellTools(tools);
+    tools_.openTool = folder_.Path() + "no-such-xdg-open";
     std::string file = folder_.WriteFile("a.txt", "a");
-    const Status opened = OpenWithShell(file, "", "");
+    const Status opened = OpenWithShell(tools_, file, "", "");
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), (Error{"Could not start the file opener \"" + tools.openTool +
+    EXPECT_EQ(opened.error(), (Error{"Could not start the file opener \"" + tools_.openTool +
                                          "\": it is not installed. Install it.",
                                      ErrorKind::Failure}));
     EXPECT_TRUE(ui_.Events().empty());
@@ -191,18 +185,16 @@ TEST_F(ShellTest, AProgramThatDidNotStartIsNamedWithItsSettingAndPackage) {
 }
 
 TEST_F(ShellTest, OpenFolderDropsSurroundingQuotes) {
-    EXPECT_TRUE(OpenFolder("\"" + folder_.Path() + "\""));
+    EXPECT_TRUE(OpenFolder(tools_, "\"" + folder_.Path() + "\""));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path());
 }
 
 TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
-    ShellTools tools = CurrentShellTools();
-    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
-    SetShellTools(tools);
+    tools_.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 0);
     std::string file = folder_.WriteFile("my site/a,b.php", "<?php");
-    EXPECT_TRUE(LocateInExplorer("\"" + file + "\""));
+    EXPECT_TRUE(LocateInExplorer(tools_, "\"" + file + "\""));
     auto lines = Recorded("dbus.record");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[6], "org.freedesktop.FileManager1.ShowItems");
@@ -210,20 +202,18 @@ TEST_F(ShellTest, LocateAsksTheFileManagerToSelectTheFile) {
 }
 
 TEST_F(ShellTest, LocateOpensTheFileFolderWhenNoFileManagerAnswers) {
-    ShellTools tools = CurrentShellTools();
-    tools.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
-    SetShellTools(tools);
+    tools_.dbusSendTool = MakeRecorder("dbus-send", "dbus.record", 1);
     std::string file = folder_.WriteFile("site/index.php", "<?php");
-    EXPECT_TRUE(LocateInExplorer(file));
+    EXPECT_TRUE(LocateInExplorer(tools_, file));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");
 }
 
 TEST_F(ShellTest, LocateOpensAFolderAndIgnoresWhatDoesNotExist) {
-    EXPECT_TRUE(LocateInExplorer(folder_.Path() + "missing.txt"));
+    EXPECT_TRUE(LocateInExplorer(tools_, folder_.Path() + "missing.txt"));
     std::filesystem::create_directories(folder_.Path() + "site");
-    EXPECT_TRUE(LocateInExplorer(folder_.Path() + "site"));
+    EXPECT_TRUE(LocateInExplorer(tools_, folder_.Path() + "site"));
     auto lines = Recorded("open.record");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], folder_.Path() + "site");

@@ -112,7 +112,7 @@ class ContentCheckTest : public ::testing::TestWithParam<Setup> {
     std::string site_;
     RemoteProject project_;
     testing::RecordingUi ui_;
-    TWinHttpX client_;
+    AgentClient client_;
     std::atomic<bool> cancel_{false};
 };
 
@@ -250,7 +250,7 @@ TEST(ContentCheckBatches, MoreNamesThanOneRequestTakesGoInSeveral) {
     std::vector<std::size_t> progress;
     ContentCheckOptions options;
     options.onProgress = [&](std::size_t done, std::size_t) { progress.push_back(done); };
-    TWinHttpX client;
+    AgentClient client;
     testing::RecordingUi ui;
     const std::atomic<bool> cancel{false};
     const ContentCheck check = CheckContents(client, project, pairs, cancel, ui, options);

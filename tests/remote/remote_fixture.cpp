@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/server_reply.h"
 
@@ -66,10 +66,7 @@ std::vector<std::string> RemoteFixture::Texts(const std::vector<Error>& errors) 
 }
 
 std::string RemoteFixture::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 bool RemoteFixture::Exists(const std::string& path) {

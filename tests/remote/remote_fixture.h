@@ -9,7 +9,7 @@
 #include "common/result.h"
 #include "common/ui.h"
 #include "remote/remote_project.h"
-#include "serverlink/http_client.h"
+#include "serverlink/agent_client.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -39,7 +39,7 @@ class RemoteFixture : public ::testing::Test {
     std::string site;  // the server's remote root, ends in "/"
     RemoteProject project;
     testing::RecordingUi ui;
-    TWinHttpX client;
+    AgentClient client;
 
   private:
     ScopedUi installed_{ui};

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "common/files.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/form_body.h"
@@ -188,10 +186,7 @@ TEST(AgentRequestTest, ReusedClientKeepsFieldPositions) {
 }
 
 std::string ReadSourceAgent() {
-    std::ifstream in(PELLWICK_SOURCE_DIR "/agent/pellwick.php", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(PELLWICK_SOURCE_DIR "/agent/pellwick.php").value_or(std::string());
 }
 
 TEST(AgentScriptTest, CarriesTheAgentOfTheSourceTree) {

@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "agent_test_fixture.h"
+#include "common/percent_encoding.h"
 #include "common/text.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_request.h"
@@ -49,18 +48,7 @@ constexpr const char* kAgentName = "pellwick_482915736.php";
 
 // Every byte but letters, digits and "-._~/" as %XX, so any file name can be asked for in a URL.
 std::string PercentEncoded(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out += c;
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", byte);
-            out += hex;
-        }
-    }
-    return out;
+    return PercentEncode(text, "-._~/");
 }
 
 std::vector<std::string> Section(const Reply& reply, const std::string& name) {

@@ -10,9 +10,10 @@
 #include <iostream>
 #include <iterator>
 
+#include "common/files.h"
 #include "common/zlib_codec.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
 #include "serverlink/server_reply.h"
 
 namespace pellwick::testing {
@@ -97,11 +98,14 @@ void AgentTest::TearDown() {
 }
 
 Reply AgentTest::SendTo(const AgentServer& server, const AgentRequest& request) {
-    TWinHttpX client;
-    AddRequestFields(client, request);
-    client.Post(server.Url());
-    return {client.ResultSl(), client.ResultMs(), client.aResponseContentHeader().Value("Content-Encoding"),
-            client.aResponseContentHeader().ContentType()};
+    AgentClient client;
+    const Result<AgentReply> reply = client.Post(server.Url(), request);
+    if (!reply) {
+        ADD_FAILURE() << reply.error().text;
+        return {};
+    }
+    return {reply->Lines(), reply->Bytes(), reply->Header().Value("Content-Encoding"),
+            reply->Header().ContentType()};
 }
 
 bool AgentTest::CheckLines(const std::vector<std::string>& lines, std::string_view url) const {
@@ -122,8 +126,7 @@ std::string AgentTest::Write(const std::string& relative, const std::string& byt
 }
 
 std::string AgentTest::Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 UploadRequestFields AgentTest::Upload(const std::string& savePath, const std::string& name,

@@ -1,5 +1,6 @@
 // Starting and stopping php -S, nginx + php-fpm, Apache + mod_php and pyftpdlib for the agent tests.
 #include "support/agent_server.h"
+#include "common/files.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -42,10 +42,7 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 std::string FindProgram(const std::string& pattern) {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "common/files.h"
 #include "platform/file_times.h"
 
 namespace pellwick::testing {
@@ -34,10 +34,7 @@ std::string TempFolder::WriteFile(const std::string& relativePath, const std::st
 }
 
 std::string TempFolder::ReadFile(const std::string& relativePath) const {
-    std::ifstream in(std::filesystem::path(path_) / relativePath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return ReadWholeFile((std::filesystem::path(path_) / relativePath).string()).value_or(std::string());
 }
 
 void TempFolder::WriteTree(const std::vector<TreeFile>& tree) const {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_request.h"
-#include "serverlink/http_client.h"
 #include "serverlink/server_reply.h"
 #include "upload/upload_fixture.h"
 
@@ -57,12 +57,14 @@ class OpcacheTest : public UploadTest {
 
     // The agent's checked answer to the request the program sends for a rename or a delete.
     Status Ask(const AgentRequest& request) {
-        AddRequestFields(client_, request);
-        client_.Post(server_->Url());
-        return CheckAgentReply(client_, client_.ResultSl(), server_->Url(), data_.Path() + "LastReply.html");
+        const Result<AgentReply> reply = client_.Post(server_->Url(), request);
+        if (!reply) {
+            return reply.error();
+        }
+        return CheckAgentReply(*reply, reply->Lines(), server_->Url(), data_.Path() + "LastReply.html");
     }
 
-    TWinHttpX client_;
+    AgentClient client_;
 };
 
 TEST_P(OpcacheTest, AnUploadedPhpFileRunsItsNewCode) {

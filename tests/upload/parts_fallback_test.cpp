@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_request.h"
-#include "serverlink/http_client.h"
 #include "serverlink/section_reader.h"
 #include "serverlink/server_reply.h"
 #include "upload/upload_fixture.h"
@@ -109,13 +109,17 @@ class PartsFallbackTest : public UploadTest {
     }
 
     std::string PartsFolderOfTheCheck() {
-        TWinHttpX client;
-        AddRequestFields(client, VerifyRemoteRootRequest(Settings().login, server_->WebRoot(), ""));
-        client.Post(server_->Url());
+        AgentClient client;
+        const Result<AgentReply> reply =
+            client.Post(server_->Url(), VerifyRemoteRootRequest(Settings().login, server_->WebRoot(), ""));
+        if (!reply) {
+            ADD_FAILURE() << reply.error().text;
+            return {};
+        }
         const Status checked =
-            CheckAgentReply(client, client.ResultSl(), server_->Url(), data_.Path() + "LastReply.html");
+            CheckAgentReply(*reply, reply->Lines(), server_->Url(), data_.Path() + "LastReply.html");
         EXPECT_TRUE(checked) << checked.error().text;
-        return ReadSectionText(client.ResultSl(), "parts folder");
+        return ReadSectionText(reply->Lines(), "parts folder");
     }
 
     std::string uploadTemp_;

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "common/base64.h"
+#include "common/files.h"
 #include "common/zlib_codec.h"
-#include "platform/base64.h"
 #include "platform/process.h"
 #include "serverlink/form_body.h"
 #include "support/temp_folder.h"
@@ -62,7 +61,7 @@ std::string Composed(const UploadRequestFields& fields) {
 std::optional<std::string> Contents(const CompressedChunk& chunk) {
     std::string text(chunk.Text());
     std::erase(text, '\r');
-    const std::optional<std::string> compressed = platform::DecodeBase64(text);
+    const std::optional<std::string> compressed = DecodeBase64(text);
     return compressed ? InflateZlib(*compressed) : std::nullopt;
 }
 
@@ -170,8 +169,7 @@ std::optional<std::string> InflatedByPhp(const testing::TempFolder& folder, cons
         ADD_FAILURE() << "php: " << exitCode << " " << output;
         return std::nullopt;
     }
-    std::ifstream in(inflated, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(inflated).value_or(std::string());
 }
 
 // Random bytes and a run of one letter whose stream is that long: its Base64 lines end at a line's edge or

@@ -4,10 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "common/files.h"
 #include "serverlink/agent_script.h"
 
 namespace pellwick::testing {
@@ -54,8 +53,7 @@ int RecordingReporter::Saves() const {
 }
 
 std::string BytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 std::string TextLikeBytes(std::size_t count) {
@@ -107,6 +105,8 @@ void UploadTest::TearDown() {
 
 upload::UploadSettings UploadTest::Settings() const {
     upload::UploadSettings settings;
+    // The tests' files are sized in chunks of the default, as a project that sets it has them.
+    settings.chunk_size = upload::kDefaultChunkSize;
     settings.url = server_->Url();
     settings.login = kUploadLogin;
     settings.localRootDir = site_.Path();

@@ -13,9 +13,9 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "common/zlib_codec.h"
+#include "serverlink/agent_client.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/agent_script.h"
-#include "serverlink/http_client.h"
 #include "serverlink/script_version.h"
 #include "support/stopped_agent.h"
 #include "upload/upload_batch.h"
@@ -446,10 +446,9 @@ TEST_P(UploadPartTest, AnotherProgramsUploadOfTheSameFileKeepsItsPart) {
         fields.login = Settings().login;
         fields.chunk = UploadChunk{static_cast<std::int64_t>(from) + 1, from + length == theirs.size()};
         fields.force = true;
-        TWinHttpX client;
-        AddRequestFields(client, UploadRequest(fields));
-        client.Post(server_->Url());
-        return JoinLines(client.ResultSl());
+        AgentClient client;
+        const Result<AgentReply> reply = client.Post(server_->Url(), UploadRequest(fields));
+        return reply ? reply->Text() : reply.error().text;
     };
     const std::string first = sendTheirs(0, 100000);
     ASSERT_NE(first.find("msg: waiting for next chunk"), std::string::npos) << first;

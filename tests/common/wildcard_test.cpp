@@ -1,9 +1,9 @@
 // The one wildcard matcher: the listing's match-everything patterns, "*" and "?", sets, letter case.
-#include "platform/wildcard.h"
+#include "common/wildcard.h"
 
 #include <gtest/gtest.h>
 
-namespace pellwick::platform {
+namespace pellwick {
 namespace {
 
 TEST(MatchesWildcard, Cases) {
@@ -62,6 +62,17 @@ TEST(MatchesGlob, Cases) {
          "a\xFF"
          "b",
          WildcardSets::Literal, true},
+        // Malformed forms are bytes, not the characters a lenient reading would make of them.
+        {"*/*",
+         "a\xC0\xAF"
+         "b",
+         WildcardSets::Literal, false},
+        {"a??b",
+         "a\xC0\xAF"
+         "b",
+         WildcardSets::Literal, true},
+        {"\x80", "\xED\xB2\x80", WildcardSets::Literal, false},
+        {"???", "\xED\xB2\x80", WildcardSets::Literal, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesGlob(c.pattern, c.text, c.sets), c.matches) << c.pattern << " vs " << c.text;
@@ -69,4 +80,4 @@ TEST(MatchesGlob, Cases) {
 }
 
 }  // namespace
-}  // namespace pellwick::platform
+}  // namespace pellwick

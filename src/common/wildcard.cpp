@@ -1,38 +1,21 @@
 // One wildcard matcher for the whole program: iterative, with one backtrack point per "*".
-#include "platform/wildcard.h"
+#include "common/wildcard.h"
 
-namespace pellwick::platform {
+#include "common/utf8.h"
+
+namespace pellwick {
 namespace {
 
 // Code points of UTF-8 text; a malformed byte stands for itself so that masks still compare it.
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            result.push_back(0xDC00 + lead);  // lone surrogate range: never produced by valid UTF-8
-            ++i;
-            continue;
-        }
-        result.push_back(code);
-        i += static_cast<std::size_t>(length);
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = Utf8CharAt(text, at);
+        // A lone surrogate for a malformed byte: valid UTF-8 never decodes to one.
+        result.push_back(c.IsValid() ? static_cast<char32_t>(c.code)
+                                     : 0xDC00 + static_cast<unsigned char>(text[at]));
+        at += c.length;
     }
     return result;
 }
@@ -115,4 +98,4 @@ bool MatchesGlob(std::string_view pattern, std::string_view text, WildcardSets s
     return MatchCodePoints(DecodeUtf8(pattern), DecodeUtf8(text), sets);
 }
 
-}  // namespace pellwick::platform
+}  // namespace pellwick

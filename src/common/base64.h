@@ -1,5 +1,5 @@
-// Base64 with the standard alphabet and "=" padding: libsodium's for secrets, a table-driven one for bulk
-// data.
+// Base64 with the standard alphabet and "=" padding: libsodium's constant-time coder, and a table-driven one
+// for bulk data.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-// In platform, the lowest layer, because the secret protection here needs it as much as the layers above.
-namespace pellwick::platform {
+namespace pellwick {
 
 [[nodiscard]] std::string EncodeBase64(std::string_view bytes);
 // The length of the Base64 text of that many bytes, padding included.
@@ -22,4 +21,4 @@ void EncodeBase64LinesTo(std::string_view bytes, char* out);
 // nullopt when the text is not Base64 throughout.
 [[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text);
 
-}  // namespace pellwick::platform
+}  // namespace pellwick

@@ -1,9 +1,9 @@
 // Base64: the standard alphabet with padding, both ways, and text that is not Base64.
-#include "platform/base64.h"
+#include "common/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace pellwick::platform {
+namespace pellwick {
 namespace {
 
 TEST(Base64, EncodesTheStandardVectors) {
@@ -78,4 +78,4 @@ TEST(Base64Lines, AreSodiumsTextWithACrAfterEvery64Characters) {
 }
 
 }  // namespace
-}  // namespace pellwick::platform
+}  // namespace pellwick

@@ -1,9 +1,9 @@
 // Base64 through libsodium's constant-time coder, and a table-driven one for upload bodies.
-#include "platform/base64.h"
+#include "common/base64.h"
 
 #include <sodium.h>
 
-namespace pellwick::platform {
+namespace pellwick {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -78,4 +78,4 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return bytes;
 }
 
-}  // namespace pellwick::platform
+}  // namespace pellwick

@@ -1,10 +1,10 @@
-// The system's wildcard test: "*" and "?" patterns, as used for listing folders and for file masks.
+// The wildcard test: "*" and "?" patterns, as used for listing folders and for file masks.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace pellwick::platform {
+namespace pellwick {
 
 // True when the name matches the pattern: "*" any run of characters, "?" one character, ASCII letter
 // case ignored. An empty pattern, "*" and "*.*" match every name (also names without a dot).
@@ -19,4 +19,4 @@ enum class WildcardSets {
 // points of UTF-8 text, a malformed byte standing for itself; ASCII letter case ignored.
 [[nodiscard]] bool MatchesGlob(std::string_view pattern, std::string_view text, WildcardSets sets);
 
-}  // namespace pellwick::platform
+}  // namespace pellwick
