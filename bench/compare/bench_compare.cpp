@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/text_files.h"
 #include "core/compare_job.h"
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
+#include "core/snapshot_file_lines.h"
 #include "core/snapshot_reader.h"
 #include "platform/memory_release.h"
 #include "site_generator.h"
@@ -161,13 +161,6 @@ int main(int argc, char** argv) {
     // prepared, on a second thread beside the local scan.
     std::vector<Phase> phases;
     auto start = Clock::now();
-    pellwick::Result<pellwick::TextFileContent> loaded = pellwick::LoadTextFileAuto(state.SnapshotFn);
-    if (!loaded) {
-        std::cerr << "cannot read " << state.SnapshotFn << "\n";
-        return 1;
-    }
-    std::vector<std::string> lines = std::move(loaded->lines);
-    phases.push_back(Done("snapshot load", start));
     // The one-thread scan first, as the threaded one is measured against it; its tree is let go.
     start = Clock::now();
     {
@@ -186,14 +179,18 @@ int main(int argc, char** argv) {
     for (const pellwick::ScanProblem& problem : state.ScanProblems)
         std::cerr << pellwick::ScanProblemText(problem) << "\n";
     start = Clock::now();
-    state.Remote.Files.reserve(lines.size());
-    if (pellwick::ReadSnapshotTree(std::move(lines), state.RemoteRootDir, state.Remote, state.CancelFlag,
+    pellwick::SnapshotFileLines snapshot;
+    if (!snapshot.Open(state.SnapshotFn)) {
+        std::cerr << "cannot read " << state.SnapshotFn << "\n";
+        return 1;
+    }
+    if (pellwick::ReadSnapshotTree(snapshot, state.RemoteRootDir, state.Remote, state.CancelFlag,
                                    state.Progress)) {
         std::cerr << "the snapshot is damaged\n";
         return 1;
     }
     pellwick::platform::ReleaseFreedMemory();
-    phases.push_back(Done("snapshot parse", start));
+    phases.push_back(Done("snapshot read", start));
     start = Clock::now();
     pellwick::PrepareMergedRows(state);
     phases.push_back(Done("rows prepared", start));
@@ -233,7 +230,7 @@ int main(int argc, char** argv) {
 
     for (const Phase& phase : phases)
         Print(phase);
-    Print("sorts + merge", phases[5].seconds + phases[6].seconds + phases[7].seconds);
+    Print("sorts + merge", phases[4].seconds + phases[5].seconds + phases[6].seconds);
 
     // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
     // so its peak memory is its own.

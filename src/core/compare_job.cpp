@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/text_files.h"
 #include "core/local_scan.h"
 #include "core/merge_engine.h"
 #include "core/snapshot_agent.h"
+#include "core/snapshot_file_lines.h"
 #include "core/snapshot_ignore.h"
 #include "core/snapshot_reader.h"
 #include "platform/memory_release.h"
@@ -20,28 +20,35 @@ namespace pellwick {
 namespace {
 
 constexpr std::chrono::milliseconds kTickInterval{100};
+// "n|0|yyyy-mm-dd hh:nn:ss|yyyy-mm-dd hh:nn:ss|0" and its line break.
+constexpr std::size_t kShortestAgentFileLine = 47;
 
 // Loads the snapshot file and reads it into the remote tree; the reason when that fails.
 std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& progress,
                                           const platform::IgnoreRules* ignoreRules,
                                           const std::function<void(const std::string&)>& onNotice) {
     try {
-        Result<TextFileContent> loaded = LoadTextFileAuto(state.SnapshotFn);
-        if (!loaded)
+        SnapshotFileLines file;
+        if (!file.Open(state.SnapshotFn))
             return "the snapshot file " + state.SnapshotFn + " cannot be read";
-        if (!loaded->notice.empty() && onNotice)
-            onNotice(loaded->notice);
-        std::vector<std::string> lines = std::move(loaded->lines);
+        if (!file.Notice().empty() && onNotice)
+            onNotice(file.Notice());
+        std::optional<IgnoringSnapshotLines> ignoring;
         if (ignoreRules)
-            LeaveOutIgnoredSnapshotLines(lines, state.RemoteRootDir, *ignoreRules);
-        state.Remote.Files.reserve(lines.size());
+            ignoring.emplace(file, state.RemoteRootDir, *ignoreRules);
+        // Room for as many files as the file could hold lines in the agent's form: pages never written
+        // cost no memory, and the list never moves while it grows.
+        state.Remote.Files.reserve(file.FileBytes() / kShortestAgentFileLine + 1);
         std::optional<SnapshotDamage> damage =
-            ReadSnapshotTree(std::move(lines), state.RemoteRootDir, state.Remote, state.CancelFlag, progress);
+            ReadSnapshotTree(ignoring ? static_cast<SnapshotLineSource&>(*ignoring) : file,
+                             state.RemoteRootDir, state.Remote, state.CancelFlag, progress);
+        if (file.Failed())
+            return "the snapshot file " + state.SnapshotFn + " cannot be read";
         if (damage) {
             return "the snapshot file " + state.SnapshotFn + " is damaged at line " +
                    std::to_string(damage->lineNumber) + ": " + damage->reason;
         }
-        // The lines are gone; their memory goes back before the rows take theirs.
+        // What the reading left free goes back before the rows take their memory.
         platform::ReleaseFreedMemory();
         if (!state.CancelFlag)
             PrepareMergedRows(state);

@@ -9,8 +9,6 @@
 
 namespace pellwick {
 
-namespace {
-
 // Walks the snapshot's lines in order, knowing the folder each file line belongs to.
 class IgnoredLines {
   public:
@@ -62,8 +60,6 @@ class IgnoredLines {
     std::optional<std::string> folder_;         // the current folder relative to the root, when below it
 };
 
-}  // namespace
-
 void LeaveOutIgnoredSnapshotLines(std::vector<std::string>& lines, std::string_view remoteRoot,
                                   const platform::IgnoreRules& rules) {
     IgnoredLines walk(remoteRoot, rules);
@@ -78,6 +74,20 @@ void LeaveOutIgnoredSnapshotLines(std::vector<std::string>& lines, std::string_v
         ++kept;
     }
     lines.resize(kept);
+}
+
+IgnoringSnapshotLines::IgnoringSnapshotLines(SnapshotLineSource& lines, std::string_view remoteRoot,
+                                             const platform::IgnoreRules& rules)
+    : lines_(lines), walk_(std::make_unique<IgnoredLines>(remoteRoot, rules)) {}
+
+IgnoringSnapshotLines::~IgnoringSnapshotLines() = default;
+
+bool IgnoringSnapshotLines::Next(std::string_view& line) {
+    while (lines_.Next(line)) {
+        if (walk_->Keep(Trim(line)))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace pellwick

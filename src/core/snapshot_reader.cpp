@@ -51,7 +51,7 @@ std::optional<DateTime> ParseSnapshotDate(std::string_view text) {
 // Without a tree it only looks for damage.
 class SnapshotReader {
   public:
-    SnapshotReader(std::span<const std::string> lines, std::string_view remoteRoot, FileTree* tree,
+    SnapshotReader(SnapshotLineSource& lines, std::string_view remoteRoot, FileTree* tree,
                    const std::atomic<bool>& cancel, ProgressText& progress)
         : lines_(lines),
           root_(WithTrailingBackslash(remoteRoot)),
@@ -79,15 +79,14 @@ class SnapshotReader {
         std::int64_t rootSize = 0, childSize = 0;
         bool keepGoing = true;
 
-        while (cursor_ < lines_.size()) {
-            std::string_view line = TrimView(lines_[cursor_]);
-            ++cursor_;
+        while (NextLine()) {
+            std::string_view line = TrimView(line_);
             if (line.empty() || line == kFormatMarker)
                 continue;
             if (line.front() == '|') {
                 std::string subPath(line.substr(1));
                 if (directory && !subPath.starts_with(path)) {
-                    --cursor_;  // the line belongs to an ancestor
+                    lineReturned_ = true;  // the line belongs to an ancestor
                     break;
                 }
                 // At the top level every directory line starts a new top directory.
@@ -143,9 +142,21 @@ class SnapshotReader {
   private:
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
 
-    // The line before the cursor is the one at fault.
+    // The line last taken, or the one given back to be taken again.
+    bool NextLine() {
+        if (lineReturned_) {
+            lineReturned_ = false;
+            return true;
+        }
+        if (!lines_.Next(line_))
+            return false;
+        ++lineNumber_;
+        return true;
+    }
+
+    // The line last taken is the one at fault.
     void Damage(std::string reason) {
-        damage = SnapshotDamage{cursor_, std::string(TrimView(lines_[cursor_ - 1])), std::move(reason)};
+        damage = SnapshotDamage{lineNumber_, std::string(TrimView(line_)), std::move(reason)};
     }
 
     bool AddFileLine(std::string_view line, const std::string& folder, std::int32_t owner,
@@ -185,18 +196,27 @@ class SnapshotReader {
         return true;
     }
 
-    std::span<const std::string> lines_;
+    SnapshotLineSource& lines_;
+    std::string_view line_;
+    std::size_t lineNumber_ = 0;
+    bool lineReturned_ = false;
     const std::string root_;
     FileTree* tree_;
     const std::atomic<bool>& cancel_;
     ProgressText& progress_;
-    std::size_t cursor_ = 0;
     std::int32_t depth_ = 0;
 };
 
 }  // namespace
 
-std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, std::string_view remoteRoot,
+bool SnapshotLineList::Next(std::string_view& line) {
+    if (next_ == lines_.size())
+        return false;
+    line = lines_[next_++];
+    return true;
+}
+
+std::optional<SnapshotDamage> ReadSnapshotTree(SnapshotLineSource& lines, std::string_view remoteRoot,
                                                FileTree& tree, const std::atomic<bool>& cancel,
                                                ProgressText& progress) {
     SnapshotReader reader(lines, remoteRoot, &tree, cancel, progress);
@@ -204,11 +224,19 @@ std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, s
     return reader.damage;
 }
 
+std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, std::string_view remoteRoot,
+                                               FileTree& tree, const std::atomic<bool>& cancel,
+                                               ProgressText& progress) {
+    SnapshotLineList list(lines);
+    return ReadSnapshotTree(list, remoteRoot, tree, cancel, progress);
+}
+
 std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> lines,
                                                  std::string_view remoteRoot) {
     const std::atomic<bool> never{false};
     ProgressText unused;
-    SnapshotReader reader(lines, remoteRoot, nullptr, never, unused);
+    SnapshotLineList list(lines);
+    SnapshotReader reader(list, remoteRoot, nullptr, never, unused);
     reader.Read(nullptr);
     return reader.damage;
 }
