@@ -36,6 +36,7 @@ std::string ProgressDisplayText(const std::string& progress) {
 void ComparisonState::ClearTreesAndRows() {
     std::vector<TMergedFileRecord>().swap(MergedRows);
     MergedNames.Clear();
+    std::deque<RowRecordDates>().swap(RowRecords);
     Local.Clear();
     Remote.Clear();
     ScanProblems.clear();

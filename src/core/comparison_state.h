@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,8 @@ struct ComparisonState {
     std::vector<TMergedFileRecord> MergedRows;
     // Texts of the directory rows.
     NamePool MergedNames;
+    // The record dates the rows point to; a deque, so adding never moves them.
+    std::deque<RowRecordDates> RowRecords;
 
     std::string LocalRootDir;   // ends in "/"
     std::string RemoteRootDir;  // ends in "/"

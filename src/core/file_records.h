@@ -56,8 +56,21 @@ enum class TCompareStatus : std::uint8_t {
 // The identifier as the Status column shows it, e.g. "ID_4_updated".
 std::string_view CompareStatusName(TCompareStatus status);
 
+// What the upload and server-file records said about a pair of equal size when the rows were made. Few
+// rows have any, so rows point to them rather than each holding five dates.
+struct RowRecordDates {
+    DateTime ActualUploadedDt = 0;
+    DateTime LocalFileDtDuringUpload = 0;
+    DateTime RemoteDtLocalTimezone = 0;
+    DateTime IdenticalWithLocalDt = 0;
+    DateTime DifferentThanLocalDt = 0;
+
+    bool operator==(const RowRecordDates&) const = default;
+};
+
 // One comparison row. FileName points into a tree's pool (file rows) or the rows' own pool
-// (directory rows); it stays valid until the next comparison run empties the state.
+// (directory rows), RecordDates into the state's RowRecords; both stay valid until the next comparison run
+// empties the state.
 struct TMergedFileRecord {
     std::int32_t FileRemote = -1;
     std::int32_t FileLocal = -1;
@@ -68,15 +81,21 @@ struct TMergedFileRecord {
     DateTime DateModifiedRemote = 0;
     TCompareStatus Status = TCompareStatus::ID_0_identical;
     std::int32_t ReferenceIdx = 0;
-    DateTime ActualUploadedDt = 0;
-    DateTime LocalFileDtDuringUpload = 0;
-    DateTime RemoteDtOriginalTimezone = 0;
-    DateTime RemoteDtLocalTimezone = 0;
-    DateTime IdenticalWithLocalDt = 0;
-    DateTime DifferentThanLocalDt = 0;
+    // None: all its dates are zero.
+    const RowRecordDates* RecordDates = nullptr;
 
     bool IsDirectoryRow() const { return FileRemote == -2 || FileLocal == -2; }
     bool IsFileRow() const { return FileRemote >= 0 || FileLocal >= 0; }
+
+    const RowRecordDates& Dates() const {
+        static constexpr RowRecordDates kNone;
+        return RecordDates ? *RecordDates : kNone;
+    }
+    DateTime ActualUploadedDt() const { return Dates().ActualUploadedDt; }
+    DateTime LocalFileDtDuringUpload() const { return Dates().LocalFileDtDuringUpload; }
+    DateTime RemoteDtLocalTimezone() const { return Dates().RemoteDtLocalTimezone; }
+    DateTime IdenticalWithLocalDt() const { return Dates().IdenticalWithLocalDt; }
+    DateTime DifferentThanLocalDt() const { return Dates().DifferentThanLocalDt; }
 };
 
 // The directory list and file list of one tree; every file points to its directory by index.

@@ -444,16 +444,14 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
     // Reused from row to row so that a million lookups make no allocations.
     std::string name, full, remoteKey;
 
+    state.RowRecords.clear();
     for (TMergedFileRecord& row : state.MergedRows) {
         if (row.FileLocal == -1 || row.FileRemote == -1 || row.sizeLocal != row.sizeRemote)
             continue;
-        row.ActualUploadedDt = 0;
-        row.LocalFileDtDuringUpload = 0;
-        row.RemoteDtLocalTimezone = 0;
-        row.IdenticalWithLocalDt = 0;
-        row.DifferentThanLocalDt = 0;
+        row.RecordDates = nullptr;
         if (!anyRecords)
             continue;
+        RowRecordDates dates;
 
         name.clear();
         AppendLowerCaseKey(name, row.FileName);
@@ -481,28 +479,31 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
         const int upload = uploads.FindByKey(full);
         if (upload >= 0) {
             const TUploadedFileRecord& record = uploads.Records()[static_cast<std::size_t>(upload)];
-            row.ActualUploadedDt = record.ACTUALUploadedDt;
-            row.LocalFileDtDuringUpload = record.LocalFileDtDuringUpload;
+            dates.ActualUploadedDt = record.ACTUALUploadedDt;
+            dates.LocalFileDtDuringUpload = record.LocalFileDtDuringUpload;
         }
         const int remote = remotes.FindByKey(remoteKey);
         if (remote >= 0) {
             const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(remote)];
             if (record.ModifiedDtServerTimezone != 0)
-                row.RemoteDtLocalTimezone =
+                dates.RemoteDtLocalTimezone =
                     record.ModifiedDtServerTimezone - state.ServerTimeOffsetHours / 24.0;
-            row.IdenticalWithLocalDt = record.IdenticalWithLocalDt;
-            row.DifferentThanLocalDt = record.DifferentThanLocalDt;
+            dates.IdenticalWithLocalDt = record.IdenticalWithLocalDt;
+            dates.DifferentThanLocalDt = record.DifferentThanLocalDt;
         }
+        if (dates != RowRecordDates{})
+            row.RecordDates = &state.RowRecords.emplace_back(dates);
 
-        const bool serverUnchanged = SameFileTime(row.DateModifiedRemote, row.RemoteDtLocalTimezone);
-        if (row.RemoteDtLocalTimezone > kRecordedDate && row.IdenticalWithLocalDt > kRecordedDate &&
-            serverUnchanged && SameFileTime(row.DateModifiedLocal, row.IdenticalWithLocalDt)) {
+        const bool serverUnchanged = SameFileTime(row.DateModifiedRemote, dates.RemoteDtLocalTimezone);
+        if (dates.RemoteDtLocalTimezone > kRecordedDate && dates.IdenticalWithLocalDt > kRecordedDate &&
+            serverUnchanged && SameFileTime(row.DateModifiedLocal, dates.IdenticalWithLocalDt)) {
             row.Status = TCompareStatus::ID_10_identical_wizard;
-        } else if (row.RemoteDtLocalTimezone > kRecordedDate && row.DifferentThanLocalDt > kRecordedDate &&
-                   serverUnchanged && SameFileTime(row.DateModifiedLocal, row.DifferentThanLocalDt)) {
+        } else if (dates.RemoteDtLocalTimezone > kRecordedDate &&
+                   dates.DifferentThanLocalDt > kRecordedDate && serverUnchanged &&
+                   SameFileTime(row.DateModifiedLocal, dates.DifferentThanLocalDt)) {
             row.Status = TCompareStatus::ID_11_different_wizard;
-        } else if (row.LocalFileDtDuringUpload > kRecordedDate && serverUnchanged &&
-                   SameFileTime(row.DateModifiedLocal, row.LocalFileDtDuringUpload)) {
+        } else if (dates.LocalFileDtDuringUpload > kRecordedDate && serverUnchanged &&
+                   SameFileTime(row.DateModifiedLocal, dates.LocalFileDtDuringUpload)) {
             row.Status = TCompareStatus::ID_0_identical;
         }
     }

@@ -150,11 +150,11 @@ std::string CellText(const ComparisonState& state, const TMergedFileRecord& row,
         case kColStatus:
             return std::string(CompareStatusName(row.Status));
         case kColLocalDate2:
-            return hasLocal ? DateText(row.IdenticalWithLocalDt) : std::string();
+            return hasLocal ? DateText(row.IdenticalWithLocalDt()) : std::string();
         case kColRemoteDate2:
-            return hasLocal ? DateText(row.RemoteDtLocalTimezone) : std::string();
+            return hasLocal ? DateText(row.RemoteDtLocalTimezone()) : std::string();
         case kColUploadedDate:
-            return hasLocal ? DateText(row.ActualUploadedDt) : std::string();
+            return hasLocal ? DateText(row.ActualUploadedDt()) : std::string();
         case kColThresholdDate:
             return "---";
         case kColDifference:

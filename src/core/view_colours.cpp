@@ -27,14 +27,14 @@ std::uint32_t Darker(std::uint32_t colour) {
 std::uint32_t DebugDateBackground(const TMergedFileRecord& row, int column) {
     bool mismatch = false;
     if (column == kColLocalDate2) {
-        mismatch = row.IdenticalWithLocalDt > kRecordedDate && row.DateModifiedLocal > kRecordedDate &&
-                   !SameFileTime(row.IdenticalWithLocalDt, row.DateModifiedLocal);
+        mismatch = row.IdenticalWithLocalDt() > kRecordedDate && row.DateModifiedLocal > kRecordedDate &&
+                   !SameFileTime(row.IdenticalWithLocalDt(), row.DateModifiedLocal);
     } else if (column == kColRemoteDate2) {
-        mismatch = row.RemoteDtLocalTimezone > kRecordedDate && row.DateModifiedRemote > kRecordedDate &&
-                   !SameFileTime(row.RemoteDtLocalTimezone, row.DateModifiedRemote);
+        mismatch = row.RemoteDtLocalTimezone() > kRecordedDate && row.DateModifiedRemote > kRecordedDate &&
+                   !SameFileTime(row.RemoteDtLocalTimezone(), row.DateModifiedRemote);
     } else {
-        mismatch = row.ActualUploadedDt > kRecordedDate &&
-                   NewerByMoreThanASecond(row.ActualUploadedDt, row.DateModifiedLocal);
+        mismatch = row.ActualUploadedDt() > kRecordedDate &&
+                   NewerByMoreThanASecond(row.ActualUploadedDt(), row.DateModifiedLocal);
     }
     return mismatch ? kDebugDateMismatch : kWhite;
 }

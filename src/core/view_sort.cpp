@@ -158,12 +158,12 @@ ViewSorter::Entry ViewSorter::KeyOf(std::int32_t index, int column) const {
         case kColStatus:
             return {Descending(static_cast<std::int64_t>(row.Status)), 0, index};
         case kColLocalDate2:
-            return {Descending(row.IdenticalWithLocalDt), 0, index};
+            return {Descending(row.IdenticalWithLocalDt()), 0, index};
         case kColRemoteDate2:
-            return {Descending(row.RemoteDtLocalTimezone), 0, index};
+            return {Descending(row.RemoteDtLocalTimezone()), 0, index};
         case kColUploadedDate:
         case kColThresholdDate:
-            return {Descending(row.LocalFileDtDuringUpload), 0, index};
+            return {Descending(row.LocalFileDtDuringUpload()), 0, index};
         case kColDifference:
             return {Descending(row.sizeLocal - row.sizeRemote), 0, index};
         case kColPercentDifference:

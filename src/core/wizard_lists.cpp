@@ -30,9 +30,9 @@ WizardRow MakeRow(const ComparisonState& state, const TMergedFileRecord& row, co
 }
 
 bool ConfirmedIdentical(const TMergedFileRecord& row) {
-    return row.RemoteDtLocalTimezone > kRecorded && row.IdenticalWithLocalDt > kRecorded &&
-           WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone) &&
-           WithinTwoSeconds(row.DateModifiedLocal, row.IdenticalWithLocalDt);
+    return row.RemoteDtLocalTimezone() > kRecorded && row.IdenticalWithLocalDt() > kRecorded &&
+           WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone()) &&
+           WithinTwoSeconds(row.DateModifiedLocal, row.IdenticalWithLocalDt());
 }
 
 bool TakenByStep(const TMergedFileRecord& row, SynchStep step, const SynchSelection& selection,
@@ -104,9 +104,9 @@ std::vector<WizardRow> CompareWizardRows(const ComparisonState& state, std::stri
             continue;
         }
         // Neither side changed since the program recorded them: nothing to settle.
-        if (row.RemoteDtLocalTimezone > kRecorded &&
-            WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone) &&
-            SameFileTime(FileAgeOrZero(localPath), row.LocalFileDtDuringUpload)) {
+        if (row.RemoteDtLocalTimezone() > kRecorded &&
+            WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone()) &&
+            SameFileTime(FileAgeOrZero(localPath), row.LocalFileDtDuringUpload())) {
             continue;
         }
         if (!MatchesKeywords(keywords, localPath)) {
@@ -154,9 +154,9 @@ SynchList SynchWizardRows(const ComparisonState& state, SynchStep step, const Sy
             continue;
         }
         // The server file is as this program recorded it: a file uploaded after its last change stays out.
-        if (row.RemoteDtLocalTimezone != 0 &&
-            WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone) &&
-            FileAgeOrZero(localPath) < row.ActualUploadedDt) {
+        if (row.RemoteDtLocalTimezone() != 0 &&
+            WithinTwoSeconds(row.DateModifiedRemote, row.RemoteDtLocalTimezone()) &&
+            FileAgeOrZero(localPath) < row.ActualUploadedDt()) {
             continue;
         }
         if (!MatchesKeywords(keywords, localPath)) {

@@ -367,9 +367,9 @@ TEST_F(MergeTest, UploadRecordsSettleAPairOneAndAHalfSecondsApart) {
     ASSERT_EQ(state.MergedRows.size(), 2u);
     const TMergedFileRecord& row = state.MergedRows[0];
     EXPECT_EQ(row.Status, TCompareStatus::ID_0_identical);
-    EXPECT_NEAR(row.ActualUploadedDt, kBase - 10 * kSecond, 1e-9);
-    EXPECT_NEAR(row.LocalFileDtDuringUpload, localTime + 0.2 * kSecond, 1e-9);
-    EXPECT_NEAR(row.RemoteDtLocalTimezone, serverTime, 1e-9);
+    EXPECT_NEAR(row.ActualUploadedDt(), kBase - 10 * kSecond, 1e-9);
+    EXPECT_NEAR(row.LocalFileDtDuringUpload(), localTime + 0.2 * kSecond, 1e-9);
+    EXPECT_NEAR(row.RemoteDtLocalTimezone(), serverTime, 1e-9);
     EXPECT_EQ(state.SameSizeUpdatedCount, 0);
 }
 
@@ -413,7 +413,7 @@ TEST_F(MergeTest, RecordsRules) {
         ASSERT_EQ(state.MergedRows.size(), 1u) << c.name;
         EXPECT_EQ(state.MergedRows[0].Status, c.expected) << c.name;
         if (c.remoteSize != 10) {
-            EXPECT_EQ(state.MergedRows[0].IdenticalWithLocalDt, 0) << c.name;
+            EXPECT_EQ(state.MergedRows[0].IdenticalWithLocalDt(), 0) << c.name;
         }
     }
 }

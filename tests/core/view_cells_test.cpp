@@ -144,9 +144,11 @@ TEST(ViewColours, CellBackgrounds) {
     uploaded.FileRemote = 0;
     uploaded.DateModifiedLocal = kDay;
     uploaded.DateModifiedRemote = kDay;
-    uploaded.ActualUploadedDt = kDay - 5 * kSecond;
-    uploaded.IdenticalWithLocalDt = kDay;
-    uploaded.RemoteDtLocalTimezone = kDay - 10 * kSecond;
+    RowRecordDates recorded;
+    recorded.ActualUploadedDt = kDay - 5 * kSecond;
+    recorded.IdenticalWithLocalDt = kDay;
+    recorded.RemoteDtLocalTimezone = kDay - 10 * kSecond;
+    uploaded.RecordDates = &recorded;
 
     struct Case {
         const char* name;
