@@ -53,7 +53,7 @@
 //   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.34';
+$pellwick_version = '1.0.0.35';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -317,22 +317,56 @@ function pw_walk_listing($dir, &$walk)
     }
 }
 
+// As pw_read_folder with the snapshot's names left out, but one stat per entry tells the folders and gives
+// each file's size and time: the stat calls are most of a snapshot's time. A file whose stat fails is left
+// out, as one that is gone.
+function pw_read_snapshot_folder($dir, &$walk)
+{
+    $handle = pw_open_dir($dir);
+    if (!$handle) {
+        $walk['unreadable'][] = $dir . '/';
+        return false;
+    }
+    $files = array();
+    $folders = array();
+    while (($name = readdir($handle)) !== false) {
+        if (pw_left_out_name($name)) {
+            continue;
+        }
+        $path = $dir . '/' . $name;
+        if (strpbrk($name, "\r\n|") !== false) {
+            $walk['unlisted'][] = $path;
+            continue;
+        }
+        $stat = @stat($path);
+        if ($stat === false) {
+            continue;
+        }
+        if (($stat['mode'] & 0170000) === 0040000) {
+            $folders[] = $name;
+        } elseif (strpos($path, '?') === false) {
+            $files[] = array($name, $stat['size'], $stat['mtime']);
+        }
+    }
+    closedir($handle);
+    usort($folders, 'isort_callback');
+    return array($files, $folders);
+}
+
 function pw_walk_snapshot($dir, $offsetSeconds, &$walk)
 {
     $dir = rtrim(str_replace('\\', '/', $dir), '/');
     echo '|' . $dir . "/\r\n";
-    $entries = pw_read_folder($dir, 'pw_left_out_name', $walk);
+    $entries = pw_read_snapshot_folder($dir, $walk);
     if ($entries === false) {
         return;
     }
-    foreach ($entries[0] as $name) {
-        $stat = @stat($dir . '/' . $name);
-        if ($stat === false) {
-            continue;
-        }
-        $time = date('Y-m-d H:i:s', $stat['mtime'] - $offsetSeconds);
-        echo $name . '|' . $stat['size'] . '|' . $time . '|' . $time . "|0\r\n";
+    $lines = '';
+    foreach ($entries[0] as $file) {
+        $time = date('Y-m-d H:i:s', $file[2] - $offsetSeconds);
+        $lines .= $file[0] . '|' . $file[1] . '|' . $time . '|' . $time . "|0\r\n";
     }
+    echo $lines;
     foreach ($entries[1] as $folder) {
         if (pw_enter_folder($walk, $dir . '/' . $folder)) {
             pw_walk_snapshot($dir . '/' . $folder, $offsetSeconds, $walk);
@@ -1351,7 +1385,9 @@ if (pw_field('response_nocompress') === '1') {
     header('Content-Length: ' . strlen($text));
     echo $text;
 } else {
-    $packed = gzcompress($text);
+    // A snapshot is most of the bytes an agent sends and the default level takes a quarter of its time;
+    // the fastest level takes a fifth of that for a quarter more bytes.
+    $packed = $mode === 'get_snapshot' ? gzcompress($text, 1) : gzcompress($text);
     header('Content-Encoding: gzip');
     header('Content-Length: ' . (strlen($packed) + 8));
     echo "\x1f\x8b\x08\x00\x00\x00\x00\x00" . $packed;
