@@ -92,8 +92,9 @@ void LoadRecords(const pellwick::bench::GeneratedSite& site, const pellwick::Com
 }
 
 // One comparison as the program runs it; prints its seconds and the process's peak memory in MB.
-int RunWhole(const pellwick::bench::GeneratedSite& site) {
+int RunWhole(const pellwick::bench::GeneratedSite& site, const pellwick::platform::DirectoryLister& lister) {
     pellwick::ComparisonState state;
+    state.LocalLister = &lister;
     state.LocalRootDir = site.localRoot;
     state.RemoteRootDir = site.remoteRoot;
     state.SnapshotFn = site.snapshotPath;
@@ -114,9 +115,10 @@ int RunWhole(const pellwick::bench::GeneratedSite& site) {
 int main(int argc, char** argv) {
     std::size_t files = 1000000;
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/pellwick-bench-compare";
+    std::string folder;
     bool generateOnly = false;
     bool wholeRun = false;
+    bool inMemory = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--files" && i + 1 < argc) {
@@ -127,27 +129,39 @@ int main(int argc, char** argv) {
             generateOnly = true;
         } else if (arg == "--whole-run") {
             wholeRun = true;
+        } else if (arg == "--in-memory") {
+            inMemory = true;
         } else {
-            std::cerr << "usage: bench_compare [--files N] [--folder DIR]\n";
+            std::cerr << "usage: bench_compare [--files N] [--folder DIR] [--in-memory]\n";
             return 2;
         }
     }
+    if (folder.empty()) {
+        folder = std::string(tmp && *tmp ? tmp : "/tmp") +
+                 (inMemory ? "/pellwick-bench-compare-memory" : "/pellwick-bench-compare");
+    }
+    const std::string options = " --files " + std::to_string(files) + " --folder " + Quoted(folder) +
+                                (inMemory ? " --in-memory" : "");
     if (generateOnly) {
-        pellwick::bench::GenerateSite(folder, files);
+        pellwick::bench::GenerateSite(folder, files, inMemory);
         return 0;
     }
-    if (wholeRun)
-        return RunWhole(pellwick::bench::GenerateSite(folder, files));
-    // Generated in a child process, so the generator's memory stays out of the peak below.
-    const std::string generate =
-        Quoted(argv[0]) + " --generate-only --files " + std::to_string(files) + " --folder " + Quoted(folder);
-    if (std::system(generate.c_str()) != 0) {
+    // Generated in a child process, so the generator's memory stays out of the peaks below; the site
+    // found in place then costs nothing.
+    if (!wholeRun && std::system((Quoted(argv[0]) + " --generate-only" + options).c_str()) != 0) {
         std::cerr << "generating the site failed\n";
         return 1;
     }
-    const pellwick::bench::GeneratedSite site = pellwick::bench::GenerateSite(folder, files);
+    const pellwick::bench::GeneratedSite site = pellwick::bench::GenerateSite(folder, files, inMemory);
+    const pellwick::bench::GeneratedSiteLister generatedLister(site.localRoot, files);
+    const pellwick::platform::DirectoryLister& lister =
+        inMemory ? static_cast<const pellwick::platform::DirectoryLister&>(generatedLister)
+                 : pellwick::platform::SystemDirectoryLister();
+    if (wholeRun)
+        return RunWhole(site, lister);
 
     pellwick::ComparisonState state;
+    state.LocalLister = &lister;
     state.LocalRootDir = site.localRoot;
     state.RemoteRootDir = site.remoteRoot;
     state.SnapshotFn = site.snapshotPath;
@@ -155,7 +169,8 @@ int main(int argc, char** argv) {
     pellwick::RemoteFileRecords remotes;
     LoadRecords(site, state, uploads, remotes);
 
-    TimeFind(site.localRoot);  // warms the file cache
+    if (!inMemory)
+        TimeFind(site.localRoot);  // warms the file cache
 
     // The phases one by one, in the worker's order; there the snapshot's lines are read, and the rows
     // prepared, on a second thread beside the local scan.
@@ -165,15 +180,15 @@ int main(int argc, char** argv) {
     start = Clock::now();
     {
         pellwick::FileTree single;
-        const std::vector<pellwick::ScanProblem> problems = pellwick::ScanLocalTree(
-            state.LocalRootDir, single, state.CancelFlag, state.Progress,
-            pellwick::platform::SystemDirectoryLister(), pellwick::AgentListing::Current, 1);
+        const std::vector<pellwick::ScanProblem> problems =
+            pellwick::ScanLocalTree(state.LocalRootDir, single, state.CancelFlag, state.Progress, lister,
+                                    pellwick::AgentListing::Current, 1);
     }
     pellwick::platform::ReleaseFreedMemory();
     phases.push_back(Done("local scan, 1 thr", start));
     start = Clock::now();
     state.ScanProblems =
-        pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress);
+        pellwick::ScanLocalTree(state.LocalRootDir, state.Local, state.CancelFlag, state.Progress, lister);
     phases.push_back(
         Done(("local scan, " + std::to_string(pellwick::DefaultScanThreads()) + " thr").c_str(), start));
     for (const pellwick::ScanProblem& problem : state.ScanProblems)
@@ -237,10 +252,11 @@ int main(int argc, char** argv) {
     double bestRun = 1e9, bestFind = 1e9, runPeak = 0, bestRunCpu = 1e9, bestFindCpu = 1e9;
     for (int round = 0; round < 2; ++round) {
         double cpu = ChildrenCpuSeconds();
-        bestFind = std::min(bestFind, TimeFind(site.localRoot));
-        bestFindCpu = std::min(bestFindCpu, ChildrenCpuSeconds() - cpu);
-        const std::string command =
-            Quoted(argv[0]) + " --whole-run --files " + std::to_string(files) + " --folder " + Quoted(folder);
+        if (!inMemory) {
+            bestFind = std::min(bestFind, TimeFind(site.localRoot));
+            bestFindCpu = std::min(bestFindCpu, ChildrenCpuSeconds() - cpu);
+        }
+        const std::string command = Quoted(argv[0]) + " --whole-run" + options;
         cpu = ChildrenCpuSeconds();
         FILE* child = popen(command.c_str(), "r");
         double seconds = 0, peak = 0;
@@ -254,11 +270,17 @@ int main(int argc, char** argv) {
     }
     Print("whole comparison", bestRun);
     Print("  its CPU time", bestRunCpu);
-    Print("find -printf", bestFind);
-    Print("  its CPU time", bestFindCpu);
-    std::cout << std::fixed << std::setprecision(2) << "ratio to find            " << bestRun / bestFind
-              << "\n"
-              << std::setprecision(1) << "peak memory, phases      " << MemoryMb() << " MB\n"
-              << "peak memory, whole run   " << runPeak << " MB\n";
+    if (!inMemory) {
+        Print("find -printf", bestFind);
+        Print("  its CPU time", bestFindCpu);
+        std::cout << std::fixed << std::setprecision(2) << "ratio to find            " << bestRun / bestFind
+                  << "\n";
+    }
+    const double perFile = static_cast<double>(files);
+    std::cout << std::fixed << std::setprecision(1) << "peak memory, phases      " << MemoryMb() << " MB\n"
+              << "peak memory, whole run   " << runPeak << " MB\n"
+              << std::setprecision(2) << "per file, whole run      " << bestRun / perFile * 1e6 << " us, "
+              << std::setprecision(0) << runPeak * 1048576.0 / perFile << " bytes peak"
+              << (inMemory ? " (local tree listed in memory)\n" : "\n");
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/date_time.h"
@@ -52,7 +54,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
-void WriteSite(const GeneratedSite& site, const std::vector<Folder>& folders, std::size_t fileCount) {
+std::size_t FolderCount(std::size_t fileCount) {
+    return std::max<std::size_t>(1, fileCount / kFilesPerFolder);
+}
+
+void WriteLocalFiles(const GeneratedSite& site, const std::vector<Folder>& folders, std::size_t fileCount) {
     std::cerr << "generating " << fileCount << " files in " << site.localRoot << " ...\n";
     std::filesystem::remove_all(site.localRoot);
     std::filesystem::create_directories(site.localRoot);
@@ -67,7 +73,9 @@ void WriteSite(const GeneratedSite& site, const std::vector<Folder>& folders, st
         if (!platform::SetFileModifiedLocalDays(path, FileTime(i)))
             std::cerr << "cannot set the time of " << path << "\n";
     }
+}
 
+void WriteSnapshot(const GeneratedSite& site, const std::vector<Folder>& folders) {
     // The snapshot lists folders in pre-order with subfolders by lower-case name, as the agent does.
     std::ofstream snapshot(site.snapshotPath, std::ios::binary);
     snapshot << "\xEF\xBB\xBF|files.v2|\r\n";
@@ -118,15 +126,28 @@ void WriteRecords(const GeneratedSite& site, const std::vector<Folder>& folders,
 
 }  // namespace
 
-GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
+GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount, bool inMemory) {
     GeneratedSite site;
-    site.localRoot = folder + "/site/";
+    site.localRoot = folder + (inMemory ? "/memory-site/" : "/site/");
     site.remoteRoot = "/srv/www/bench/";
     site.snapshotPath = folder + "/bench.snapshot";
     site.uploadedFilesPath = folder + "/bench.uploaded_files";
     site.remoteFilesPath = folder + "/bench.remote_files";
 
-    const std::size_t folderCount = std::max<std::size_t>(1, fileCount / kFilesPerFolder);
+    const std::string marker =
+        folder + (inMemory ? "/generated-memory-" : "/generated-") + std::to_string(fileCount);
+    if (std::filesystem::exists(marker) && std::filesystem::exists(site.snapshotPath) &&
+        std::filesystem::exists(site.uploadedFilesPath) && std::filesystem::exists(site.remoteFilesPath))
+        return site;
+    // The files are shared by every count: the markers of other counts no longer tell the truth.
+    std::error_code ignored;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().filename().string().starts_with("generated-"))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+
+    const std::size_t folderCount = FolderCount(fileCount);
     std::vector<Folder> folders(folderCount);
     for (std::size_t k = 1; k < folderCount; ++k) {
         std::size_t parent = (k - 1) / kBranching;
@@ -136,13 +157,61 @@ GeneratedSite GenerateSite(const std::string& folder, std::size_t fileCount) {
     for (std::size_t i = 0; i < fileCount; ++i)
         folders[i % folderCount].files.push_back(i);
 
-    const std::string marker = folder + "/generated-" + std::to_string(fileCount);
-    if (!std::filesystem::exists(marker) || !std::filesystem::exists(site.snapshotPath))
-        WriteSite(site, folders, fileCount);
-    if (!std::filesystem::exists(site.uploadedFilesPath) || !std::filesystem::exists(site.remoteFilesPath))
-        WriteRecords(site, folders, fileCount);
+    std::filesystem::create_directories(folder);
+    if (inMemory) {
+        // The scan lists the tree from GeneratedSiteLister; the root only has to exist.
+        std::cerr << "generating the snapshot of " << fileCount << " files in " << folder << " ...\n";
+        std::filesystem::remove_all(site.localRoot);
+        std::filesystem::create_directories(site.localRoot);
+    } else {
+        WriteLocalFiles(site, folders, fileCount);
+    }
+    WriteSnapshot(site, folders);
+    WriteRecords(site, folders, fileCount);
     std::ofstream(marker).close();
     return site;
+}
+
+GeneratedSiteLister::GeneratedSiteLister(std::string root, std::size_t fileCount)
+    : root_(std::move(root)), fileCount_(fileCount), folderCount_(FolderCount(fileCount)) {}
+
+platform::FolderListing GeneratedSiteLister::List(const std::string& folder) const {
+    platform::FolderListing listing;
+    if (!folder.starts_with(root_)) {
+        listing.problems.push_back({"", "No such file or directory"});
+        return listing;
+    }
+    // The folder's number from its path: the children of folder k are 8k + 1 to 8k + 8.
+    std::size_t k = 0;
+    std::string_view rest = std::string_view(folder).substr(root_.size());
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        const auto* name = std::find(std::begin(kFolderNames), std::end(kFolderNames), part);
+        const std::size_t child =
+            k * kBranching + 1 + static_cast<std::size_t>(name - std::begin(kFolderNames));
+        if (name == std::end(kFolderNames) || child >= folderCount_) {
+            listing.problems.push_back({"", "No such file or directory"});
+            return listing;
+        }
+        k = child;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    for (std::size_t i = k; i < fileCount_; i += folderCount_) {
+        platform::DirectoryEntry& entry = listing.entries.emplace_back();
+        entry.name = FileName(i);
+        entry.size = FileSize(i);
+        entry.modifiedLocalDays = FileTime(i);
+        entry.inode = folderCount_ + i;
+    }
+    for (std::size_t child = k * kBranching + 1; child <= k * kBranching + kBranching && child < folderCount_;
+         ++child) {
+        platform::DirectoryEntry& entry = listing.entries.emplace_back();
+        entry.name = kFolderNames[(child - 1) % kBranching];
+        entry.isDirectory = true;
+        entry.inode = child + 1;
+    }
+    return listing;
 }
 
 }  // namespace pellwick::bench
