@@ -207,9 +207,6 @@ int main(int argc, char** argv) {
     pellwick::platform::ReleaseFreedMemory();
     phases.push_back(Done("snapshot read", start));
     start = Clock::now();
-    pellwick::PrepareMergedRows(state);
-    phases.push_back(Done("rows prepared", start));
-    start = Clock::now();
     pellwick::FolderOrder remoteFolders = pellwick::OrderFolders(state.Remote, state.RemoteRootDir);
     pellwick::SortFileRecords(state.Remote.Files, remoteFolders);
     phases.push_back(Done("sort remote", start));
@@ -245,7 +242,7 @@ int main(int argc, char** argv) {
 
     for (const Phase& phase : phases)
         Print(phase);
-    Print("sorts + merge", phases[4].seconds + phases[5].seconds + phases[6].seconds);
+    Print("sorts + merge", phases[3].seconds + phases[4].seconds + phases[5].seconds);
 
     // The whole run on its worker, side by side with find; best of two each. Each run is a fresh process,
     // so its peak memory is its own.

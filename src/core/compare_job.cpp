@@ -50,8 +50,6 @@ std::optional<std::string> ReadRemoteTree(ComparisonState& state, ProgressText& 
         }
         // What the reading left free goes back before the rows take their memory.
         platform::ReleaseFreedMemory();
-        if (!state.CancelFlag)
-            PrepareMergedRows(state);
         return std::nullopt;
     } catch (const std::exception& error) {
         return std::string(error.what());

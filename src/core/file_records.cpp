@@ -53,6 +53,18 @@ void FileTree::AddFileWithKey(std::string_view name, std::string_view key, std::
     record.DateM = dateM;
 }
 
+void FileTree::KeepOnlyOwnNames(const std::vector<bool>& borrowed) {
+    NamePool kept;
+    for (std::size_t k = 0; k < Files.size(); ++k) {
+        TFileRecord& file = Files[k];
+        if (borrowed[k])
+            continue;
+        const std::string_view stored = kept.StorePair(file.FileName, file.SortKey());
+        file.FileName = stored.substr(0, file.FileName.size());
+    }
+    pool_ = std::move(kept);
+}
+
 void FileTree::Clear() {
     // Swapped out rather than cleared so a million-file tree gives its memory back.
     std::vector<TDirectoryRecord>().swap(Dirs);

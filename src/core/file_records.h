@@ -117,6 +117,9 @@ class FileTree {
         return Dirs[static_cast<std::size_t>(file.OwnerIdx)].Path;
     }
     std::string_view StoreText(std::string_view text) { return pool_.Store(text); }
+    // Copies the names (and keys) of the files not marked into a new pool and lets the old one go: the
+    // marked files' names point into another tree's pool, which must outlive this one's use of them.
+    void KeepOnlyOwnNames(const std::vector<bool>& borrowed);
     void Clear();
     std::size_t PoolBytes() const { return pool_.ReservedBytes(); }
 

@@ -8,6 +8,7 @@
 
 #include "core/path_keys.h"
 #include "core/unread_parts.h"
+#include "platform/memory_release.h"
 #include "records/record_keys.h"
 
 namespace pellwick {
@@ -122,6 +123,28 @@ class Merger {
           serverUnread_(state.ServerUnreadFolders, state.RemoteRootDir, localOrder),
           remoteSeen_(state.Remote.Dirs.size(), 0),
           localSeen_(state.Local.Dirs.size(), 0) {}
+
+    // Walks both lists as MergeFiles does and points each remote name that has an exact local twin at the
+    // local copy; returns which ones. Most names are on both sides, so the remote pool can then let them go.
+    std::vector<bool> ShareNames() {
+        std::vector<bool> shared(remoteFiles_.size());
+        std::vector<TFileRecord>& remote = state_.Remote.Files;
+        for (std::size_t i = 0, j = 0; i < remote.size() && j < localFiles_.size();) {
+            const TFileRecord& l = localFiles_[j];
+            int c = CompareNumbers(RemoteGroup(remote[i]), LocalGroup(l));
+            if (c == 0)
+                c = CompareBytes(remote[i].SortKey(), l.SortKey());
+            if (c == 0)
+                c = CompareBytes(remote[i].FileName, l.FileName);
+            if (c == 0) {
+                remote[i].FileName = l.FileName;
+                shared[i] = true;
+            }
+            i += c <= 0 ? 1 : 0;
+            j += c >= 0 ? 1 : 0;
+        }
+        return shared;
+    }
 
     void MergeFiles() {
         std::size_t i = 0;
@@ -402,30 +425,21 @@ void SortFileRecords(std::vector<TFileRecord>& files, const FolderOrder& folders
     }
 }
 
-void PrepareMergedRows(ComparisonState& state) {
-    const std::size_t remoteRows = state.Remote.Files.size() + state.Remote.Dirs.size();
-    std::vector<TMergedFileRecord>().swap(state.MergedRows);
-    state.MergedRows.reserve(2 * remoteRows + remoteRows / 8);
-    state.MergedRows.resize(remoteRows);
-}
-
 void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder localFolders,
                 const UploadRecords& uploads, const RemoteFileRecords& remotes) {
-    // Rows written earlier (PrepareMergedRows) keep their memory for the new ones.
-    state.MergedRows.clear();
+    std::vector<TMergedFileRecord>().swap(state.MergedRows);
     state.MergedNames.Clear();
-    // Room for the most rows there can be: pages never written cost address space, not memory, and the
-    // vector never has to move a million rows.
-    const std::size_t mostRows = state.Remote.Files.size() + state.Local.Files.size() +
-                                 state.Remote.Dirs.size() + state.Local.Dirs.size();
-    if (state.MergedRows.capacity() < mostRows) {
-        std::vector<TMergedFileRecord>().swap(state.MergedRows);
-        state.MergedRows.reserve(mostRows);
-    }
     Merger merger(state, remoteFolders, localFolders);
     // The path keys are done with once the merger has put both sides' folders on one scale.
     std::vector<std::string>().swap(remoteFolders.key);
     std::vector<std::string>().swap(localFolders.key);
+    // The names both trees hold are kept once before the rows take their memory.
+    state.Remote.KeepOnlyOwnNames(merger.ShareNames());
+    platform::ReleaseFreedMemory();
+    // Room for the most rows there can be: pages never written cost address space, not memory, and the
+    // vector never has to move a million rows.
+    state.MergedRows.reserve(state.Remote.Files.size() + state.Local.Files.size() + state.Remote.Dirs.size() +
+                             state.Local.Dirs.size());
     merger.MergeFiles();
     merger.AddFolderRows();
     ApplyUploadRecords(state, uploads, remotes);

@@ -16,17 +16,14 @@ namespace pellwick {
 // case come in a fixed order.
 void SortFileRecords(std::vector<TFileRecord>& files, const FolderOrder& folders);
 
-// Writes as many empty rows as the remote tree may need, so that the merge finds that memory in place.
-// A million new rows cost tens of thousands of page faults; the comparison does this beside the local scan.
-void PrepareMergedRows(ComparisonState& state);
-
 // Merges the remote and local file lists of the state, each sorted by SortFileRecords with the folder order
-// given here (used up: the keys go early to save memory), into its rows: pairs, local-only and server-only
-// file rows, then directory rows; then ApplyUploadRecords and the same-size-updated count. Paths that differ
-// only in letter case (files or folders) pair with their exact twin when there is one, else with each other.
-// A server file where the local scan could not read (the state's ScanProblems) is ID_12_local_unreadable, not
-// server-only; a local file where the snapshot's agent could not read (the state's ServerUnreadFolders) is
-// ID_13_server_unreadable, not local-only.
+// given here (used up: the keys go early to save memory), into its rows (first the remote names that the
+// local tree holds alike are pointed at the local copies, so that those texts are held once): pairs,
+// local-only and server-only file rows, then directory rows; then ApplyUploadRecords and the
+// same-size-updated count. Paths that differ only in letter case (files or folders) pair with their exact
+// twin when there is one, else with each other. A server file where the local scan could not read (the
+// state's ScanProblems) is ID_12_local_unreadable, not server-only; a local file where the snapshot's agent
+// could not read (the state's ServerUnreadFolders) is ID_13_server_unreadable, not local-only.
 void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder localFolders,
                 const UploadRecords& uploads, const RemoteFileRecords& remotes);
 

@@ -126,6 +126,34 @@ TEST_F(MergeTest, PairTimeRules) {
     }
 }
 
+// The texts of a remote name and its exact local twin are held once; the other remote names keep texts
+// and keys of their own.
+TEST_F(MergeTest, NamesOnBothSidesAreHeldOnce) {
+    Local("a.txt", 1, kBase);
+    Local("img/x.png", 2, kBase);
+    Local("B.txt", 4, kBase);
+    Remote("a.txt", 1, kBase);
+    Remote("IMG/x.png", 2, kBase);
+    Remote("b.txt", 4, kBase);
+    Remote("old/y.txt", 5, kBase);
+    Merge();
+    auto file = [](const FileTree& tree, std::string_view name) -> const TFileRecord& {
+        const auto found = std::find_if(tree.Files.begin(), tree.Files.end(),
+                                        [&](const TFileRecord& f) { return f.FileName == name; });
+        EXPECT_NE(found, tree.Files.end()) << name;
+        return *found;
+    };
+    EXPECT_EQ(file(state.Remote, "a.txt").FileName.data(), file(state.Local, "a.txt").FileName.data());
+    EXPECT_EQ(file(state.Remote, "x.png").FileName.data(), file(state.Local, "x.png").FileName.data());
+    EXPECT_NE(file(state.Remote, "b.txt").FileName.data(), file(state.Local, "B.txt").FileName.data());
+    for (const char* own : {"b.txt", "y.txt"})
+        EXPECT_EQ(file(state.Remote, own).SortKey(), NameKey(own)) << own;
+    EXPECT_EQ(PathRows(), (std::vector<std::string>{
+                              "ID_0_identical a.txt a.txt", "ID_0_identical B.txt b.txt",
+                              "ID_0_identical img/x.png IMG/x.png", "ID_2_left_only_deleted - old/y.txt",
+                              "folder IMG/ local remote", "folder old/ - remote"}));
+}
+
 TEST_F(MergeTest, PairsOneSidedRowsAndDirectoryRowsInOrder) {
     Local("a.txt", 1, kBase);
     Local("img/x.png", 2, kBase);
