@@ -1,6 +1,9 @@
 // Status names and the tree lists' append operations.
 #include "core/file_records.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "common/collation.h"
 #include "common/folders.h"
 #include "core/path_keys.h"
@@ -44,10 +47,13 @@ void FileTree::AddFile(std::string_view name, std::int32_t ownerIdx, std::int64_
 
 void FileTree::AddFileWithKey(std::string_view name, std::string_view key, std::int32_t ownerIdx,
                               std::int64_t size, DateTime dateM) {
+    if (name.size() > TFileRecord::kLongestText || key.size() > TFileRecord::kLongestText)
+        throw std::length_error("a file name of " + std::to_string(name.size()) +
+                                " bytes is too long to compare");
     TFileRecord& record = Files.emplace_back();
-    std::string_view stored = pool_.StorePair(name, key);
-    record.FileName = stored.substr(0, name.size());
-    record.SortKeyLength = static_cast<std::uint32_t>(key.size());
+    record.NameData = pool_.StorePair(name, key).data();
+    record.NameLength = static_cast<std::uint16_t>(name.size());
+    record.SortKeyLength = static_cast<std::uint16_t>(key.size());
     record.OwnerIdx = ownerIdx;
     record.Size = size;
     record.DateM = dateM;
@@ -59,8 +65,7 @@ void FileTree::KeepOnlyOwnNames(const std::vector<bool>& borrowed) {
         TFileRecord& file = Files[k];
         if (borrowed[k])
             continue;
-        const std::string_view stored = kept.StorePair(file.FileName, file.SortKey());
-        file.FileName = stored.substr(0, file.FileName.size());
+        file.NameData = kept.StorePair(file.FileName(), file.SortKey()).data();
     }
     pool_ = std::move(kept);
 }

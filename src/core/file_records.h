@@ -12,15 +12,21 @@
 namespace pellwick {
 
 // One file of a tree. The name lives in the owning FileTree's pool, followed there by its collation key,
-// taken once when the record is made so that sorting and merging compare bytes only.
+// taken once when the record is made so that sorting and merging compare bytes only. Two short lengths and
+// a pointer keep a record at 32 bytes: millions of them are held twice over.
 struct TFileRecord {
-    std::string_view FileName;
+    // No file system allows a name this long, nor does a key of such a name grow past it.
+    static constexpr std::size_t kLongestText = 0xFFFF;
+
+    const char* NameData = nullptr;
+    std::uint16_t NameLength = 0;
+    std::uint16_t SortKeyLength = 0;
     std::int32_t OwnerIdx = 0;
-    std::uint32_t SortKeyLength = 0;
     std::int64_t Size = 0;
     DateTime DateM = 0;
 
-    std::string_view SortKey() const { return {FileName.data() + FileName.size(), SortKeyLength}; }
+    std::string_view FileName() const { return {NameData, NameLength}; }
+    std::string_view SortKey() const { return {NameData + NameLength, SortKeyLength}; }
 };
 
 struct TDirectoryRecord {

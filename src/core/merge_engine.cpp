@@ -135,9 +135,9 @@ class Merger {
             if (c == 0)
                 c = CompareBytes(remote[i].SortKey(), l.SortKey());
             if (c == 0)
-                c = CompareBytes(remote[i].FileName, l.FileName);
+                c = CompareBytes(remote[i].FileName(), l.FileName());
             if (c == 0) {
-                remote[i].FileName = l.FileName;
+                remote[i].NameData = l.NameData;
                 shared[i] = true;
             }
             i += c <= 0 ? 1 : 0;
@@ -225,7 +225,7 @@ class Merger {
             const TFileRecord& local = localFiles_[j + l];
             int c = CompareBytes(remoteOrder_.relative[static_cast<std::size_t>(remote.OwnerIdx)],
                                  localOrder_.relative[static_cast<std::size_t>(local.OwnerIdx)]);
-            return c != 0 ? c : CompareBytes(remote.FileName, local.FileName);
+            return c != 0 ? c : CompareBytes(remote.FileName(), local.FileName());
         };
         const std::size_t remoteCount = remoteEnd - i;
         const std::size_t localCount = localEnd - j;
@@ -260,7 +260,7 @@ class Merger {
         const TFileRecord& r = remoteFiles_[i];
         const TFileRecord& l = localFiles_[j];
         TMergedFileRecord& row = state_.MergedRows.emplace_back();
-        row.FileName = r.FileName;
+        row.FileName = r.FileName();
         row.FileRemote = static_cast<std::int32_t>(i);
         row.FileLocal = static_cast<std::int32_t>(j);
         row.sizeRemote = r.Size;
@@ -281,7 +281,7 @@ class Merger {
     void AddLocalOnly(std::size_t j) {
         const TFileRecord& l = localFiles_[j];
         TMergedFileRecord& row = state_.MergedRows.emplace_back();
-        row.FileName = l.FileName;
+        row.FileName = l.FileName();
         row.FileRemote = -1;
         row.FileLocal = static_cast<std::int32_t>(j);
         row.sizeLocal = l.Size;
@@ -293,7 +293,7 @@ class Merger {
     void AddServerOnly(std::size_t i) {
         const TFileRecord& r = remoteFiles_[i];
         TMergedFileRecord& row = state_.MergedRows.emplace_back();
-        row.FileName = r.FileName;
+        row.FileName = r.FileName();
         row.FileRemote = static_cast<std::int32_t>(i);
         row.FileLocal = -1;
         row.sizeRemote = r.Size;
@@ -407,13 +407,13 @@ void SortFileRecords(std::vector<TFileRecord>& files, const FolderOrder& folders
                 return c < 0;
             const std::int32_t rankA = folders.rank[static_cast<std::size_t>(a.OwnerIdx)];
             const std::int32_t rankB = folders.rank[static_cast<std::size_t>(b.OwnerIdx)];
-            return rankA != rankB ? rankA < rankB : a.FileName < b.FileName;
+            return rankA != rankB ? rankA < rankB : a.FileName() < b.FileName();
         });
         return;
     }
     auto byName = [](const TFileRecord& a, const TFileRecord& b) {
         const int c = a.SortKey().compare(b.SortKey());
-        return c != 0 ? c < 0 : a.FileName < b.FileName;
+        return c != 0 ? c < 0 : a.FileName() < b.FileName();
     };
     auto begin = files.begin();
     while (begin != files.end()) {

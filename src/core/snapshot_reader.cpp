@@ -14,6 +14,9 @@ namespace pellwick {
 namespace {
 
 constexpr std::string_view kFormatMarker = "|files.v2|";
+// Above every file system's limit (255 UTF-16 units or 255 bytes), and short enough that the collation key
+// of any such name fits in a tree's record.
+constexpr std::size_t kLongestName = 1024;
 
 std::string_view TrimView(std::string_view text) {
     std::size_t begin = 0;
@@ -173,6 +176,10 @@ class SnapshotReader {
         }
         if (count < 4) {
             Damage("the file line has fewer than four fields");
+            return false;
+        }
+        if (fields[0].size() > kLongestName) {
+            Damage("the name is longer than any file system allows");
             return false;
         }
         if (const std::string file = folder + std::string(fields[0]); !LiesBelowRemoteRoot(file, root_)) {

@@ -44,7 +44,8 @@ class SnapshotLineList final : public SnapshotLineSource {
 // Appends the directories and files of the snapshot lines to the tree. Directory lines ("|" + path)
 // nest by path prefix; file lines are "name|size|date|date|0" with the date taken from the fourth field.
 // Returns the damage when a file line has fewer than four fields, a size that is not a whole
-// number of bytes or a date that does not parse, or comes before the first directory line, and when a
+// number of bytes, a date that does not parse or a name longer than any file system allows, or comes before
+// the first directory line, and when a
 // directory is neither the remote root nor below it or a file does not lie below it (LiesBelowRemoteRoot):
 // the program would act on such a name outside the site.
 // Stops at the next directory once cancel is set (and returns no damage).

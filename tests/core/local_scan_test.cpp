@@ -67,10 +67,10 @@ TEST(LocalScanTest, ListsFoldersInPreOrderWithSortedSubfoldersAndCounts) {
     EXPECT_EQ(tree.Dirs[4].TotalFiles, 0);
 
     ASSERT_EQ(tree.Files.size(), 4u);
-    EXPECT_EQ(tree.Files[0].FileName, "index.html");
+    EXPECT_EQ(tree.Files[0].FileName(), "index.html");
     EXPECT_EQ(tree.Files[0].OwnerIdx, 0);
     EXPECT_NEAR(tree.Files[0].DateM, kWhen, 1e-8);
-    EXPECT_EQ(tree.Files[1].FileName, "two.txt");
+    EXPECT_EQ(tree.Files[1].FileName(), "two.txt");
     EXPECT_EQ(tree.Files[1].OwnerIdx, 1);
     EXPECT_EQ(tree.Files[2].OwnerIdx, 2);
 }
@@ -98,10 +98,10 @@ TEST(LocalScanTest, TheFakeListerGivesTheTreeTheDiskGives) {
     for (std::size_t k = 0; k < fromDisk.tree.Files.size(); ++k) {
         const TFileRecord& expected = fromDisk.tree.Files[k];
         const TFileRecord& actual = fromFake.tree.Files[k];
-        EXPECT_EQ(actual.FileName, expected.FileName);
-        EXPECT_EQ(actual.OwnerIdx, expected.OwnerIdx) << expected.FileName;
-        EXPECT_EQ(actual.Size, expected.Size) << expected.FileName;
-        EXPECT_NEAR(actual.DateM, expected.DateM, 1e-8) << expected.FileName;
+        EXPECT_EQ(actual.FileName(), expected.FileName());
+        EXPECT_EQ(actual.OwnerIdx, expected.OwnerIdx) << expected.FileName();
+        EXPECT_EQ(actual.Size, expected.Size) << expected.FileName();
+        EXPECT_NEAR(actual.DateM, expected.DateM, 1e-8) << expected.FileName();
     }
     for (std::size_t d = 0; d < fromDisk.tree.Dirs.size(); ++d) {
         EXPECT_EQ(fromFake.tree.Dirs[d].TotalFiles, fromDisk.tree.Dirs[d].TotalFiles) << d;
@@ -143,7 +143,7 @@ TEST(LocalScanTest, UnreadableFoldersAndEntriesAreReportedAndTheScanGoesOn) {
     EXPECT_EQ(scan.tree.Dirs[0].TotalFiles, 2);
     std::vector<std::string> names;
     for (const TFileRecord& file : scan.tree.Files)
-        names.emplace_back(file.FileName);
+        names.emplace_back(file.FileName());
     EXPECT_EQ(names, (std::vector<std::string>{"top.txt", "visible.txt"}));
 }
 
@@ -238,11 +238,11 @@ void ExpectSameScan(const ThreadedScan& actual, const ThreadedScan& expected) {
     for (std::size_t k = 0; k < expected.tree.Files.size(); ++k) {
         const TFileRecord& a = actual.tree.Files[k];
         const TFileRecord& e = expected.tree.Files[k];
-        EXPECT_EQ(a.FileName, e.FileName);
-        EXPECT_EQ(a.SortKey(), e.SortKey()) << e.FileName;
-        EXPECT_EQ(a.OwnerIdx, e.OwnerIdx) << e.FileName;
-        EXPECT_EQ(a.Size, e.Size) << e.FileName;
-        EXPECT_EQ(a.DateM, e.DateM) << e.FileName;
+        EXPECT_EQ(a.FileName(), e.FileName());
+        EXPECT_EQ(a.SortKey(), e.SortKey()) << e.FileName();
+        EXPECT_EQ(a.OwnerIdx, e.OwnerIdx) << e.FileName();
+        EXPECT_EQ(a.Size, e.Size) << e.FileName();
+        EXPECT_EQ(a.DateM, e.DateM) << e.FileName();
     }
     EXPECT_EQ(actual.problems, expected.problems);
     EXPECT_EQ(actual.progressTexts, expected.progressTexts);
@@ -356,7 +356,7 @@ TEST(LocalScanTest, EveryThreadCountLeavesOutWhatGitIgnores) {
         EXPECT_TRUE(problems.empty());
         std::multiset<std::string> names;
         for (const TFileRecord& file : tree.Files)
-            names.emplace(file.FileName);
+            names.emplace(file.FileName());
         EXPECT_EQ(names.count("page.html"), 12u);
         EXPECT_EQ(names.count("keep.log"), 12u);
         EXPECT_EQ(names.size(), 25u) << "the .gitignore and the kept files alone";

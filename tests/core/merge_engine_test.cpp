@@ -82,12 +82,12 @@ class MergeTest : public ::testing::Test {
             std::string local = "-";
             if (row.FileLocal >= 0) {
                 local = LocalDirOfRow(state, row).substr(state.LocalRootDir.size()) +
-                        std::string(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].FileName);
+                        std::string(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].FileName());
             }
             std::string remote = "-";
             if (row.FileRemote >= 0) {
                 remote = RemoteDirOfRow(state, row).substr(state.RemoteRootDir.size()) +
-                         std::string(state.Remote.Files[static_cast<std::size_t>(row.FileRemote)].FileName);
+                         std::string(state.Remote.Files[static_cast<std::size_t>(row.FileRemote)].FileName());
             }
             rows.push_back(std::string(CompareStatusName(row.Status)) + " " + local + " " + remote);
         }
@@ -139,13 +139,13 @@ TEST_F(MergeTest, NamesOnBothSidesAreHeldOnce) {
     Merge();
     auto file = [](const FileTree& tree, std::string_view name) -> const TFileRecord& {
         const auto found = std::find_if(tree.Files.begin(), tree.Files.end(),
-                                        [&](const TFileRecord& f) { return f.FileName == name; });
+                                        [&](const TFileRecord& f) { return f.FileName() == name; });
         EXPECT_NE(found, tree.Files.end()) << name;
         return *found;
     };
-    EXPECT_EQ(file(state.Remote, "a.txt").FileName.data(), file(state.Local, "a.txt").FileName.data());
-    EXPECT_EQ(file(state.Remote, "x.png").FileName.data(), file(state.Local, "x.png").FileName.data());
-    EXPECT_NE(file(state.Remote, "b.txt").FileName.data(), file(state.Local, "B.txt").FileName.data());
+    EXPECT_EQ(file(state.Remote, "a.txt").NameData, file(state.Local, "a.txt").NameData);
+    EXPECT_EQ(file(state.Remote, "x.png").NameData, file(state.Local, "x.png").NameData);
+    EXPECT_NE(file(state.Remote, "b.txt").NameData, file(state.Local, "B.txt").NameData);
     for (const char* own : {"b.txt", "y.txt"})
         EXPECT_EQ(file(state.Remote, own).SortKey(), NameKey(own)) << own;
     EXPECT_EQ(PathRows(), (std::vector<std::string>{
@@ -471,7 +471,7 @@ TEST(SortFileRecordsTest, SortsByFolderThenNameIgnoringCaseThenExactly) {
     SortFileRecords(tree.Files, OrderFolders(tree, "/r/"));
     std::vector<std::string> names;
     for (const TFileRecord& file : tree.Files)
-        names.emplace_back(file.FileName);
+        names.emplace_back(file.FileName());
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "beta", "Zeta", "A.txt", "b.txt"}));
 }
 
@@ -492,7 +492,7 @@ TEST(SortFileRecordsTest, FoldersListedOutOfCollationOrderAreSortedByTheirPaths)
     SortFileRecords(tree.Files, OrderFolders(tree, "/r/"));
     std::vector<std::string> paths;
     for (const TFileRecord& file : tree.Files)
-        paths.push_back(tree.DirectoryOf(file).substr(3) + std::string(file.FileName));
+        paths.push_back(tree.DirectoryOf(file).substr(3) + std::string(file.FileName()));
     // Folders that differ only in case are one folder to the order, their files by name, then exactly.
     EXPECT_EQ(paths, (std::vector<std::string>{"top", "a_b/2.txt", "a_b/js/b.js", "a_b/Js/x.js",
                                                "a_b/Js/y.js", "a-b/1.txt"}));

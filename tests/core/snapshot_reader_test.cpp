@@ -61,7 +61,7 @@ TEST(SnapshotReaderTest, ReadsNestedDirectoriesWithTotalsAndLevels) {
     EXPECT_EQ(tree.Dirs[1].RootSize, 2000);
 
     ASSERT_EQ(tree.Files.size(), 4u);
-    EXPECT_EQ(tree.Files[1].FileName, "logo.png");  // trimmed
+    EXPECT_EQ(tree.Files[1].FileName(), "logo.png");  // trimmed
     EXPECT_EQ(tree.Files[1].OwnerIdx, 1);
     EXPECT_EQ(tree.Files[1].Size, 2000);
     EXPECT_DOUBLE_EQ(tree.Files[1].DateM, EncodeDateTime(2024, 5, 2, 11, 30, 15));
@@ -127,6 +127,10 @@ TEST(SnapshotReaderTest, DamagedLinesStopTheRead) {
          {"|/s/", "x.txt|1|2024-02-30 00:00:00|2024-02-30 00:00:00|0"},
          2,
          "the date does not parse"},
+        {"name longer than any file system allows",
+         {"|/s/", std::string(1025, 'n') + "|1|2024-01-01 00:00:00|2024-01-01 00:00:00|0"},
+         2,
+         "the name is longer than any file system allows"},
         {"file before the first directory",
          {"|files.v2|", ok, "|/s/"},
          2,
@@ -197,7 +201,7 @@ TEST(SnapshotReaderTest, NamesThatOnlyLookLikeDotsStayBelowTheRoot) {
     ReadResult result = Read(lines, "/var/www/site/");
     ASSERT_FALSE(result.damage);
     ASSERT_EQ(result.tree.Files.size(), 2u);
-    EXPECT_EQ(result.tree.Files[0].FileName, "..hidden");
+    EXPECT_EQ(result.tree.Files[0].FileName(), "..hidden");
     EXPECT_EQ(result.tree.Dirs[1].Path, "/var/www/site/my..old/");
 }
 
