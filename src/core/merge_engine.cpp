@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/path_keys.h"
 #include "core/unread_parts.h"
@@ -108,6 +111,34 @@ std::vector<std::string> ProblemPaths(const std::vector<ScanProblem>& problems) 
         paths.push_back(problem.path);
     return paths;
 }
+
+// Two bits per record key, set from one hash: most rows have no record, and at millions of rows the misses
+// of the records' own table cost more than the merge. No key of a record is ever answered "absent".
+class RecordKeyFilter {
+  public:
+    template <typename Records>
+    explicit RecordKeyFilter(const Records& records) : bits_(std::max<std::size_t>(1, records.size() / 4)) {
+        for (const auto& record : records) {
+            const auto [first, second] = Places(record.FileName);
+            bits_[first / 64] |= std::uint64_t{1} << (first % 64);
+            bits_[second / 64] |= std::uint64_t{1} << (second % 64);
+        }
+    }
+
+    bool MayHold(std::string_view key) const {
+        const auto [first, second] = Places(key);
+        return (bits_[first / 64] >> (first % 64) & 1) != 0 && (bits_[second / 64] >> (second % 64) & 1) != 0;
+    }
+
+  private:
+    std::pair<std::size_t, std::size_t> Places(std::string_view key) const {
+        const std::uint64_t hash = std::hash<std::string_view>{}(key);
+        const std::size_t bitCount = bits_.size() * 64;
+        return {static_cast<std::size_t>(hash % bitCount), static_cast<std::size_t>((hash >> 32) % bitCount)};
+    }
+
+    std::vector<std::uint64_t> bits_;  // 16 bits per record
+};
 
 // One merge run: walks both sorted file lists once and appends the rows.
 class Merger {
@@ -455,6 +486,8 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
     // again only when the folder changes.
     std::size_t lastFolder = state.Local.Dirs.size();
     std::string fullFolder, remoteFolder;
+    const RecordKeyFilter uploadKeys(uploads.Records());
+    const RecordKeyFilter remoteKeys(remotes.Records());
     // Reused from row to row so that a million lookups make no allocations.
     std::string name, full, remoteKey;
 
@@ -490,13 +523,13 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
                 relative.starts_with(lowerLocalRoot) ? relative.substr(lowerLocalRoot.size()) : relative;
         }
 
-        const int upload = uploads.FindByKey(full);
+        const int upload = uploadKeys.MayHold(full) ? uploads.FindByKey(full) : -1;
         if (upload >= 0) {
             const TUploadedFileRecord& record = uploads.Records()[static_cast<std::size_t>(upload)];
             dates.ActualUploadedDt = record.ACTUALUploadedDt;
             dates.LocalFileDtDuringUpload = record.LocalFileDtDuringUpload;
         }
-        const int remote = remotes.FindByKey(remoteKey);
+        const int remote = remoteKeys.MayHold(remoteKey) ? remotes.FindByKey(remoteKey) : -1;
         if (remote >= 0) {
             const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(remote)];
             if (record.ModifiedDtServerTimezone != 0)
