@@ -46,9 +46,9 @@ TEST(SnapshotFileLinesTest, GivesTheLinesTheWholeFileLoaderGives) {
     testing::TempFolder folder;
     for (const auto& c : cases) {
         const std::string path = folder.WriteFile("snapshot", c.bytes);
-        std::vector<std::string> whole;
-        ASSERT_TRUE(LoadTextFileAuto(whole, path)) << c.name;
-        EXPECT_EQ(LinesOf(path), whole) << c.name;
+        const Result<TextFileContent> whole = LoadTextFileAuto(path);
+        ASSERT_TRUE(whole) << c.name;
+        EXPECT_EQ(LinesOf(path), whole->lines) << c.name;
     }
 }
 
