@@ -30,7 +30,7 @@ class NamePool {
 
     // Small enough that a small tree holds little spare room, large enough that a million names need only
     // a few thousand blocks.
-    static constexpr std::size_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;

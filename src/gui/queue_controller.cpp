@@ -102,6 +102,7 @@ void QueueController::RemoveSelected() {
         return;
     }
     std::vector<std::string> paths;
+    paths.reserve(rows.size());
     for (int row : rows) {
         paths.push_back(queue_.FullPathOfRow(row));
     }

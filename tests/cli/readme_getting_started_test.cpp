@@ -74,7 +74,7 @@ TEST(ReadmeGettingStarted, CommandsRunAsWrittenAgainstTheAgent) {
                                      "HOME=" + home.Path(),
                                      "PATH=" PELLWICK_CLI_FOLDER ":" + std::string(std::getenv("PATH"))};
     for (const auto& [name, value] : variables) {
-        argv.push_back(name + "=" + value);
+        argv.push_back(std::string(name).append("=").append(value));
     }
     argv.insert(argv.end(), {"bash", "-euo", "pipefail", script});
     std::string output;

@@ -25,7 +25,7 @@ TEST(IsBinaryFile, FollowsTheByteRules) {
     const Case cases[] = {
         {"empty", "", false},
         {"plain text", "<?php echo 'hi';\r\n\tindented\n", false},
-        {"program header", "MZ\x90\x00 plain after", true},
+        {"program header", std::string("MZ\x90\x00 plain after", 16), true},
         {"utf16 le mark", std::string("\xFF\xFE<\0?\0", 6), false},
         {"utf16 be mark", std::string("\xFE\xFF\0<\0?", 6), true},
         {"three control bytes", "ab\x01\x02\x03 text text text text", false},

@@ -89,7 +89,11 @@ class MergeTest : public ::testing::Test {
                 remote = RemoteDirOfRow(state, row).substr(state.RemoteRootDir.size()) +
                          std::string(state.Remote.Files[static_cast<std::size_t>(row.FileRemote)].FileName());
             }
-            rows.push_back(std::string(CompareStatusName(row.Status)) + " " + local + " " + remote);
+            rows.push_back(std::string(CompareStatusName(row.Status))
+                               .append(" ")
+                               .append(local)
+                               .append(" ")
+                               .append(remote));
         }
         return rows;
     }

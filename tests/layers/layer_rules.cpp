@@ -102,6 +102,28 @@ std::string QtLayers(const LayerTable& table) {
     return Listed(names);
 }
 
+// One "key=value" field of a layer's line into its rule; unknown keys are left alone.
+void ApplyLayerField(const std::string& field, LayerRule& rule) {
+    const std::size_t equals = field.find('=');
+    const std::string key = field.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : field.substr(equals + 1);
+    std::set<std::string>* names = nullptr;
+    if (key == "uses") {
+        names = &rule.uses;
+    } else if (key == "declares") {
+        names = &rule.declares;
+    } else if (key == "private") {
+        names = &rule.privateHeaders;
+    } else if (key == "qt") {
+        rule.qt = value == "1";
+    }
+    if (names != nullptr) {
+        for (const std::string& name : Split(value, ',')) {
+            names->insert(name);
+        }
+    }
+}
+
 }  // namespace
 
 LayerTable ParseLayerTable(std::string_view text) {
@@ -113,24 +135,7 @@ LayerTable ParseLayerTable(std::string_view text) {
         }
         LayerRule& rule = table[fields[0]];
         for (std::size_t i = 1; i < fields.size(); ++i) {
-            const std::size_t equals = fields[i].find('=');
-            const std::string key = fields[i].substr(0, equals);
-            const std::string value = equals == std::string::npos ? "" : fields[i].substr(equals + 1);
-            if (key == "uses") {
-                for (const std::string& name : Split(value, ',')) {
-                    rule.uses.insert(name);
-                }
-            } else if (key == "declares") {
-                for (const std::string& name : Split(value, ',')) {
-                    rule.declares.insert(name);
-                }
-            } else if (key == "qt") {
-                rule.qt = value == "1";
-            } else if (key == "private") {
-                for (const std::string& header : Split(value, ',')) {
-                    rule.privateHeaders.insert(header);
-                }
-            }
+            ApplyLayerField(fields[i], rule);
         }
     }
     return table;
@@ -182,16 +187,39 @@ std::vector<std::string> CheckIncludes(const LayerTable& table, std::string_view
             continue;
         }
         if (!allowed.contains(layer)) {
-            broken.push_back(where + who + " may not include " + include.target + " (" + layer +
-                             " is not below " + place.layer + "; " + who + " may use " +
-                             Listed(allowedBelow) + ")");
+            broken.push_back(std::string(where)
+                                 .append(who)
+                                 .append(" may not include ")
+                                 .append(include.target)
+                                 .append(" (")
+                                 .append(layer)
+                                 .append(" is not below ")
+                                 .append(place.layer)
+                                 .append("; ")
+                                 .append(who)
+                                 .append(" may use ")
+                                 .append(Listed(allowedBelow))
+                                 .append(")"));
         } else if (layer != place.layer && table.at(layer).privateHeaders.contains(include.target)) {
-            broken.push_back(where + who + " may not include " + include.target + " (private to " + layer +
-                             ")");
+            broken.push_back(std::string(where)
+                                 .append(who)
+                                 .append(" may not include ")
+                                 .append(include.target)
+                                 .append(" (private to ")
+                                 .append(layer)
+                                 .append(")"));
         } else if (!isTest && layer != place.layer && !own->second.declares.contains(layer)) {
-            broken.push_back(where + place.layer + " includes " + include.target +
-                             " but pellwick::" + place.layer + " does not link pellwick::" + layer +
-                             " (DEPENDS in src/" + place.layer + "/CMakeLists.txt)");
+            broken.push_back(std::string(where)
+                                 .append(place.layer)
+                                 .append(" includes ")
+                                 .append(include.target)
+                                 .append(" but pellwick::")
+                                 .append(place.layer)
+                                 .append(" does not link pellwick::")
+                                 .append(layer)
+                                 .append(" (DEPENDS in src/")
+                                 .append(place.layer)
+                                 .append("/CMakeLists.txt)"));
         }
     }
     return broken;

@@ -59,6 +59,7 @@ std::string RemoteFixture::Text(const Status& status) {
 
 std::vector<std::string> RemoteFixture::Texts(const std::vector<Error>& errors) {
     std::vector<std::string> texts;
+    texts.reserve(errors.size());
     for (const Error& error : errors) {
         texts.push_back(error.text);
     }

@@ -116,7 +116,7 @@ bool AgentTest::CheckLines(const std::vector<std::string>& lines, std::string_vi
 
 std::string AgentTest::Write(const std::string& relative, const std::string& bytes,
                              std::time_t modified) const {
-    const std::string path = root_ + relative;
+    std::string path = root_ + relative;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     if (modified != 0) {

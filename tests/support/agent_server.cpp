@@ -95,8 +95,9 @@ std::vector<std::pair<std::string, std::string>> PhpSettings(const PhpHost& host
                                                               {"memory_limit", "256M"}};
     // A host's own value replaces the default: php-fpm keeps the first of two values of one setting.
     for (const auto& [name, value] : host.settings) {
+        const std::string& key = name;
         const auto same = std::find_if(settings.begin(), settings.end(),
-                                       [&name](const auto& setting) { return setting.first == name; });
+                                       [&key](const auto& setting) { return setting.first == key; });
         if (same != settings.end()) {
             same->second = value;
         } else {
@@ -139,6 +140,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
     const uid_t uid = account == nullptr ? 0 : account->pw_uid;
     const gid_t gid = account == nullptr ? 0 : account->pw_gid;
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -391,7 +393,7 @@ void AgentServer::StartPhpBuiltIn(int port, const PhpHost& host) {
     std::vector<std::string> arguments{FindProgram("/usr/bin/php")};
     for (const auto& [name, value] : PhpSettings(host)) {
         arguments.push_back("-d");
-        arguments.push_back(name + "=" + value);
+        arguments.push_back(std::string(name).append("=").append(value));
     }
     arguments.insert(arguments.end(), {"-S", "127.0.0.1:" + std::to_string(port), "-t", webRoot_});
     processes_.push_back(
@@ -419,7 +421,7 @@ void AgentServer::StartNginxPhpFpm(int port, const PhpHost& host) {
         "pm.max_children = 2\n"
         "catch_workers_output = yes\n";
     for (const auto& [name, value] : PhpSettings(host)) {
-        fpm += "php_admin_value[" + name + "] = " + value + "\n";
+        fpm.append("php_admin_value[").append(name).append("] = ").append(value).append("\n");
     }
     if (!host.user.empty()) {
         fpm += "user = " + host.user + "\ngroup = " + PrimaryGroupOf(host.user) + "\n";
@@ -552,8 +554,8 @@ void AgentServer::StartApacheModPhp(int port, const PhpHost& host) {
     // (disable_functions): the same settings also go in an ini file it reads at its start.
     std::string ini;
     for (const auto& [name, value] : PhpSettings(host)) {
-        config += "php_admin_value " + name + " \"" + value + "\"\n";
-        ini += name + " = \"" + value + "\"\n";
+        config.append("php_admin_value ").append(name).append(" \"").append(value).append("\"\n");
+        ini.append(name).append(" = \"").append(value).append("\"\n");
     }
     std::filesystem::create_directories(server + "php.d");
     WriteText(server + "php.d/host.ini", ini);

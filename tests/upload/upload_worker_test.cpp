@@ -36,7 +36,7 @@ class UploadBatchTest : public UploadTest {
   protected:
     // A file uploaded once, then changed on the server behind our back, then changed locally.
     std::string PrepareConflict(const std::string& name) {
-        const std::string local = Local(name, "first version");
+        std::string local = Local(name, "first version");
         RunBatch({local});
         EXPECT_TRUE(Recorded(local));
         std::ofstream(ServerPath(name), std::ios::binary) << "changed on the server";
@@ -362,7 +362,7 @@ class UploadPartTest : public UploadTest {
     std::string StopAfterTwoChunks(const std::string& name, std::atomic<bool>& stop,
                                    upload::UploadSettings settings, const std::string& serverFolder) {
         std::ofstream(serverFolder + name, std::ios::binary) << "old server copy";
-        const std::string big = Local(name, RandomLikeBytes(kFiveChunks));
+        std::string big = Local(name, RandomLikeBytes(kFiveChunks));
         const int before = static_cast<int>(reporter_.StatusTexts().size());
         reporter_.onReply = [&stop, before](int replies) {
             if (replies == before + 2) {
