@@ -24,8 +24,8 @@ Status RenameLocalFile(const std::string& localPath, const std::string& newName)
     return {};
 }
 
-Status RenameRemoteFile(AgentClient& client, const remote::RemoteProject& project, const remote::RowFiles& row,
-                        const std::string& newName) {
+Status RenameRemoteFile(AgentClient& client, const remote::RemoteProject& project,
+                        const remote::RowFiles& row, const std::string& newName) {
     return remote::RemoteRenameFile(client, project, remote::RowServerPath(project, row), newName);
 }
 
