@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shop_session.h"
+
 #include <deque>
 
 #include "common/named_mutex.h"
@@ -76,17 +78,9 @@ class StepFrontEnd : public CommandLineFrontEnd {
 class CommandLineRunTest : public ::testing::Test {
   protected:
     std::unique_ptr<Session> MakeSession() {
-        data_.WriteFile(
-            "shop.synch",
-            "[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n[rbConnectMethod.ItemIndex]"
-            "\r\n0\r\n[edLocalRootDirectory.Text]\r\n>" +
-                local_.Path() + "\r\n");
         SessionOptions options;
-        options.forceNomutex = true;
         options.showsWindow = true;
-        auto session = std::make_unique<Session>(context_, hooks_, options);
-        session->LoadApplicationSettings();
-        session->CollectProjects();
+        auto session = MakeShopSession(data_, local_.Path(), context_, hooks_, options);
         return session;
     }
 

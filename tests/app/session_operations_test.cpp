@@ -1,6 +1,7 @@
 // The session's operations that the window calls instead of writing into its settings: the connection
 // dialog's settings applied, the last project opened at the start, the debug mode.
 #include "app/session.h"
+#include "shop_session.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,7 @@ class LoadCountingHooks : public NullSessionHooks {
 class SessionOperationsTest : public ::testing::Test {
   protected:
     std::unique_ptr<Session> MakeSession() {
-        data_.WriteFile(
-            "shop.synch",
-            "[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n[rbConnectMethod.ItemIndex]"
-            "\r\n0\r\n[edLocalRootDirectory.Text]\r\n>" +
-                local_.Path() + "\r\n");
-        SessionOptions options;
-        options.forceNomutex = true;
-        auto session = std::make_unique<Session>(context_, hooks_, options);
-        session->LoadApplicationSettings();
-        session->CollectProjects();
+        auto session = MakeShopSession(data_, local_.Path(), context_, hooks_);
         return session;
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shop_session.h"
+
 #include "app/session_upload.h"
 #include "records/record_keys.h"
 #include "support/recording_ui.h"
@@ -16,16 +18,7 @@ namespace {
 class SynchronizationListsTest : public ::testing::Test {
   protected:
     std::unique_ptr<Session> MakeSession() {
-        data_.WriteFile(
-            "shop.synch",
-            "[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n[rbConnectMethod.ItemIndex]"
-            "\r\n0\r\n[edLocalRootDirectory.Text]\r\n>" +
-                local_.Path() + "\r\n");
-        SessionOptions options;
-        options.forceNomutex = true;
-        auto session = std::make_unique<Session>(context_, hooks_, options);
-        session->LoadApplicationSettings();
-        session->CollectProjects();
+        auto session = MakeShopSession(data_, local_.Path(), context_, hooks_);
         EXPECT_TRUE(session->LoadProject("shop"));
         return session;
     }

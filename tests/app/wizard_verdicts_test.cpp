@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shop_session.h"
+
 #include <filesystem>
 
 #include "common/files.h"
@@ -20,16 +22,8 @@ using remote::ContentVerdict;
 class WizardVerdictsTest : public ::testing::Test {
   protected:
     std::unique_ptr<Session> MakeSession() {
-        data_.WriteFile(
-            "shop.synch",
-            "[edApplicationURL.Text]\r\n>https://shop.example/p.php\r\n[rbConnectMethod.ItemIndex]"
-            "\r\n0\r\n[edRemoteRootDirectory.Text]\r\n>/srv/www/\r\n[edLocalRootDirectory.Text]\r\n>" +
-                local_.Path() + "\r\n");
-        SessionOptions options;
-        options.forceNomutex = true;
-        auto session = std::make_unique<Session>(context_, hooks_, options);
-        session->LoadApplicationSettings();
-        session->CollectProjects();
+        auto session = MakeShopSession(data_, local_.Path(), context_, hooks_, {},
+                                       "[edRemoteRootDirectory.Text]\r\n>/srv/www/\r\n");
         EXPECT_TRUE(session->LoadProject("shop"));
         return session;
     }
