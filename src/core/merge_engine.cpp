@@ -368,11 +368,41 @@ std::vector<FolderSetEntry> FolderSet(const FolderOrder& order, const std::vecto
     return set;
 }
 
-void Merger::AddFolderRows() {
-    const std::vector<FolderSetEntry> remoteSet = FolderSet(remoteOrder_, remoteSeen_);
-    const std::vector<FolderSetEntry> localSet = FolderSet(localOrder_, localSeen_);
-    std::vector<std::int32_t> partnerOfLocal(localSet.size(), -1);
-    std::vector<char> remoteUsed(remoteSet.size(), 0);
+// The end of the run of entries from `start` on that share its key.
+std::size_t EndOfSameKey(const std::vector<FolderSetEntry>& set, std::size_t start) {
+    std::size_t end = start + 1;
+    while (end < set.size() && set[end].key == set[start].key)
+        ++end;
+    return end;
+}
+
+// Which remote folder each local folder pairs with (its place in the remote set, or -1), and which remote
+// folders are paired.
+struct FolderPairing {
+    std::vector<std::int32_t> partnerOfLocal;
+    std::vector<char> remoteUsed;
+};
+
+// Pairs the remote folders from `r` and the local ones from `l` that share one key, as case twins do.
+void PairSameKeyFolders(const std::vector<FolderSetEntry>& remoteSet, std::size_t r, std::size_t remoteEnd,
+                        const std::vector<FolderSetEntry>& localSet, std::size_t l, std::size_t localEnd,
+                        FolderPairing& pairing) {
+    const TwinPairing twins = PairCaseTwins(remoteEnd - r, localEnd - l, [&](std::size_t a, std::size_t b) {
+        return CompareBytes(remoteSet[r + a].relative, localSet[l + b].relative);
+    });
+    for (std::size_t b = 0; b < twins.partnerOfLocal.size(); ++b) {
+        const std::int32_t partner = twins.partnerOfLocal[b];
+        if (partner >= 0) {
+            pairing.partnerOfLocal[l + b] = static_cast<std::int32_t>(r) + partner;
+            pairing.remoteUsed[r + static_cast<std::size_t>(partner)] = 1;
+        }
+    }
+}
+
+FolderPairing PairFolders(const std::vector<FolderSetEntry>& remoteSet,
+                          const std::vector<FolderSetEntry>& localSet) {
+    FolderPairing pairing{std::vector<std::int32_t>(localSet.size(), -1),
+                          std::vector<char>(remoteSet.size(), 0)};
     for (std::size_t r = 0, l = 0; r < remoteSet.size() && l < localSet.size();) {
         const int c = CompareBytes(remoteSet[r].key, localSet[l].key);
         if (c != 0) {
@@ -380,41 +410,122 @@ void Merger::AddFolderRows() {
             l += c > 0 ? 1u : 0u;
             continue;
         }
-        std::size_t remoteEnd = r + 1;
-        while (remoteEnd < remoteSet.size() && remoteSet[remoteEnd].key == remoteSet[r].key)
-            ++remoteEnd;
-        std::size_t localEnd = l + 1;
-        while (localEnd < localSet.size() && localSet[localEnd].key == localSet[l].key)
-            ++localEnd;
-        const TwinPairing pairing =
-            PairCaseTwins(remoteEnd - r, localEnd - l, [&](std::size_t a, std::size_t b) {
-                return CompareBytes(remoteSet[r + a].relative, localSet[l + b].relative);
-            });
-        for (std::size_t b = 0; b < pairing.partnerOfLocal.size(); ++b) {
-            const std::int32_t partner = pairing.partnerOfLocal[b];
-            if (partner >= 0) {
-                partnerOfLocal[l + b] = static_cast<std::int32_t>(r) + partner;
-                remoteUsed[r + static_cast<std::size_t>(partner)] = 1;
-            }
-        }
+        const std::size_t remoteEnd = EndOfSameKey(remoteSet, r);
+        const std::size_t localEnd = EndOfSameKey(localSet, l);
+        PairSameKeyFolders(remoteSet, r, remoteEnd, localSet, l, localEnd, pairing);
         r = remoteEnd;
         l = localEnd;
     }
+    return pairing;
+}
+
+void Merger::AddFolderRows() {
+    const std::vector<FolderSetEntry> remoteSet = FolderSet(remoteOrder_, remoteSeen_);
+    const std::vector<FolderSetEntry> localSet = FolderSet(localOrder_, localSeen_);
+    const FolderPairing pairing = PairFolders(remoteSet, localSet);
     for (std::size_t l = 0; l < localSet.size(); ++l) {
         TMergedFileRecord& row = state_.MergedRows.emplace_back();
         row.FileLocal = -2;
-        const std::int32_t partner = partnerOfLocal[l];
+        const std::int32_t partner = pairing.partnerOfLocal[l];
         row.FileRemote = partner >= 0 ? -2 : -1;
         row.FileName = state_.MergedNames.Store(
             partner >= 0 ? remoteSet[static_cast<std::size_t>(partner)].relative : localSet[l].relative);
     }
     for (std::size_t r = 0; r < remoteSet.size(); ++r) {
-        if (remoteUsed[r])
+        if (pairing.remoteUsed[r])
             continue;
         TMergedFileRecord& row = state_.MergedRows.emplace_back();
         row.FileRemote = -2;
         row.FileLocal = -1;
         row.FileName = state_.MergedNames.Store(remoteSet[r].relative);
+    }
+}
+
+// The lower-case keys under which the records list a row's file: its local path and its server path. Rows
+// come folder by folder, so a folder's part is worked out again only when the folder changes, and the texts
+// are reused from row to row so that a million lookups make no allocations.
+class RowRecordKeys {
+  public:
+    explicit RowRecordKeys(const ComparisonState& state)
+        : state_(state),
+          lowerLocalRoot_(LowerCaseKey(state.LocalRootDir)),
+          lowerRemoteRoot_(LowerCaseKey(state.RemoteRootDir)),
+          lastFolder_(state.Local.Dirs.size()) {}
+
+    void MakeFor(const TMergedFileRecord& row) {
+        name_.clear();
+        AppendLowerCaseKey(name_, row.FileName);
+        if (row.FileLocal >= 0) {
+            UseFolderOf(state_.Local.Files[static_cast<std::size_t>(row.FileLocal)]);
+            local_.assign(localFolder_).append(name_);
+            remote_.assign(remoteFolder_).append(name_);
+        } else {
+            local_.assign(name_);
+            remote_.assign(lowerRemoteRoot_);
+            remote_ += BelowLocalRoot(name_);
+        }
+    }
+
+    const std::string& Local() const { return local_; }
+    const std::string& Remote() const { return remote_; }
+
+  private:
+    std::string_view BelowLocalRoot(std::string_view path) const {
+        return path.starts_with(lowerLocalRoot_) ? path.substr(lowerLocalRoot_.size()) : path;
+    }
+
+    void UseFolderOf(const TFileRecord& file) {
+        const auto d = static_cast<std::size_t>(file.OwnerIdx);
+        if (d == lastFolder_)
+            return;
+        localFolder_ = LowerCaseKey(state_.Local.Dirs[d].Path);
+        remoteFolder_ = lowerRemoteRoot_;
+        remoteFolder_ += BelowLocalRoot(localFolder_);
+        lastFolder_ = d;
+    }
+
+    const ComparisonState& state_;
+    const std::string lowerLocalRoot_;
+    const std::string lowerRemoteRoot_;
+    std::size_t lastFolder_;
+    std::string localFolder_, remoteFolder_;
+    std::string name_, local_, remote_;
+};
+
+void TakeUploadRecord(RowRecordDates& dates, const UploadRecords& uploads, const RecordKeyFilter& filter,
+                      const std::string& key) {
+    const int upload = filter.MayHold(key) ? uploads.FindByKey(key) : -1;
+    if (upload < 0)
+        return;
+    const TUploadedFileRecord& record = uploads.Records()[static_cast<std::size_t>(upload)];
+    dates.ActualUploadedDt = record.ACTUALUploadedDt;
+    dates.LocalFileDtDuringUpload = record.LocalFileDtDuringUpload;
+}
+
+void TakeRemoteRecord(RowRecordDates& dates, const RemoteFileRecords& remotes, const RecordKeyFilter& filter,
+                      const std::string& key, double serverTimeOffsetHours) {
+    const int remote = filter.MayHold(key) ? remotes.FindByKey(key) : -1;
+    if (remote < 0)
+        return;
+    const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(remote)];
+    if (record.ModifiedDtServerTimezone != 0)
+        dates.RemoteDtLocalTimezone = record.ModifiedDtServerTimezone - serverTimeOffsetHours / 24.0;
+    dates.IdenticalWithLocalDt = record.IdenticalWithLocalDt;
+    dates.DifferentThanLocalDt = record.DifferentThanLocalDt;
+}
+
+// A pair whose sides are still as a record last saw them takes that record's verdict.
+void ApplyRecordedStatus(TMergedFileRecord& row, const RowRecordDates& dates) {
+    const bool serverUnchanged = SameFileTime(row.DateModifiedRemote, dates.RemoteDtLocalTimezone);
+    if (dates.RemoteDtLocalTimezone > kRecordedDate && dates.IdenticalWithLocalDt > kRecordedDate &&
+        serverUnchanged && SameFileTime(row.DateModifiedLocal, dates.IdenticalWithLocalDt)) {
+        row.Status = TCompareStatus::ID_10_identical_wizard;
+    } else if (dates.RemoteDtLocalTimezone > kRecordedDate && dates.DifferentThanLocalDt > kRecordedDate &&
+               serverUnchanged && SameFileTime(row.DateModifiedLocal, dates.DifferentThanLocalDt)) {
+        row.Status = TCompareStatus::ID_11_different_wizard;
+    } else if (dates.LocalFileDtDuringUpload > kRecordedDate && serverUnchanged &&
+               SameFileTime(row.DateModifiedLocal, dates.LocalFileDtDuringUpload)) {
+        row.Status = TCompareStatus::ID_0_identical;
     }
 }
 
@@ -480,16 +591,9 @@ void MergeTrees(ComparisonState& state, FolderOrder remoteFolders, FolderOrder l
 void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
                         const RemoteFileRecords& remotes) {
     const bool anyRecords = !uploads.Records().empty() || !remotes.Records().empty();
-    const std::string lowerLocalRoot = LowerCaseKey(state.LocalRootDir);
-    const std::string lowerRemoteRoot = LowerCaseKey(state.RemoteRootDir);
-    // Rows come folder by folder, so the lower-case folder path and the remote key prefix are worked out
-    // again only when the folder changes.
-    std::size_t lastFolder = state.Local.Dirs.size();
-    std::string fullFolder, remoteFolder;
+    RowRecordKeys keys(state);
     const RecordKeyFilter uploadKeys(uploads.Records());
     const RecordKeyFilter remoteKeys(remotes.Records());
-    // Reused from row to row so that a million lookups make no allocations.
-    std::string name, full, remoteKey;
 
     state.RowRecords.clear();
     for (TMergedFileRecord& row : state.MergedRows) {
@@ -498,61 +602,13 @@ void ApplyUploadRecords(ComparisonState& state, const UploadRecords& uploads,
         row.RecordDates = nullptr;
         if (!anyRecords)
             continue;
+        keys.MakeFor(row);
         RowRecordDates dates;
-
-        name.clear();
-        AppendLowerCaseKey(name, row.FileName);
-        if (row.FileLocal >= 0) {
-            const auto d =
-                static_cast<std::size_t>(state.Local.Files[static_cast<std::size_t>(row.FileLocal)].OwnerIdx);
-            if (d != lastFolder) {
-                fullFolder = LowerCaseKey(state.Local.Dirs[d].Path);
-                std::string_view folder = fullFolder;
-                remoteFolder = lowerRemoteRoot;
-                remoteFolder +=
-                    folder.starts_with(lowerLocalRoot) ? folder.substr(lowerLocalRoot.size()) : folder;
-                lastFolder = d;
-            }
-            full.assign(fullFolder).append(name);
-            remoteKey.assign(remoteFolder).append(name);
-        } else {
-            full.assign(name);
-            std::string_view relative = name;
-            remoteKey.assign(lowerRemoteRoot);
-            remoteKey +=
-                relative.starts_with(lowerLocalRoot) ? relative.substr(lowerLocalRoot.size()) : relative;
-        }
-
-        const int upload = uploadKeys.MayHold(full) ? uploads.FindByKey(full) : -1;
-        if (upload >= 0) {
-            const TUploadedFileRecord& record = uploads.Records()[static_cast<std::size_t>(upload)];
-            dates.ActualUploadedDt = record.ACTUALUploadedDt;
-            dates.LocalFileDtDuringUpload = record.LocalFileDtDuringUpload;
-        }
-        const int remote = remoteKeys.MayHold(remoteKey) ? remotes.FindByKey(remoteKey) : -1;
-        if (remote >= 0) {
-            const TRemoteFileStatRecord& record = remotes.Records()[static_cast<std::size_t>(remote)];
-            if (record.ModifiedDtServerTimezone != 0)
-                dates.RemoteDtLocalTimezone =
-                    record.ModifiedDtServerTimezone - state.ServerTimeOffsetHours / 24.0;
-            dates.IdenticalWithLocalDt = record.IdenticalWithLocalDt;
-            dates.DifferentThanLocalDt = record.DifferentThanLocalDt;
-        }
+        TakeUploadRecord(dates, uploads, uploadKeys, keys.Local());
+        TakeRemoteRecord(dates, remotes, remoteKeys, keys.Remote(), state.ServerTimeOffsetHours);
         if (dates != RowRecordDates{})
             row.RecordDates = &state.RowRecords.emplace_back(dates);
-
-        const bool serverUnchanged = SameFileTime(row.DateModifiedRemote, dates.RemoteDtLocalTimezone);
-        if (dates.RemoteDtLocalTimezone > kRecordedDate && dates.IdenticalWithLocalDt > kRecordedDate &&
-            serverUnchanged && SameFileTime(row.DateModifiedLocal, dates.IdenticalWithLocalDt)) {
-            row.Status = TCompareStatus::ID_10_identical_wizard;
-        } else if (dates.RemoteDtLocalTimezone > kRecordedDate &&
-                   dates.DifferentThanLocalDt > kRecordedDate && serverUnchanged &&
-                   SameFileTime(row.DateModifiedLocal, dates.DifferentThanLocalDt)) {
-            row.Status = TCompareStatus::ID_11_different_wizard;
-        } else if (dates.LocalFileDtDuringUpload > kRecordedDate && serverUnchanged &&
-                   SameFileTime(row.DateModifiedLocal, dates.LocalFileDtDuringUpload)) {
-            row.Status = TCompareStatus::ID_0_identical;
-        }
+        ApplyRecordedStatus(row, dates);
     }
 }
 
