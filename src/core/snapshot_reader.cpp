@@ -63,87 +63,107 @@ class SnapshotReader {
           progress_(progress) {}
 
     // Returns false when the read must stop: damage found, or cancelled.
-    bool Read(const std::string* directory) {
+    bool Read() {
         if (Cancelled())
             return false;
-        progress_.Set(directory ? ">" + *directory : ">");
-        std::int32_t index = -1;
-        std::string path;
-        if (directory) {
-            path = WithTrailingBackslash(*directory, EmptyFolder::IsTheRoot);
-            if (path != root_ && !LiesBelowRemoteRoot(path, root_)) {
-                Damage("the folder \"" + path + "\" does not lie below the remote root " + root_);
+        progress_.Set(">");
+        while (NextLine()) {
+            const std::string_view line = TrimView(line_);
+            if (ListsNothing(line))
+                continue;
+            if (line.front() != '|') {
+                Damage("a file line comes before the first directory line");
                 return false;
             }
-            if (tree_)
-                index = tree_->AddDirectory(path, depth_);
+            // At the top level every directory line starts a new top directory.
+            if (!ReadDirectory(std::string(line.substr(1))) || Cancelled())
+                return false;
         }
-        std::int32_t rootFiles = 0, rootDirs = 0, childDirs = 0, childFiles = 0;
-        std::int64_t rootSize = 0, childSize = 0;
-        bool keepGoing = true;
-
-        while (NextLine()) {
-            std::string_view line = TrimView(line_);
-            if (line.empty() || line == kFormatMarker)
-                continue;
-            if (line.front() == '|') {
-                std::string subPath(line.substr(1));
-                if (directory && !subPath.starts_with(path)) {
-                    lineReturned_ = true;  // the line belongs to an ancestor
-                    break;
-                }
-                // At the top level every directory line starts a new top directory.
-                const std::size_t childIndex = tree_ ? tree_->Dirs.size() : 0;
-                if (directory) {
-                    ++rootDirs;
-                    ++depth_;
-                }
-                keepGoing = Read(&subPath);
-                if (directory)
-                    --depth_;
-                if (directory && tree_ && childIndex < tree_->Dirs.size()) {
-                    const TDirectoryRecord& child = tree_->Dirs[childIndex];
-                    childDirs += child.TotalDirs;
-                    childFiles += child.TotalFiles;
-                    childSize += child.TotalSize;
-                }
-                if (!keepGoing || Cancelled()) {
-                    keepGoing = false;
-                    break;
-                }
-                continue;
-            }
-            if (!directory) {
-                Damage("a file line comes before the first directory line");
-                keepGoing = false;
-                break;
-            }
-            std::int64_t size = 0;
-            if (!AddFileLine(line, path, index, size)) {
-                keepGoing = false;
-                break;
-            }
-            ++rootFiles;
-            rootSize += size;
-        }
-
-        if (directory && tree_) {
-            TDirectoryRecord& record = tree_->Dirs[static_cast<std::size_t>(index)];
-            record.RootFiles = rootFiles;
-            record.RootSize = rootSize;
-            record.RootDirs = rootDirs;
-            record.TotalFiles = rootFiles + childFiles;
-            record.TotalSize = rootSize + childSize;
-            record.TotalDirs = rootDirs + childDirs;
-            record.level = depth_;
-        }
-        return keepGoing;
+        return true;
     }
 
     std::optional<SnapshotDamage> damage;
 
   private:
+    // A directory's own files and folders, and all of theirs below it.
+    struct DirectoryCounts {
+        std::int32_t rootFiles = 0, rootDirs = 0, childDirs = 0, childFiles = 0;
+        std::int64_t rootSize = 0, childSize = 0;
+    };
+
+    static bool ListsNothing(std::string_view line) { return line.empty() || line == kFormatMarker; }
+
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
+
+    // A directory line and the lines below it; false when the read must stop.
+    bool ReadDirectory(const std::string& directory) {
+        if (Cancelled())
+            return false;
+        progress_.Set(">" + directory);
+        const std::string path = WithTrailingBackslash(directory, EmptyFolder::IsTheRoot);
+        if (path != root_ && !LiesBelowRemoteRoot(path, root_)) {
+            Damage("the folder \"" + path + "\" does not lie below the remote root " + root_);
+            return false;
+        }
+        const std::int32_t index = tree_ ? tree_->AddDirectory(path, depth_) : -1;
+        DirectoryCounts counts;
+        const bool keepGoing = ReadDirectoryLines(path, index, counts);
+        if (tree_)
+            StoreCounts(tree_->Dirs[static_cast<std::size_t>(index)], counts);
+        return keepGoing;
+    }
+
+    // The file lines and subdirectories of the directory, up to the first line of another directory, which
+    // is given back for its ancestor.
+    bool ReadDirectoryLines(const std::string& path, std::int32_t index, DirectoryCounts& counts) {
+        while (NextLine()) {
+            const std::string_view line = TrimView(line_);
+            if (ListsNothing(line))
+                continue;
+            if (line.front() == '|') {
+                std::string subPath(line.substr(1));
+                if (!subPath.starts_with(path)) {
+                    lineReturned_ = true;  // the line belongs to an ancestor
+                    return true;
+                }
+                if (!ReadSubdirectory(subPath, counts))
+                    return false;
+                continue;
+            }
+            std::int64_t size = 0;
+            if (!AddFileLine(line, path, index, size))
+                return false;
+            ++counts.rootFiles;
+            counts.rootSize += size;
+        }
+        return true;
+    }
+
+    // Adds the subdirectory's totals to its parent's counts.
+    bool ReadSubdirectory(const std::string& subPath, DirectoryCounts& counts) {
+        const std::size_t childIndex = tree_ ? tree_->Dirs.size() : 0;
+        ++counts.rootDirs;
+        ++depth_;
+        const bool keepGoing = ReadDirectory(subPath);
+        --depth_;
+        if (tree_ && childIndex < tree_->Dirs.size()) {
+            const TDirectoryRecord& child = tree_->Dirs[childIndex];
+            counts.childDirs += child.TotalDirs;
+            counts.childFiles += child.TotalFiles;
+            counts.childSize += child.TotalSize;
+        }
+        return keepGoing && !Cancelled();
+    }
+
+    void StoreCounts(TDirectoryRecord& record, const DirectoryCounts& counts) const {
+        record.RootFiles = counts.rootFiles;
+        record.RootSize = counts.rootSize;
+        record.RootDirs = counts.rootDirs;
+        record.TotalFiles = counts.rootFiles + counts.childFiles;
+        record.TotalSize = counts.rootSize + counts.childSize;
+        record.TotalDirs = counts.rootDirs + counts.childDirs;
+        record.level = depth_;
+    }
 
     // The line last taken, or the one given back to be taken again.
     bool NextLine() {
@@ -227,7 +247,7 @@ std::optional<SnapshotDamage> ReadSnapshotTree(SnapshotLineSource& lines, std::s
                                                FileTree& tree, const std::atomic<bool>& cancel,
                                                ProgressText& progress) {
     SnapshotReader reader(lines, remoteRoot, &tree, cancel, progress);
-    reader.Read(nullptr);
+    reader.Read();
     return reader.damage;
 }
 
@@ -244,7 +264,7 @@ std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> li
     ProgressText unused;
     SnapshotLineList list(lines);
     SnapshotReader reader(list, remoteRoot, nullptr, never, unused);
-    reader.Read(nullptr);
+    reader.Read();
     return reader.damage;
 }
 
