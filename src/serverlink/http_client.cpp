@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::string_view kStoppedText = "The operation has been canceled";
 // libcurl will not use an upload buffer outside these bounds; pieces are cut by the read callback anyway.
-constexpr long kMinCurlUploadBuffer = 16 * 1024;
-constexpr long kMaxCurlUploadBuffer = 2 * 1024 * 1024;
+constexpr long kMinCurlUploadBuffer = long{16} * 1024;
+constexpr long kMaxCurlUploadBuffer = long{2} * 1024 * 1024;
 
 void EnsureCurlInitialised() {
     static std::once_flag once;
@@ -94,6 +94,45 @@ std::string LastPathComponent(std::string_view path) {
 std::string DurationText(int milliseconds) {
     return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
                                     : std::to_string(milliseconds) + " ms";
+}
+
+void SetProxyOptions(CURL* curl, TWinHttpClientInternetOpenAccessType accessType,
+                     const TWinHTTPClientProxyParams& params) {
+    switch (accessType) {
+        case TWinHttpClientInternetOpenAccessType::wHttpAt_NO_PROXY:
+            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            break;
+        case TWinHttpClientInternetOpenAccessType::wHttpAt_DEFAULT_PROXY:
+            curl_easy_setopt(curl, CURLOPT_PROXY, nullptr);
+            break;
+        case TWinHttpClientInternetOpenAccessType::wHttpAt_NAMED_PROXY: {
+            const std::string proxy = params.ProxyServer + ":" + std::to_string(params.ProxyPort);
+            curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+            curl_easy_setopt(curl, CURLOPT_NOPROXY, params.ProxyBypass.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, params.ProxyUserName.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, params.ProxyPassword.c_str());
+            break;
+        }
+    }
+}
+
+// Our headers in the order of the standard header list; libcurl adds Host and Content-Length.
+HeaderList RequestHeaders(const std::string& accept, bool keepAlive, bool post, bool multipart) {
+    HeaderList headers;
+    if (!Trim(accept).empty()) {
+        AppendHeader(headers, "Accept: " + Trim(accept));
+    }
+    if (!keepAlive) {
+        AppendHeader(headers, "Connection: close");
+    }
+    if (post) {
+        AppendHeader(headers, "Content-Type: " +
+                                  std::string(multipart ? kMultipartContentType : kUrlEncodedContentType));
+    }
+    // libcurl would otherwise announce large bodies with "Expect: 100-continue" and wait for the server.
+    AppendHeader(headers, "Expect:");
+    AppendHeader(headers, "User-Agent: " + std::string(kClientUserAgent));
+    return headers;
 }
 
 }  // namespace
@@ -424,13 +463,7 @@ void TWinHttpX::Run() {
             client.workingStatus_.notify_all();
         }
     } endOfRequest{*this};
-
-    responseStream_.clear();
-    // No lines until a reply was read in full, whatever part of one arrived.
-    resultSl_.emplace();
-    responseHeader_ = {};
-    errorCode_ = 0;
-    errorMessage_.clear();
+    ClearReply();
 
     const bool post = requestMethod_ == TWinHTTPRequestMethod::HTTPrm_Post;
     std::string body = prepared != nullptr ? std::string() : ComposeBody();
@@ -451,81 +484,20 @@ void TWinHttpX::Run() {
         prepared->CopyTo(0, body.data(), body.size());
     }
     const StringBody composed(body);
-    const RequestBody& source = prepared != nullptr ? *prepared : composed;
 
     Connect();
     CURL* curl = Handle(curl_);
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     ProtocolVersion == TWinHTTPProtocolVersion::HTTPpv_1_0 ? CURL_HTTP_VERSION_1_0
-                                                                            : CURL_HTTP_VERSION_1_1);
     const bool keepAlive = InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_Keep_connection);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
-    const bool followRedirects =
-        !post && !InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_No_auto_redirect);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 0)));
-
-    switch (AccessType) {
-        case TWinHttpClientInternetOpenAccessType::wHttpAt_NO_PROXY:
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
-            break;
-        case TWinHttpClientInternetOpenAccessType::wHttpAt_DEFAULT_PROXY:
-            curl_easy_setopt(curl, CURLOPT_PROXY, nullptr);
-            break;
-        case TWinHttpClientInternetOpenAccessType::wHttpAt_NAMED_PROXY: {
-            const std::string proxy = ProxyParams.ProxyServer + ":" + std::to_string(ProxyParams.ProxyPort);
-            curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, ProxyParams.ProxyBypass.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, ProxyParams.ProxyUserName.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, ProxyParams.ProxyPassword.c_str());
-            break;
-        }
-    }
-
-    // Our headers in the order of the standard header list; libcurl adds Host and Content-Length.
-    HeaderList headers;
-    if (!Trim(Accept).empty()) {
-        AppendHeader(headers, "Accept: " + Trim(Accept));
-    }
-    if (!keepAlive) {
-        AppendHeader(headers, "Connection: close");
-    }
-    if (post) {
-        AppendHeader(headers, "Content-Type: " + std::string(multipartPost_ ? kMultipartContentType
-                                                                            : kUrlEncodedContentType));
-    }
-    // libcurl would otherwise announce large bodies with "Expect: 100-continue" and wait for the server.
-    AppendHeader(headers, "Expect:");
-    AppendHeader(headers, "User-Agent: " + std::string(kClientUserAgent));
+    SetConnectionOptions(keepAlive, post);
+    const HeaderList headers = RequestHeaders(Accept, keepAlive, post, multipartPost_);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-
     if (post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
-        if (inPieces) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-            curl_easy_setopt(
-                curl, CURLOPT_UPLOAD_BUFFERSIZE,
-                std::clamp(static_cast<long>(uploadBufferSize_), kMinCurlUploadBuffer, kMaxCurlUploadBuffer));
-            uploadBody_ = &source;
-            uploadPieceSize_ = uploadBufferSize_;
-            uploadPosition_ = 0;
-        } else {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        }
+        SetPostOptions(prepared != nullptr ? *prepared : composed, body, inPieces);
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    rawHeader_.clear();
-    downloadTotal_ = 0;
-    StartReadingBody();
-    callbackError_ = nullptr;
-    curlError_[0] = '\0';
-    connected_ = false;
-    stalled_ = false;
-    stallWatch_ = StallWatch(std::chrono::milliseconds(StallTimeout));
+    StartTransfer();
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
@@ -540,30 +512,85 @@ void TWinHttpX::Run() {
     }
     if (rc != CURLE_OK) {
         Disconnect();
-        if (Stopping()) {
-            throw EWinHttpClientException(std::string(kStoppedText) + " - URL:" + url_, true);
-        }
-        if (stalled_) {
-            throw EWinHttpClientException(
-                "Stall time-out: less than a byte a second came from or went to the server for " +
-                DurationText(StallTimeout) + " - URL:" + url_);
-        }
-        if (rc == CURLE_OPERATION_TIMEDOUT && !connected_) {
-            // Without a limit of ours, libcurl's own applies: 300 s.
-            throw EWinHttpClientException(
-                "Connect time-out: the server did not accept the connection within " +
-                DurationText(ConnectTimeout > 0 ? ConnectTimeout : 300000) + " - URL:" + url_);
-        }
-        std::string text = curlError_[0] != '\0' ? curlError_ : curl_easy_strerror(rc);
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
-            text.pop_back();
-        }
-        throw EWinHttpClientException(text + " - URL:" + url_);
+        throw TransferFailure(curlError_[0] != '\0' ? curlError_ : curl_easy_strerror(rc),
+                              rc == CURLE_OPERATION_TIMEDOUT);
     }
     if (post) {
         RefuseRedirect();
     }
     ReadReply();
+}
+
+void TWinHttpX::ClearReply() {
+    responseStream_.clear();
+    // No lines until a reply was read in full, whatever part of one arrived.
+    resultSl_.emplace();
+    responseHeader_ = {};
+    errorCode_ = 0;
+    errorMessage_.clear();
+}
+
+void TWinHttpX::SetConnectionOptions(bool keepAlive, bool post) {
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     ProtocolVersion == TWinHTTPProtocolVersion::HTTPpv_1_0 ? CURL_HTTP_VERSION_1_0
+                                                                            : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
+    const bool followRedirects =
+        !post && !InternetOptions.contains(TWinHttpClientInternetOption::wHttpIo_No_auto_redirect);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 0)));
+    SetProxyOptions(curl, AccessType, ProxyParams);
+}
+
+void TWinHttpX::SetPostOptions(const RequestBody& source, const std::string& body, bool inPieces) {
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source.Size()));
+    if (inPieces) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(
+            curl, CURLOPT_UPLOAD_BUFFERSIZE,
+            std::clamp(static_cast<long>(uploadBufferSize_), kMinCurlUploadBuffer, kMaxCurlUploadBuffer));
+        uploadBody_ = &source;
+        uploadPieceSize_ = uploadBufferSize_;
+        uploadPosition_ = 0;
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    }
+}
+
+void TWinHttpX::StartTransfer() {
+    rawHeader_.clear();
+    downloadTotal_ = 0;
+    StartReadingBody();
+    callbackError_ = nullptr;
+    curlError_[0] = '\0';
+    connected_ = false;
+    stalled_ = false;
+    stallWatch_ = StallWatch(std::chrono::milliseconds(StallTimeout));
+}
+
+EWinHttpClientException TWinHttpX::TransferFailure(std::string libraryText, bool timedOut) const {
+    if (Stopping()) {
+        return EWinHttpClientException(std::string(kStoppedText) + " - URL:" + url_, true);
+    }
+    if (stalled_) {
+        return EWinHttpClientException(
+            "Stall time-out: less than a byte a second came from or went to the server for " +
+            DurationText(StallTimeout) + " - URL:" + url_);
+    }
+    if (timedOut && !connected_) {
+        // Without a limit of ours, libcurl's own applies: 300 s.
+        return EWinHttpClientException("Connect time-out: the server did not accept the connection within " +
+                                       DurationText(ConnectTimeout > 0 ? ConnectTimeout : 300000) +
+                                       " - URL:" + url_);
+    }
+    while (!libraryText.empty() && (libraryText.back() == '\r' || libraryText.back() == '\n')) {
+        libraryText.pop_back();
+    }
+    return EWinHttpClientException(libraryText + " - URL:" + url_);
 }
 
 void TWinHttpX::StartReadingBody() {

@@ -170,6 +170,17 @@ class TWinHttpX {
     struct Callbacks;  // the libcurl callbacks, defined next to them
 
     void Run();
+    // Nothing of an earlier reply is left.
+    void ClearReply();
+    // The URL, protocol, connection reuse, redirects, connect time-out and proxy of the request.
+    void SetConnectionOptions(bool keepAlive, bool post);
+    // The body goes out in one send from `body`, or read in pieces from `source`.
+    void SetPostOptions(const RequestBody& source, const std::string& body, bool inPieces);
+    // Nothing received yet, no failure, the stall watch started.
+    void StartTransfer();
+    // The failure of a request libcurl could not complete, named by the wait that ran out if one did;
+    // libraryText is libcurl's own description.
+    EWinHttpClientException TransferFailure(std::string libraryText, bool timedOut) const;
     bool Stopping() const;
     std::string ComposeBody() const;
     // Raises when the reply of an agent request is a redirect.
