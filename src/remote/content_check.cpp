@@ -105,12 +105,14 @@ std::size_t CheckByHashes(AgentClient& client, const RemoteProject& project,
         std::future<std::vector<std::optional<std::string>>> localHashes =
             std::async(std::launch::async, [&pairs, &batch] {
                 std::vector<std::optional<std::string>> hashes;
+                hashes.reserve(batch.size());
                 for (const std::size_t index : batch) {
                     hashes.push_back(platform::FileSha256Hex(pairs[index].localPath));
                 }
                 return hashes;
             });
         std::vector<std::string> names;
+        names.reserve(batch.size());
         for (const std::size_t index : batch) {
             names.push_back(WireName(pairs[index].relativePath));
         }

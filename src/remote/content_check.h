@@ -21,7 +21,7 @@ namespace pellwick::remote {
 // One hash request carries at most this many names, and at most this many bytes of server files (a larger
 // file goes alone), so that each request ends in seconds and a cancel is seen between requests.
 inline constexpr std::size_t kHashBatchNames = 500;
-inline constexpr std::int64_t kHashBatchBytes = 64 * 1024 * 1024;
+inline constexpr std::int64_t kHashBatchBytes = std::int64_t{64} * 1024 * 1024;
 
 // The agent's word for a name it has no hash of, or its hash (64 lower-case hex digits).
 inline constexpr std::string_view kHashMissing = "missing";
