@@ -34,7 +34,7 @@ std::string_view CompareStatusName(TCompareStatus status) {
     return "";
 }
 
-std::int32_t FileTree::AddDirectory(std::string path, std::int32_t level) {
+std::int32_t FileTree::AddDirectory(std::string_view path, std::int32_t level) {
     TDirectoryRecord& record = Dirs.emplace_back();
     record.Path = WithTrailingBackslash(path, EmptyFolder::IsTheRoot);
     record.level = level;

@@ -111,7 +111,7 @@ class FileTree {
     std::vector<TFileRecord> Files;
 
     // Appends a directory record (path completed with the separator) and returns its index.
-    std::int32_t AddDirectory(std::string path, std::int32_t level);
+    std::int32_t AddDirectory(std::string_view path, std::int32_t level);
     // Appends a file record; the name and its collation key are copied into the pool.
     void AddFile(std::string_view name, std::int32_t ownerIdx, std::int64_t size, DateTime dateM);
     // As AddFile, with a key the caller already computed by CollationKey.
