@@ -67,7 +67,7 @@ void ViewSorter::Reset() {
 std::size_t ViewSorter::MemoryBytes() const {
     std::size_t bytes = (localDirRank_.capacity() + remoteDirRank_.capacity()) * sizeof(std::uint32_t);
     for (const auto& [row, key] : directoryRowKeys_) {
-        bytes += sizeof(row) + sizeof(key) + key.capacity() + 2 * sizeof(void*);
+        bytes += sizeof(row) + sizeof(std::string) + key.capacity() + 2 * sizeof(void*);
     }
     return bytes;
 }
