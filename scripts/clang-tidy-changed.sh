@@ -14,7 +14,7 @@ fuzz_build_dir=${PELLWICK_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${PELLWICK_TIDY_JOBS:-$(nproc)}
 
 mapfile -t changed < <(git diff --name-only --diff-filter=d "$base" -- \
-  'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' | sort -u)
+  'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'tools/*.cpp' 'tools/*.h' | sort -u)
 if [ ${#changed[@]} -eq 0 ]; then
   echo "clang-tidy: no C++ file changed since $base"
   exit 0

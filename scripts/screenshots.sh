@@ -35,4 +35,4 @@ done
 data_dir="$(cd "$work/demo/data" && pwd)"
 PELLWICK_DATA_DIR="$data_dir" "$build_dir/src/cli/pellwick-cli" snapshot demo >/dev/null
 PELLWICK_DATA_DIR="$data_dir" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
-  xvfb-run -a -s "-screen 0 1280x800x24" "$build_dir/src/gui/pellwick-screenshots" docs/screenshots
+  xvfb-run -a -s "-screen 0 1280x800x24" "$build_dir/tools/screenshots/pellwick-screenshots" docs/screenshots

@@ -9,9 +9,9 @@
 #include "common/context.h"
 #include "common/folders.h"
 #include "common/ui.h"
-#include "gui/main_window.h"
-#include "gui/pending_alerts.h"
-#include "gui/qt_ui.h"
+#include "gui/port/pending_alerts.h"
+#include "gui/port/qt_ui.h"
+#include "gui/widgets/main_window.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/shell.h"
-#include "gui/comparison_page.h"
-#include "gui/file_commands.h"
-#include "gui/main_window.h"
+#include "gui/controllers/file_commands.h"
+#include "gui/pages/comparison_page.h"
+#include "gui/widgets/main_window.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"

@@ -1,5 +1,5 @@
 // The window's comparison runs: reports arrive as queued signals while the window's own loop keeps running.
-#include "gui/compare_runner.h"
+#include "gui/controllers/compare_runner.h"
 
 #include <gtest/gtest.h>
 

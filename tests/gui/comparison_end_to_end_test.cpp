@@ -15,9 +15,9 @@
 #include <fstream>
 
 #include "common/files.h"
-#include "gui/comparison_page.h"
-#include "gui/file_commands.h"
-#include "gui/main_window.h"
+#include "gui/controllers/file_commands.h"
+#include "gui/pages/comparison_page.h"
+#include "gui/widgets/main_window.h"
 #include "serverlink/agent_script.h"
 #include "support/agent_project_file.h"
 #include "support/agent_server.h"

@@ -1,6 +1,6 @@
 // The comparison page on a merged state: filters, folders, flat mode, sorting, painting, the selection
 // side, the debug columns and the kept selection.
-#include "gui/comparison_page.h"
+#include "gui/pages/comparison_page.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "common/user_locale.h"
 #include "core/view_state.h"
-#include "gui/keyword_filter_edit.h"
-#include "gui/path_fields_bar.h"
+#include "gui/widgets/keyword_filter_edit.h"
+#include "gui/widgets/path_fields_bar.h"
 
 namespace pellwick::gui {
 namespace {

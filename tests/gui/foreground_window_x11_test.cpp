@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/pending_alerts.h"
+#include "gui/port/pending_alerts.h"
 
 namespace pellwick::gui {
 namespace {

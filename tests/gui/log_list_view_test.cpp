@@ -1,5 +1,5 @@
 // The log list as the log's list side: writes from a worker and the user-interface thread at once.
-#include "gui/log_list_view.h"
+#include "gui/widgets/log_list_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main window's pages, toolbar, menus and status bar.
-#include "gui/main_window.h"
+#include "gui/widgets/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "common/version.h"
-#include "gui/comparison_page.h"
-#include "gui/main_toolbar.h"
-#include "gui/messages_panel.h"
+#include "gui/pages/comparison_page.h"
+#include "gui/widgets/main_toolbar.h"
+#include "gui/widgets/messages_panel.h"
 
 namespace pellwick::gui {
 namespace {

@@ -1,5 +1,5 @@
 // The passing notice: stacking places, placement, window kind and the fade that frees the place.
-#include "gui/notice_window.h"
+#include "gui/dialogs/notice_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <vector>
 
-#include "gui/notice_places.h"
+#include "gui/dialogs/notice_places.h"
 
 namespace pellwick::gui {
 namespace {

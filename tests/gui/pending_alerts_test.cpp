@@ -1,13 +1,13 @@
 // Notices while a full-screen program is in front: the decision, and the lines of "pending_alerts.log".
-#include "gui/pending_alerts.h"
+#include "gui/port/pending_alerts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include "gui/notice_window.h"
-#include "gui/qt_ui.h"
+#include "gui/dialogs/notice_window.h"
+#include "gui/port/qt_ui.h"
 #include "support/temp_folder.h"
 
 namespace pellwick::gui {

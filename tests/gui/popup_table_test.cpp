@@ -1,5 +1,5 @@
 // The popup menu's visibility and enablement table, and the menu as the comparison page opens it.
-#include "gui/popup_table.h"
+#include "gui/controllers/popup_table.h"
 
 #include <gtest/gtest.h>
 

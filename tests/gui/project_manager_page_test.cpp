@@ -1,6 +1,6 @@
 // The project manager page on a temporary data folder: list, filter, URL column, the project commands, the
 // recent projects menu, the project commands switch, and the names that would leave the data folder.
-#include "gui/project_manager_page.h"
+#include "gui/pages/project_manager_page.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/main_toolbar.h"
-#include "gui/main_window.h"
-#include "gui/settings_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
+#include "gui/widgets/main_toolbar.h"
+#include "gui/widgets/main_window.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"

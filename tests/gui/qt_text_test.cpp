@@ -1,5 +1,5 @@
 // Text across the Qt boundary: UTF-8 in, the same characters out, and only those the view covers.
-#include "gui/qt_text.h"
+#include "gui/port/qt_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Qt Ui: boxes asked from a worker thread block it until answered; panels, status, log and progress.
-#include "gui/qt_ui.h"
+#include "gui/port/qt_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <functional>
 #include <thread>
 
-#include "gui/main_window.h"
-#include "gui/messages_panel.h"
+#include "gui/widgets/main_window.h"
+#include "gui/widgets/messages_panel.h"
 
 namespace pellwick::gui {
 namespace {

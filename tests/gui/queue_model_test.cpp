@@ -1,6 +1,6 @@
 // The queue list's model: which files a scan shows under the include and exclusion patterns, in which order,
 // and what each column says.
-#include "gui/queue_model.h"
+#include "gui/models/queue_model.h"
 
 #include <gtest/gtest.h>
 

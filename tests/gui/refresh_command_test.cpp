@@ -1,6 +1,6 @@
 // The Refresh command in the window: the snapshot question, the progress window and its Cancel, closing it
 // by its title-bar button, and a completed run.
-#include "gui/refresh_command.h"
+#include "gui/controllers/refresh_command.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <functional>
 #include <thread>
 
-#include "gui/comparison_page.h"
-#include "gui/main_window.h"
-#include "gui/please_wait_window.h"
+#include "gui/dialogs/please_wait_window.h"
+#include "gui/pages/comparison_page.h"
+#include "gui/widgets/main_window.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"

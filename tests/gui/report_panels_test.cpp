@@ -14,10 +14,10 @@
 #include <filesystem>
 
 #include "agent_window_fixture.h"
-#include "gui/debug_panel.h"
-#include "gui/download_panel.h"
-#include "gui/keyword_filter_edit.h"
-#include "gui/report_panels.h"
+#include "gui/widgets/debug_panel.h"
+#include "gui/widgets/download_panel.h"
+#include "gui/widgets/keyword_filter_edit.h"
+#include "gui/widgets/report_panels.h"
 #include "serverlink/agent_request.h"
 
 namespace pellwick::gui {

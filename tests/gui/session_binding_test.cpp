@@ -1,5 +1,5 @@
 // The main window with a session: the start timer opens the command-line project, closing saves the settings.
-#include "gui/session_binding.h"
+#include "gui/controllers/session_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/startup.h"
-#include "gui/main_window.h"
+#include "gui/widgets/main_window.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"

@@ -1,7 +1,7 @@
 // The settings dialog: the code and URL boxes, the checks with their pages and focus, OK / Apply / Cancel,
 // the password form, the pattern editor, the verify requests and the saved script against the agent, and the
 // login of a project made in the window.
-#include "gui/settings_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 
 #include "app/new_project_login.h"
 #include "common/shell.h"
-#include "gui/main_menu.h"
-#include "gui/main_window.h"
-#include "gui/pattern_editor.h"
-#include "gui/security_code_box.h"
+#include "gui/dialogs/pattern_editor.h"
+#include "gui/widgets/main_menu.h"
+#include "gui/widgets/main_window.h"
+#include "gui/widgets/security_code_box.h"
 #include "serverlink/agent_script.h"
 #include "serverlink/script_version.h"
 #include "support/agent_server.h"

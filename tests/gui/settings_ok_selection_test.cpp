@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "agent_window_fixture.h"
-#include "gui/main_toolbar.h"
-#include "gui/settings_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
+#include "gui/widgets/main_toolbar.h"
 
 namespace pellwick::gui {
 namespace {

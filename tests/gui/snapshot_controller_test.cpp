@@ -1,5 +1,5 @@
 // The Generate command's caption panel, its Cancel against a server that never answers, and the age label.
-#include "gui/snapshot_controller.h"
+#include "gui/controllers/snapshot_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/comparison_page.h"
-#include "gui/main_window.h"
+#include "gui/pages/comparison_page.h"
+#include "gui/widgets/main_window.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"

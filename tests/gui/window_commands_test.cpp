@@ -16,10 +16,10 @@
 #include <filesystem>
 
 #include "common/shell.h"
-#include "gui/about_box.h"
-#include "gui/debug_panel.h"
-#include "gui/main_window.h"
-#include "gui/options_panel.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/options_panel.h"
+#include "gui/widgets/debug_panel.h"
+#include "gui/widgets/main_window.h"
 #include "serverlink/agent_client.h"
 #include "serverlink/library_versions.h"
 #include "support/recording_ui.h"
