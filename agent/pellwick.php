@@ -53,7 +53,7 @@
 //   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.35';
+$pellwick_version = '1.0.0.37';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -361,17 +361,87 @@ function pw_walk_snapshot($dir, $offsetSeconds, &$walk)
     if ($entries === false) {
         return;
     }
-    $lines = '';
-    foreach ($entries[0] as $file) {
-        $time = date('Y-m-d H:i:s', $file[2] - $offsetSeconds);
-        $lines .= $file[0] . '|' . $file[1] . '|' . $time . '|' . $time . "|0\r\n";
-    }
-    echo $lines;
+    echo pw_snapshot_file_lines($entries[0], $offsetSeconds);
     foreach ($entries[1] as $folder) {
         if (pw_enter_folder($walk, $dir . '/' . $folder)) {
             pw_walk_snapshot($dir . '/' . $folder, $offsetSeconds, $walk);
         }
     }
+}
+
+// A folder's file lines, built at once: one echo per folder instead of one per file.
+function pw_snapshot_file_lines($files, $offsetSeconds)
+{
+    $lines = '';
+    foreach ($files as $file) {
+        $time = date('Y-m-d H:i:s', $file[2] - $offsetSeconds);
+        $lines .= $file[0] . '|' . $file[1] . '|' . $time . '|' . $time . "|0\r\n";
+    }
+    return $lines;
+}
+
+// Text of a streamed snapshot waits until this much is gathered, then goes out compressed and flushed.
+define('PW_STREAM_PIECE', 65536);
+
+// Compresses what is gathered (all of it with $last) and sends it on at once.
+function pw_stream_out(&$stream, $text, $last = false)
+{
+    $stream['text'] .= $text;
+    if (!$last && strlen($stream['text']) < PW_STREAM_PIECE) {
+        return;
+    }
+    echo deflate_add($stream['zip'], $stream['text'], $last ? ZLIB_FINISH : ZLIB_SYNC_FLUSH);
+    $stream['text'] = '';
+    if (ob_get_level() > 0) {
+        @ob_flush();
+    }
+    flush();
+}
+
+function pw_stream_walk($dir, &$walk, &$stream)
+{
+    $dir = rtrim(str_replace('\\', '/', $dir), '/');
+    $entries = pw_read_snapshot_folder($dir, $walk);
+    $stream['entries'] += 1 + ($entries === false ? 0 : count($entries[0]));
+    pw_stream_out($stream, '|' . $dir . "/\r\n"
+        . ($entries === false ? '' : pw_snapshot_file_lines($entries[0], $stream['offset'])));
+    if ($entries === false) {
+        return;
+    }
+    foreach ($entries[1] as $folder) {
+        if (pw_enter_folder($walk, $dir . '/' . $folder)) {
+            pw_stream_walk($dir . '/' . $folder, $walk, $stream);
+        }
+    }
+}
+
+// The snapshot sent while it is walked, so the agent's memory does not grow with the tree (from 1.0.0.37 on,
+// when the program asks with snapshot_stream=1). "[snapshot form]" tells the program before the snapshot that
+// an end line will follow it: a reply cut off by a time limit, a fatal error or a dropped connection lacks
+// "[snapshot end]" and its count of entries (folder and file lines), so it is never taken for a whole one.
+// The names the walk left out follow the end line, as they are known only then.
+function pw_stream_snapshot($path, $offsetSeconds)
+{
+    $head = pw_take_output() . "[snapshot form]\r\nstreamed\r\n[snapshot]\r\n|files.v2|\r\n";
+    header('Content-Encoding: gzip');
+    echo "\x1f\x8b\x08\x00\x00\x00\x00\x00";
+    $stream = array('zip' => deflate_init(ZLIB_ENCODING_DEFLATE, array('level' => 1)), 'text' => '',
+        'entries' => 0, 'offset' => $offsetSeconds);
+    pw_stream_out($stream, $head);
+    $walk = pw_new_walk(rtrim(str_replace('\\', '/', $path), '/'));
+    pw_stream_walk($path, $walk, $stream);
+    $tail = "[snapshot end]\r\n" . $stream['entries'] . " entries\r\n[peak memory]\r\n"
+        . memory_get_peak_usage() . "\r\n";
+    foreach (array('unlisted' => 'unlisted names', 'unreadable' => 'unreadable folders') as $key => $section) {
+        if (count($walk[$key]) > 0) {
+            $tail .= '[' . $section . "]\r\n";
+            foreach ($walk[$key] as $name) {
+                $tail .= str_replace(array("\r", "\n"), array('\\r', '\\n'), $name) . "\r\n";
+            }
+        }
+    }
+    pw_stream_out($stream, $tail, true);
+    exit;
 }
 
 // Puts what the walk left out in sections before its output, which starts at $start in the output buffer
@@ -1241,14 +1311,19 @@ switch ($mode) {
         break;
 
     case 'get_snapshot':
+        $path = pw_path_field('path');
+        $offset = str_replace(',', '.', pw_field('time_offset'));
+        $offsetSeconds = $offset === '' ? 0 : (int)round((float)$offset * 3600);
+        // A failure before the walk is answered in the old form, which every program reads.
+        if ($path !== '' && is_dir($path) && pw_field('snapshot_stream') === '1'
+            && pw_field('response_nocompress') !== '1' && function_exists('deflate_init')) {
+            pw_stream_snapshot($path, $offsetSeconds);
+        }
         $walkStart = ob_get_length();
         echo "[snapshot]\r\n|files.v2|\r\n";
-        $path = pw_path_field('path');
         if ($path === '') {
             pw_fail('error: no path');
         }
-        $offset = str_replace(',', '.', pw_field('time_offset'));
-        $offsetSeconds = $offset === '' ? 0 : (int)round((float)$offset * 3600);
         if (!is_dir($path)) {
             pw_fail('error: directory ' . $path . " not found. \r\nroot directory: " . pw_working_dir());
         }

@@ -260,10 +260,14 @@ std::optional<SnapshotDamage> ReadSnapshotTree(std::vector<std::string> lines, s
 
 std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> lines,
                                                  std::string_view remoteRoot) {
+    SnapshotLineList list(lines);
+    return CheckSnapshotLines(list, remoteRoot);
+}
+
+std::optional<SnapshotDamage> CheckSnapshotLines(SnapshotLineSource& lines, std::string_view remoteRoot) {
     const std::atomic<bool> never{false};
     ProgressText unused;
-    SnapshotLineList list(lines);
-    SnapshotReader reader(list, remoteRoot, nullptr, never, unused);
+    SnapshotReader reader(lines, remoteRoot, nullptr, never, unused);
     reader.Read();
     return reader.damage;
 }

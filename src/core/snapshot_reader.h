@@ -62,5 +62,8 @@ class SnapshotLineList final : public SnapshotLineSource {
 // The damage ReadSnapshotTree would find in the lines, without building a tree.
 [[nodiscard]] std::optional<SnapshotDamage> CheckSnapshotLines(std::span<const std::string> lines,
                                                                std::string_view remoteRoot);
+// The same, line by line from the source, so the lines need not be in memory.
+[[nodiscard]] std::optional<SnapshotDamage> CheckSnapshotLines(SnapshotLineSource& lines,
+                                                               std::string_view remoteRoot);
 
 }  // namespace pellwick

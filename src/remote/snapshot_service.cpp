@@ -11,8 +11,10 @@
 #include "common/text.h"
 #include "common/text_files.h"
 #include "core/snapshot_agent.h"
+#include "core/snapshot_file_lines.h"
 #include "core/snapshot_reader.h"
 #include "remote/agent_exchange.h"
+#include "remote/snapshot_stream.h"
 #include "serverlink/agent_request.h"
 #include "serverlink/name_lines.h"
 #include "serverlink/retry_after.h"
@@ -119,6 +121,77 @@ SnapshotAttempt StoreSnapshotReply(const AgentReply& reply, const RemoteProject&
     return {SnapshotAttemptResult::Stored, {}};
 }
 
+// The stored form of a streamed snapshot: its format line and the remote root's folder line first, and no
+// line that names something outside the root.
+Status CheckSnapshotFile(const std::string& path, const std::string& root) {
+    SnapshotFileLines head;
+    std::string_view line;
+    if (!head.Open(path) || !head.Next(line) || Trim(line) != kFormatMarker) {
+        return Error{"The server's snapshot lacks its format line \"" + std::string(kFormatMarker) + "\"" +
+                     std::string(kOldSnapshotKept)};
+    }
+    const std::string rootLine = "|" + root;
+    if (!head.Next(line) || Trim(line) != rootLine) {
+        return Error{"The server's snapshot lacks the folder line of the remote root \"" + rootLine + "\"" +
+                     std::string(kOldSnapshotKept)};
+    }
+    SnapshotFileLines lines;
+    if (!lines.Open(path)) {
+        return Error{"Could not read " + path + std::string(kOldSnapshotKept)};
+    }
+    if (const std::optional<SnapshotDamage> damage = CheckSnapshotLines(lines, root)) {
+        return Error{"The server's snapshot was refused at its line " + std::to_string(damage->lineNumber) +
+                     " (\"" + damage->line + "\"): " + damage->reason + std::string(kOldSnapshotKept)};
+    }
+    return {};
+}
+
+// The checks of a streamed reply, whose snapshot lines are already in the temporary file, and that file put
+// in place of the stored one.
+SnapshotAttempt StoreStreamedSnapshot(const TWinHTTPResponseHeader& header, SnapshotReplyStream& stream,
+                                      const RemoteProject& project, bool lastAttempt, Ui& ui) {
+    const AgentReply others(header, JoinLines(stream.OtherLines()));
+    const std::vector<std::string>& lines = others.Lines();
+    if (!lastAttempt && !ReplyContains(lines, "script version")) {
+        return {SnapshotAttemptResult::Failed, {}};
+    }
+    if (const Status checked = CheckAgentReply(others, lines, project.agentUrl, project.lastReplyFn);
+        !checked) {
+        return {SnapshotAttemptResult::Failed, checked.error()};
+    }
+    if (HoldsOutsideFileNames(lines, "error:")) {
+        return {SnapshotAttemptResult::Failed, Error{JoinLines(lines), ErrorKind::AgentReport}};
+    }
+    if (const Status whole = stream.CheckComplete(); !whole) {
+        return {SnapshotAttemptResult::Failed, whole.error()};
+    }
+    if (const Status stored =
+            CheckSnapshotFile(stream.TemporaryFn(), NormalizeRemoteFolder(project.remoteRootDirectory));
+        !stored) {
+        return {SnapshotAttemptResult::Failed, stored.error()};
+    }
+    for (const std::string& message : UnlistedNameMessages(lines)) {
+        ui.AddErrorMessage(message);
+    }
+    // The old record goes first, so that a new snapshot is never credited to the agent of the one before.
+    if (!DeleteIfExists(SnapshotAgentFn(project.snapshotFn))) {
+        return {SnapshotAttemptResult::Failed, Error{"Could not write " + project.snapshotFn}};
+    }
+    if (const Status placed = stream.PutInPlace(); !placed) {
+        return {SnapshotAttemptResult::Failed, placed.error()};
+    }
+    const std::vector<std::string> version = ReadSection(lines, "script version");
+    const std::vector<std::string> unreadable = ReadSection(lines, "unreadable folders");
+    if (!version.empty() && !WriteSnapshotAgent(project.snapshotFn, Trim(version.front()), unreadable)) {
+        return {SnapshotAttemptResult::Failed,
+                Error{"Could not write " + SnapshotAgentFn(project.snapshotFn)}};
+    }
+    for (const std::string& folder : unreadable) {
+        ui.AddErrorMessage(UnreadableFolderText(folder));
+    }
+    return {SnapshotAttemptResult::Stored, {}};
+}
+
 }  // namespace
 
 SnapshotAttempt RequestSnapshotOnce(AgentClient& client, const RemoteProject& project, bool lastAttempt,
@@ -126,17 +199,29 @@ SnapshotAttempt RequestSnapshotOnce(AgentClient& client, const RemoteProject& pr
     if (!project.httpMode) {
         return {SnapshotAttemptResult::Failed, Error{std::string(kHttpOnly), ErrorKind::Refusal}};
     }
-    const AgentExchange sent = SendToAgent(
-        client, project.agentUrl,
-        SnapshotRequest(project.remoteRootDirectory, project.serverTimeOffsetHours, project.login));
-    if (sent.stopped || canceled.load()) {
-        return {SnapshotAttemptResult::Canceled, {}, sent.stopped};
+    // An agent before 1.0.0.37 does not know the field and answers in the old form.
+    AgentRequest request =
+        SnapshotRequest(project.remoteRootDirectory, project.serverTimeOffsetHours, project.login);
+    request.push_back({"snapshot_stream", "1"});
+    SnapshotReplyStream stream(project.snapshotFn);
+    const Result<AgentReply> reply =
+        client.PostToSink(project.agentUrl, request, [&](std::string_view text) { stream.Take(text); });
+    const bool stopped = !reply && client.Canceled();
+    if (stopped || canceled.load()) {
+        return {SnapshotAttemptResult::Canceled, {}, stopped};
     }
-    if (!sent.Ok()) {
-        return {SnapshotAttemptResult::Failed, sent.status.error()};
+    if (!reply) {
+        // A connection dropped in the middle of a streamed snapshot, or a fatal error that spoilt its
+        // compressed stream.
+        return {SnapshotAttemptResult::Failed, stream.Streamed()
+                                                   ? Error{reply.error().text + std::string(kOldSnapshotKept)}
+                                                   : reply.error()};
     }
-    SnapshotAttempt attempt = StoreSnapshotReply(sent.reply, project, lastAttempt, ui);
-    attempt.replyHeader = sent.reply.Header();
+    SnapshotAttempt attempt = stream.Streamed()
+                                  ? StoreStreamedSnapshot(reply->Header(), stream, project, lastAttempt, ui)
+                                  : StoreSnapshotReply(AgentReply(reply->Header(), stream.TakeWholeReply()),
+                                                       project, lastAttempt, ui);
+    attempt.replyHeader = reply->Header();
     return attempt;
 }
 

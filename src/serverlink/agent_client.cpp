@@ -46,6 +46,18 @@ Result<AgentReply> AgentClient::Post(std::string_view url, const AgentRequest& r
     });
 }
 
+Result<AgentReply> AgentClient::PostToSink(std::string_view url, const AgentRequest& request,
+                                           const std::function<void(std::string_view)>& sink) {
+    http_->OnReplyText = sink;
+    Result<AgentReply> reply = Post(url, request);
+    http_->OnReplyText = nullptr;
+    if (!reply) {
+        return reply;
+    }
+    sink(reply->Bytes());
+    return AgentReply(reply->Header(), std::string());
+}
+
 Result<AgentReply> AgentClient::PostBody(std::string_view url, const RequestBody& body) {
     return Run([&] { http_->PostMultipartBody(url, body); });
 }

@@ -72,6 +72,11 @@ class AgentClient {
     // A multipart body made by the caller (see request_body.h), which stays alive during the call.
     [[nodiscard]] Result<AgentReply> PostBody(std::string_view url, const RequestBody& body);
 
+    // As Post, but the reply's text goes to the sink as it arrives, the compression undone, so a reply far
+    // larger than the memory can be stored; the reply given back holds no bytes. The sink must not throw.
+    [[nodiscard]] Result<AgentReply> PostToSink(std::string_view url, const AgentRequest& request,
+                                                const std::function<void(std::string_view text)>& sink);
+
     // The cancel flag is set: a request that failed now failed as "The operation has been canceled".
     bool Canceled() const;
 

@@ -596,6 +596,12 @@ EWinHttpClientException TWinHttpX::TransferFailure(std::string libraryText, bool
 void TWinHttpX::StartReadingBody() {
     received_ = 0;
     unpacker_.emplace(static_cast<std::size_t>(std::max<std::int64_t>(0, MaxUnpackedReplyBytes)));
+    if (OnReplyText) {
+        unpacker_->SetDrain([this](std::string& text) {
+            OnReplyText(text);
+            text.clear();
+        });
+    }
 }
 
 EWinHttpClientException TWinHttpX::UnpackFailure(bool overLimit) const {

@@ -107,6 +107,9 @@ class TWinHttpX {
     std::int64_t MaxReplyBytes = kDefaultMaxReplyBytes;
     std::int64_t MaxUnpackedReplyBytes = kDefaultMaxUnpackedReplyBytes;
 
+    // When set, the reply's text goes to it as it arrives, the compression undone, and ResultMs keeps only
+    // what was left at the end; it must not throw. On the thread that runs the request.
+    std::function<void(std::string_view text)> OnReplyText;
     // Fired on the thread that runs the request.
     ProgressEvent OnDownloadProgress;
     ProgressEvent OnUploadProgress;

@@ -73,6 +73,7 @@ ReplyBodyUnpacker::State ReplyBodyUnpacker::Add(std::string_view piece) {
     }
     if (decided_ && !marked_) {
         body_.append(piece);
+        Drain();
         return state_;
     }
     if (!decided_) {
@@ -82,14 +83,21 @@ ReplyBodyUnpacker::State ReplyBodyUnpacker::Add(std::string_view piece) {
         }
         Decide();
         if (!marked_) {
+            Drain();
             return state_;
         }
         return Inflate(std::string_view(head_).substr(kCompressedReplyMarker.size()));
     }
-    if (!gzip_ && body_.empty()) {
+    if (!gzip_ && !produced_) {
         head_.append(piece);
     }
     return Inflate(piece);
+}
+
+void ReplyBodyUnpacker::Drain() {
+    if (drain_ && !body_.empty()) {
+        drain_(body_);
+    }
 }
 
 void ReplyBodyUnpacker::Decide() {
@@ -105,15 +113,17 @@ void ReplyBodyUnpacker::Decide() {
 
 ReplyBodyUnpacker::State ReplyBodyUnpacker::Inflate(std::string_view piece) {
     StreamInflater::State inflated = inflater_->Add(piece, body_);
-    if (inflated == StreamInflater::State::Invalid && !gzip_ && body_.empty()) {
+    if (inflated == StreamInflater::State::Invalid && !gzip_ && !produced_) {
         // Not zlib from the first byte on: the whole body, marker included, may be one gzip stream.
         gzip_ = true;
         inflater_.emplace(StreamInflater::Format::Gzip, maxUnpacked_);
         inflated = inflater_->Add(head_, body_);
     }
-    if (gzip_ || !body_.empty()) {
+    produced_ = produced_ || !body_.empty();
+    if (gzip_ || produced_) {
         head_ = std::string();
     }
+    Drain();
     if (inflated == StreamInflater::State::OverLimit) {
         state_ = State::OverLimit;
     } else if (inflated == StreamInflater::State::Invalid) {

@@ -1,6 +1,7 @@
 // Reading a reply: its header block, the agent's compressed-body marker and the charset rule for text.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class ReplyBodyUnpacker {
     enum class State { Reading, OverLimit, Invalid };
 
     explicit ReplyBodyUnpacker(std::size_t maxUnpacked);
+    // The unpacked text goes to the drain as it comes, which takes it out of the string, and Finish gives
+    // what is left: a reply far larger than the memory can be read.
+    void SetDrain(std::function<void(std::string& unpacked)> drain) { drain_ = std::move(drain); }
 
     // The next bytes of the body; once the state is not Reading the reply is to be given up.
     State Add(std::string_view piece);
@@ -46,6 +50,7 @@ class ReplyBodyUnpacker {
 
   private:
     void Decide();
+    void Drain();
     State Inflate(std::string_view piece);
 
     std::size_t maxUnpacked_;
@@ -57,7 +62,10 @@ class ReplyBodyUnpacker {
     bool marked_ = false;
     std::optional<StreamInflater> inflater_;
     bool gzip_ = false;
+    // The stream gave output, so it is zlib indeed.
+    bool produced_ = false;
     std::string body_;
+    std::function<void(std::string&)> drain_;
 };
 
 // The whole body at once, as ReplyBodyUnpacker reads it.
