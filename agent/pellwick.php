@@ -422,11 +422,18 @@ function pw_stream_walk($dir, &$walk, &$stream)
 // The names the walk left out follow the end line, as they are known only then.
 function pw_stream_snapshot($path, $offsetSeconds)
 {
+    global $pw_stream;
     $head = pw_take_output() . "[snapshot form]\r\nstreamed\r\n[snapshot]\r\n|files.v2|\r\n";
     header('Content-Encoding: gzip');
     echo "\x1f\x8b\x08\x00\x00\x00\x00\x00";
-    $stream = array('zip' => deflate_init(ZLIB_ENCODING_DEFLATE, array('level' => 1)), 'text' => '',
+    $pw_stream = array('zip' => deflate_init(ZLIB_ENCODING_DEFLATE, array('level' => 1)), 'text' => '',
         'entries' => 0, 'offset' => $offsetSeconds);
+    $stream = &$pw_stream;
+    // PHP's own message of a fatal error would break the compressed stream; it goes into it instead.
+    if (function_exists('ini_set')) {
+        ini_set('display_errors', '0');
+    }
+    register_shutdown_function('pw_stream_cut_off');
     pw_stream_out($stream, $head);
     $walk = pw_new_walk(rtrim(str_replace('\\', '/', $path), '/'));
     pw_stream_walk($path, $walk, $stream);
@@ -441,7 +448,22 @@ function pw_stream_snapshot($path, $offsetSeconds)
         }
     }
     pw_stream_out($stream, $tail, true);
+    $stream = null;
     exit;
+}
+
+// A walk ended by a fatal error (the memory or time limit) tells the program why, in place of the end line.
+function pw_stream_cut_off()
+{
+    global $pw_stream;
+    if ($pw_stream === null) {
+        return;
+    }
+    $error = error_get_last();
+    $reason = $error === null ? 'the agent stopped' : str_replace(array("\r", "\n"), ' ', $error['message']);
+    echo deflate_add($pw_stream['zip'], $pw_stream['text'] . "[snapshot cut off]\r\n" . $reason . "\r\n",
+        ZLIB_FINISH);
+    flush();
 }
 
 // Puts what the walk left out in sections before its output, which starts at $start in the output buffer

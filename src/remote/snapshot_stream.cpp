@@ -15,6 +15,7 @@ constexpr std::string_view kSnapshotHeader = "[snapshot]";
 constexpr std::string_view kFormHeader = "[snapshot form]";
 constexpr std::string_view kStreamedForm = "streamed";
 constexpr std::string_view kEndLine = "[snapshot end]";
+constexpr std::string_view kCutOffLine = "[snapshot cut off]";
 constexpr std::string_view kEntriesWord = " entries";
 constexpr std::string_view kOldSnapshotKept = "; the stored snapshot was kept.";
 
@@ -78,12 +79,17 @@ void SnapshotReplyStream::TakeLine(std::string_view line) {
             if (line == kEndLine) {
                 ended_ = true;
                 part_ = Part::AfterSnapshot;
+            } else if (line == kCutOffLine) {
+                part_ = Part::CutOff;
             } else {
                 WriteLine(line);
             }
             break;
         case Part::AfterSnapshot:
             TakeEndLine(line);
+            break;
+        case Part::CutOff:
+            cutOffReason_ += (cutOffReason_.empty() ? "" : " ") + std::string(line);
             break;
         case Part::OldForm:
             break;
@@ -136,6 +142,10 @@ Status SnapshotReplyStream::CheckComplete() {
     }
     // The format line is no entry.
     const std::size_t entries = linesWritten_ == 0 ? 0 : linesWritten_ - 1;
+    if (part_ == Part::CutOff) {
+        return Error{"The server's snapshot was cut off after " + std::to_string(entries) +
+                     " entries: " + cutOffReason_ + std::string(kOldSnapshotKept)};
+    }
     if (!ended_) {
         return Error{"The server's snapshot was cut off after " + std::to_string(entries) +
                      " entries, before its end line" + std::string(kOldSnapshotKept)};

@@ -38,7 +38,7 @@ class SnapshotReplyStream {
     [[nodiscard]] Status PutInPlace();
 
   private:
-    enum class Part { BeforeSnapshot, Snapshot, AfterSnapshot, OldForm };
+    enum class Part { BeforeSnapshot, Snapshot, AfterSnapshot, CutOff, OldForm };
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
@@ -63,6 +63,8 @@ class SnapshotReplyStream {
     bool countRead_ = false;
     bool countValid_ = false;
     std::string endLine_;
+    // The agent's words after "[snapshot cut off]", in place of the end line.
+    std::string cutOffReason_;
     std::size_t linesWritten_ = 0;
     std::size_t entriesAnnounced_ = 0;
 };

@@ -92,6 +92,7 @@ class SnapshotStreamTest : public ::testing::TestWithParam<WebServerKind> {
         EXPECT_EQ(attempt.result, SnapshotAttemptResult::Failed);
         EXPECT_NE(ErrorText(attempt).find("the stored snapshot was kept"), std::string::npos)
             << ErrorText(attempt);
+        std::cout << "the reason given: " << ErrorText(attempt) << "\n";
         EXPECT_EQ(Read(project_.snapshotFn), kPreviousSnapshot);
         EXPECT_FALSE(std::filesystem::exists(project_.snapshotFn + ".incoming"));
     }
@@ -138,7 +139,10 @@ TEST_P(SnapshotStreamTest, AFatalErrorInTheMiddleKeepsThePreviousSnapshot) {
     Serve(CurrentAgent(), testing::PhpHost{{{"memory_limit", "4M"}}});
     MakeTree(site_ + "a/", 1, 3000);
     MakeTree(site_ + "b/", 1, 40000);
-    ExpectPreviousSnapshotKept(Request());
+    const SnapshotAttempt attempt = Request();
+    ExpectPreviousSnapshotKept(attempt);
+    // PHP's own words, which the agent puts in the stream in place of the end line.
+    EXPECT_NE(ErrorText(attempt).find("Allowed memory size"), std::string::npos) << ErrorText(attempt);
 }
 
 TEST_P(SnapshotStreamTest, AServerStoppedInTheMiddleKeepsThePreviousSnapshot) {
@@ -184,7 +188,10 @@ TEST(SnapshotStreamLarge, TwoHundredThousandFilesFitInAMemoryLimitOf32M) {
     const std::string reply = Read(project.lastReplyFn);
     const std::size_t peak = reply.find("[peak memory]");
     ASSERT_NE(peak, std::string::npos) << reply;
-    std::cout << "agent's memory_get_peak_usage: " << reply.substr(peak + 15) << "\n";
+    const long long peakBytes = std::stoll(reply.substr(peak + 15));
+    std::cout << "agent's memory_get_peak_usage: " << peakBytes << " bytes\n";
+    // The whole snapshot's text alone is 10 MB; the agent holds a piece and a folder at a time.
+    EXPECT_LT(peakBytes, 4LL << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SnapshotStreamTest, testing::RealWebServers(), testing::WebServerParamName);
