@@ -19,6 +19,12 @@
 //   that hold a line break or "|" (the format cannot carry them), naming them in "[unlisted names]".
 //   Folders that cannot be opened are named in "[unreadable folders]" (an agent before 1.0.0.32 left them
 //   out without a word); both sections come before the listing.
+// - "get_snapshot" with the field `snapshot_stream` 1 (from 1.0.0.37 on) sends the snapshot while it walks,
+//   compressed piece by piece, so its memory stays the same whatever the tree: "[snapshot form]" "streamed"
+//   before "[snapshot]", and after the snapshot "[snapshot end]" with "<n> entries" (its folder and file
+//   lines), then "[peak memory]" and the two sections above, which are known only then. A walk ended by a
+//   fatal error sends "[snapshot cut off]" and PHP's message instead of the end line. An older agent
+//   ignores the field and answers in the old form.
 // - "verify_path" with the field `parts_folder` 1 (and `path_to_tmp`) adds "[parts folder]": the folder the
 //   parts of uploads into that folder go to, and why there; or "none: " and the problem (from 1.0.0.33 on).
 // - Listings leave out the folders of version control and of the program, snapshots also the names of
