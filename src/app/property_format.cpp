@@ -18,7 +18,7 @@ std::string Escape(std::string_view text) {
     }
     std::vector<std::string> lines = SplitLines(trimmed);
     for (auto& line : lines) {
-        line = ">" + line;
+        line.insert(0, 1, '>');
     }
     return Trim(JoinLines(lines));
 }

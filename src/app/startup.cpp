@@ -97,15 +97,21 @@ TransferOutcome TransferSettings(Ui& ui, const SettingsTransferPlaces& places) {
         const std::string source = places.programFolder + name;
         const std::string destination = target + name;
         if (FileExists(destination)) {
-            if (!ui.AskOkCancel("Overwrite destination file " + destination + "? (already exists in " +
-                                target + ")")) {
+            std::string question = "Overwrite destination file " + destination;
+            question += "? (already exists in ";
+            question += target;
+            question += ")";
+            if (!ui.AskOkCancel(question)) {
                 continue;
             }
             // Whether it went is checked next, with the user's text.
             static_cast<void>(DeleteIfExists(destination));
         }
         if (FileExists(destination)) {
-            ui.Information("Destination file " + destination + " already exists in " + target);
+            std::string notice = "Destination file " + destination;
+            notice += " already exists in ";
+            notice += target;
+            ui.Information(notice);
             continue;
         }
         if (CopyFileCreatingFolders(source, destination) && FileExists(destination)) {
