@@ -2,6 +2,7 @@
 #include "app/property_store.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/project_file_damage.h"
 #include "app/project_name.h"
@@ -52,6 +53,100 @@ bool IsValidProjectName(std::string_view name) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                c == '_' || c == '~';
     });
+}
+
+bool IsListProperty(const std::string& property) {
+    return property == "Items" || property == "Lines";
+}
+
+bool IsBoundProperty(const std::string& property) {
+    return property == "Width" || property == "Height" || property == "Left" || property == "Top";
+}
+
+// Combo boxes and list boxes keep their lines under Items, memos under Lines.
+bool KeepsLinesUnder(const ControlBinding& c, const std::string& property) {
+    if (property == "Items") {
+        return c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox;
+    }
+    return property == "Lines" && c.controlClass == ControlClass::Memo;
+}
+
+// Which list a control keeps under Items or Lines depends on its class; none when the class has no such list.
+std::optional<std::string> ListText(const ControlBinding& c, const std::string& property) {
+    if (property == "Items" && c.controlClass == ControlClass::ListView && c.getItems) {
+        return JoinLines(FormatListViewItems(c.getItems()));
+    }
+    if (KeepsLinesUnder(c, property) && c.getLines) {
+        return JoinLines(c.getLines());
+    }
+    return std::nullopt;
+}
+
+// False when the control's class has no such list.
+bool SetListText(const ControlBinding& c, const std::string& property, const std::string& value) {
+    if (property == "Items" && c.controlClass == ControlClass::ListView && c.setItems) {
+        c.setItems(ParseListViewItems(value));
+    } else if (KeepsLinesUnder(c, property) && c.setLines) {
+        c.setLines(SplitLines(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// None when the control has no such property.
+std::optional<std::string> SingleValueText(const ControlBinding& c, const std::string& property) {
+    if (property == "ItemIndex" && c.getItemIndex) {
+        return std::to_string(c.getItemIndex());
+    }
+    if (property == "Checked" && c.getChecked) {
+        return std::string(c.getChecked() ? "1" : "0");
+    }
+    if (property == "Value" && c.getValue) {
+        return FormatPropertyNumber(c.getValue());
+    }
+    if (property == "Date" && c.getDate) {
+        return FormatPropertyDate(c.getDate());
+    }
+    if (IsBoundProperty(property) && c.getBound) {
+        return std::to_string(c.getBound(property));
+    }
+    if (property == "Columns" && c.getColumnWidths) {
+        return FormatColumnWidths(c.getColumnWidths());
+    }
+    return std::nullopt;
+}
+
+// Widths past the control's columns, and zero or unreadable ones, leave the column as it is.
+void SetColumnWidths(const ControlBinding& c, const std::string& value) {
+    const std::size_t columns = c.getColumnWidths().size();
+    const std::vector<std::string> widths = Explode(value, ",", true);
+    for (std::size_t i = 0; i < widths.size() && i < columns; ++i) {
+        const auto width = ParsePropertyInteger(widths[i]);
+        if (width && *width != 0) {
+            c.setColumnWidth(i, *width);
+        }
+    }
+}
+
+// False when the control has no such property.
+bool SetSingleValue(const ControlBinding& c, const std::string& property, const std::string& value) {
+    if (property == "ItemIndex" && c.setItemIndex) {
+        c.setItemIndex(ParseItemIndex(value));
+    } else if (property == "Checked" && c.setChecked) {
+        c.setChecked(value == "1");
+    } else if (property == "Value" && c.setValue) {
+        c.setValue(ParsePropertyNumber(value));
+    } else if (property == "Date" && c.setDate) {
+        c.setDate(ParsePropertyDate(value));
+    } else if (IsBoundProperty(property) && c.setBound) {
+        c.setBound(property, ParseBound(value));
+    } else if (property == "Columns" && c.getColumnWidths && c.setColumnWidth) {
+        SetColumnWidths(c, value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -112,63 +207,29 @@ std::string PropertyStore::NameFromPath(const std::string& path) const {
 std::vector<std::string> PropertyStore::ValueLines(const ControlBinding& c, const KeyParts& key,
                                                    const std::string& entry, Ui* report) const {
     const std::string& p = key.property;
-    const auto unknownProperty = [report, &p]() -> std::vector<std::string> {
-        if (report != nullptr) {
-            report->Information("Unknown property: " + p);
-        }
-        return {};
-    };
-    const auto unknownClass = [report, &key]() -> std::vector<std::string> {
-        if (report != nullptr) {
-            report->Information("Unknown class for object " + key.control);
-        }
-        return {};
-    };
-    if (p == "Text") {
-        if (!c.getText) {
-            return unknownProperty();
-        }
+    if (p == "Text" && c.getText) {
         std::string text = c.getText();
         if (IsSecret(entry) && !text.empty() && hooks_.protectSecret) {
             text = hooks_.protectSecret(text);
         }
         return ValueToLines(Escape(text));
     }
-    if (p == "ItemIndex") {
-        return c.getItemIndex ? ValueToLines(std::to_string(c.getItemIndex())) : unknownProperty();
-    }
-    if (p == "Checked") {
-        return c.getChecked ? ValueToLines(c.getChecked() ? "1" : "0") : unknownProperty();
-    }
-    if (p == "Value") {
-        return c.getValue ? ValueToLines(FormatPropertyNumber(c.getValue())) : unknownProperty();
-    }
-    if (p == "Items") {
-        if (c.controlClass == ControlClass::ListView && c.getItems) {
-            return ValueToLines(Escape(JoinLines(FormatListViewItems(c.getItems()))));
+    if (IsListProperty(p)) {
+        if (const auto text = ListText(c, p)) {
+            return ValueToLines(Escape(*text));
         }
-        if ((c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox) &&
-            c.getLines) {
-            return ValueToLines(Escape(JoinLines(c.getLines())));
+        if (report != nullptr) {
+            report->Information("Unknown class for object " + key.control);
         }
-        return unknownClass();
+        return {};
     }
-    if (p == "Lines") {
-        if (c.controlClass == ControlClass::Memo && c.getLines) {
-            return ValueToLines(Escape(JoinLines(c.getLines())));
-        }
-        return unknownClass();
+    if (const auto text = SingleValueText(c, p)) {
+        return ValueToLines(*text);
     }
-    if (p == "Date") {
-        return c.getDate ? ValueToLines(FormatPropertyDate(c.getDate())) : unknownProperty();
+    if (report != nullptr) {
+        report->Information("Unknown property: " + p);
     }
-    if (p == "Width" || p == "Height" || p == "Left" || p == "Top") {
-        return c.getBound ? ValueToLines(std::to_string(c.getBound(p))) : unknownProperty();
-    }
-    if (p == "Columns") {
-        return c.getColumnWidths ? ValueToLines(FormatColumnWidths(c.getColumnWidths())) : unknownProperty();
-    }
-    return unknownProperty();
+    return {};
 }
 
 std::vector<std::string> PropertyStore::BuildPropertyLines() const {
@@ -202,53 +263,14 @@ std::vector<std::string> PropertyStore::BuildLines(Ui* report) const {
 void PropertyStore::ApplyValue(const ControlBinding& c, const KeyParts& key, const std::string& entry,
                                const std::string& value) {
     const std::string& p = key.property;
-    Ui& ui = context_.ui;
-    const auto unknownProperty = [&ui, &p] { ui.Information("Unknown property: " + p); };
-    const auto unknownClass = [&ui, &key] { ui.Information("Unknown class for object " + key.control); };
-    if (p == "Text") {
-        if (!c.setText) {
-            return unknownProperty();
-        }
+    if (p == "Text" && c.setText) {
         c.setText(IsSecret(entry) && hooks_.unprotectSecret ? hooks_.unprotectSecret(value) : value);
-    } else if (p == "ItemIndex") {
-        c.setItemIndex ? c.setItemIndex(ParseItemIndex(value)) : unknownProperty();
-    } else if (p == "Checked") {
-        c.setChecked ? c.setChecked(value == "1") : unknownProperty();
-    } else if (p == "Value") {
-        c.setValue ? c.setValue(ParsePropertyNumber(value)) : unknownProperty();
-    } else if (p == "Items") {
-        if (c.controlClass == ControlClass::ListView && c.setItems) {
-            c.setItems(ParseListViewItems(value));
-        } else if ((c.controlClass == ControlClass::ComboBox || c.controlClass == ControlClass::ListBox) &&
-                   c.setLines) {
-            c.setLines(SplitLines(value));
-        } else {
-            unknownClass();
+    } else if (IsListProperty(p)) {
+        if (!SetListText(c, p, value)) {
+            context_.ui.Information("Unknown class for object " + key.control);
         }
-    } else if (p == "Lines") {
-        if (c.controlClass == ControlClass::Memo && c.setLines) {
-            c.setLines(SplitLines(value));
-        } else {
-            unknownClass();
-        }
-    } else if (p == "Date") {
-        c.setDate ? c.setDate(ParsePropertyDate(value)) : unknownProperty();
-    } else if (p == "Width" || p == "Height" || p == "Left" || p == "Top") {
-        c.setBound ? c.setBound(p, ParseBound(value)) : unknownProperty();
-    } else if (p == "Columns") {
-        if (!c.getColumnWidths || !c.setColumnWidth) {
-            return unknownProperty();
-        }
-        const std::size_t columns = c.getColumnWidths().size();
-        const std::vector<std::string> widths = Explode(value, ",", true);
-        for (std::size_t i = 0; i < widths.size() && i < columns; ++i) {
-            const auto width = ParsePropertyInteger(widths[i]);
-            if (width && *width != 0) {
-                c.setColumnWidth(i, *width);
-            }
-        }
-    } else {
-        unknownProperty();
+    } else if (!SetSingleValue(c, p, value)) {
+        context_.ui.Information("Unknown property: " + p);
     }
 }
 
