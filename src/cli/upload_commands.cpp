@@ -196,6 +196,50 @@ int RunQueue(const Context& context, const QueueOptions& options, std::ostream& 
     return unreadParts ? kExitFailed : kExitDone;
 }
 
+// Only the files named on the command line go up, when any are; none, after telling the user, when one of
+// them is not queued.
+std::optional<upload::BatchStartOptions> StartWithNamedFiles(const upload::UploadQueue& queue,
+                                                             const std::vector<std::string>& files, Ui& ui) {
+    upload::BatchStartOptions start;
+    if (files.empty()) {
+        return start;
+    }
+    std::vector<bool> selected(queue.Rows().size(), false);
+    for (const std::string& file : files) {
+        const int row = queue.GetFileQueueIdx(file);
+        if (row < 0) {
+            ui.Error("Not in the upload queue: " + file);
+            return std::nullopt;
+        }
+        selected[static_cast<std::size_t>(row)] = true;
+    }
+    start.selectedRowsOnly = std::move(selected);
+    return start;
+}
+
+// Named on standard error also under --quiet: the file is still queued and the next upload asks again.
+void ReportKeptServerCopies(const std::vector<std::string>& paths, const std::string& root, Ui& ui) {
+    for (const std::string& path : paths) {
+        const std::string relative = path.starts_with(root) ? path.substr(root.size()) : path;
+        ui.AddErrorMessage("warning: skipped, the server copy changed: " + EscapedName(relative));
+    }
+}
+
+void PrintUploadSummary(std::ostream& out, const upload::TThreadUpload::Totals& totals, double seconds,
+                        std::size_t queued, bool json) {
+    if (json) {
+        out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
+                              {"failed", totals.failed},     {"bytes", totals.bytes},
+                              {"seconds", seconds},          {"queued", queued}}
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+    } else {
+        out << "uploaded: " << totals.uploaded << ", skipped: " << totals.skipped
+            << ", failed: " << totals.failed << ", bytes: " << totals.bytes
+            << ", time: " << FormatThousands(seconds * 1000) << " ms\n";
+    }
+}
+
 int RunUpload(const Context& context, const UploadOptions& options, std::ostream& out) {
     ConflictAnswers ui(context.ui, ConflictAnswerOf(options.onConflict));
     const Context uploadContext{context.dataFolder, context.tempFolder, ui, context.shellTools};
@@ -219,20 +263,11 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     }
     // The files that could be read still go up; the exit code says the queue was not whole.
     const bool unreadParts = ReportScanProblems(queue, ui);
-    upload::BatchStartOptions start;
-    if (!options.files.empty()) {
-        std::vector<bool> selected(queue.Rows().size(), false);
-        for (const std::string& file : options.files) {
-            const int row = queue.GetFileQueueIdx(file);
-            if (row < 0) {
-                ui.Error("Not in the upload queue: " + file);
-                return kExitFailed;
-            }
-            selected[static_cast<std::size_t>(row)] = true;
-        }
-        start.selectedRowsOnly = std::move(selected);
+    const std::optional<upload::BatchStartOptions> start = StartWithNamedFiles(queue, options.files, ui);
+    if (!start) {
+        return kExitFailed;
     }
-    std::optional<upload::UploadBatchJob> job = upload::CollectUploadBatch(queue, start, ui);
+    std::optional<upload::UploadBatchJob> job = upload::CollectUploadBatch(queue, *start, ui);
     if (!job) {
         return kExitFailed;
     }
@@ -272,12 +307,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
         totals = worker.LastTotals();
         interrupted = interrupt.Interrupted();
     }
-    // Named on standard error also under --quiet: the file is still queued and the next upload asks again.
-    const std::string& root = session->Context().localRootDir;
-    for (const std::string& path : totals.keptServerCopy) {
-        const std::string relative = path.starts_with(root) ? path.substr(root.size()) : path;
-        ui.AddErrorMessage("warning: skipped, the server copy changed: " + EscapedName(relative));
-    }
+    ReportKeptServerCopies(totals.keptServerCopy, session->Context().localRootDir, ui);
     // A batch whose records are not on disk would go up again, and over later server edits.
     const Status saved = session->SaveProjectXX(true);
     if (!saved) {
@@ -285,17 +315,7 @@ int RunUpload(const Context& context, const UploadOptions& options, std::ostream
     }
     ScanQueue(*session, queue, *options.lister, options.gitignore);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (options.json) {
-        out << nlohmann::json{{"uploaded", totals.uploaded}, {"skipped", totals.skipped},
-                              {"failed", totals.failed},     {"bytes", totals.bytes},
-                              {"seconds", seconds},          {"queued", queue.Rows().size()}}
-                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-            << "\n";
-    } else {
-        out << "uploaded: " << totals.uploaded << ", skipped: " << totals.skipped
-            << ", failed: " << totals.failed << ", bytes: " << totals.bytes
-            << ", time: " << FormatThousands(seconds * 1000) << " ms\n";
-    }
+    PrintUploadSummary(out, totals, seconds, queue.Rows().size(), options.json);
     if (interrupted) {
         ui.Error("The upload was interrupted; the files not uploaded stay in the queue");
     }
