@@ -39,45 +39,51 @@ bool InSet(const std::u32string& mask, std::size_t open, std::size_t close, char
     return inSet != negate;
 }
 
+enum class Step { Matched, Mismatched, UnclosedSet };
+
+// One mask element other than "*" against one character; a match moves m past the element.
+Step MatchElement(const std::u32string& mask, std::size_t& m, char32_t c, WildcardSets sets) {
+    const char32_t element = mask[m];
+    if (element == U'[' && sets == WildcardSets::Recognised) {
+        const std::size_t close = mask.find(U']', m + 1);
+        if (close == std::u32string::npos) {
+            return Step::UnclosedSet;
+        }
+        if (!InSet(mask, m, close, FoldAscii(c))) {
+            return Step::Mismatched;
+        }
+        m = close + 1;
+        return Step::Matched;
+    }
+    if (element == U'?' || FoldAscii(element) == FoldAscii(c)) {
+        ++m;
+        return Step::Matched;
+    }
+    return Step::Mismatched;
+}
+
 bool MatchCodePoints(const std::u32string& mask, const std::u32string& text, WildcardSets sets) {
     std::size_t m = 0, t = 0;
     std::size_t starMask = std::u32string::npos, starText = 0;
     while (t < text.size()) {
-        bool advanced = false;
-        if (m < mask.size()) {
-            const char32_t c = mask[m];
-            if (c == U'*') {
-                starMask = ++m;
-                starText = t;
-                continue;
-            }
-            if (c == U'?') {
-                ++m;
-                ++t;
-                advanced = true;
-            } else if (c == U'[' && sets == WildcardSets::Recognised) {
-                const std::size_t close = mask.find(U']', m + 1);
-                if (close == std::u32string::npos) {
-                    return false;
-                }
-                if (InSet(mask, m, close, FoldAscii(text[t]))) {
-                    m = close + 1;
-                    ++t;
-                    advanced = true;
-                }
-            } else if (FoldAscii(c) == FoldAscii(text[t])) {
-                ++m;
-                ++t;
-                advanced = true;
-            }
+        if (m < mask.size() && mask[m] == U'*') {
+            starMask = ++m;
+            starText = t;
+            continue;
         }
-        if (!advanced) {
-            if (starMask == std::u32string::npos) {
-                return false;
-            }
-            m = starMask;
-            t = ++starText;
+        const Step step = m < mask.size() ? MatchElement(mask, m, text[t], sets) : Step::Mismatched;
+        if (step == Step::UnclosedSet) {
+            return false;
         }
+        if (step == Step::Matched) {
+            ++t;
+            continue;
+        }
+        if (starMask == std::u32string::npos) {
+            return false;
+        }
+        m = starMask;
+        t = ++starText;
     }
     while (m < mask.size() && mask[m] == U'*') {
         ++m;
