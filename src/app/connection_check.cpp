@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/plain_http_warning.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "serverlink/agent_client.h"
@@ -44,7 +45,11 @@ Result<std::string> VerifyUrl(AgentClient& client, const Context& context, const
     if (version.empty()) {
         return Error{"Location found, but script did not return a valid response.", ErrorKind::Failure};
     }
-    return "Location is OK: " + target.url + "\r\n\r\nScript version: " + version;
+    std::string found = "Location is OK: " + target.url + "\r\n\r\nScript version: " + version;
+    if (const std::optional<std::string> warning = PlainHttpWarning(target.url)) {
+        found += "\r\n\r\n" + *warning;
+    }
+    return found;
 }
 
 Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,

@@ -27,7 +27,8 @@ struct ConnectionTarget {
 // A transport failure is a Refusal with the client's message (information box); a failed reply check is the
 // check's error. The reply is kept in the context's data folder ("LastReply.html").
 
-// "Location is OK: " + URL + CR LF CR LF + "Script version: " + version.
+// "Location is OK: " + URL + CR LF CR LF + "Script version: " + version, then CR LF CR LF and the plain-HTTP
+// warning when the URL calls for it.
 [[nodiscard]] Result<std::string> VerifyUrl(AgentClient& client, const Context& context,
                                             const ConnectionTarget& target);
 
