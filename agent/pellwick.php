@@ -57,9 +57,16 @@
 //   opcache_validate_timestamps (0 or 1), and, when `path` is a folder, parts_folder (where its uploads
 //   are written first; empty when none can be had) and free_space (bytes free there; empty when PHP does
 //   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
+//
+// Guessing the login:
+// - After PW_LOGIN_FAILURES failed logins from one address (REMOTE_ADDR, never a forwarded header, which the
+//   sender writes) within PW_LOGIN_WINDOW seconds, every request from it is refused for PW_LOGIN_WINDOW
+//   seconds with the text of a wrong login (from 1.0.0.36 on). The failures are kept in the file
+//   ".pellwick-logins" in the parts folder of the agent's own folder, at most PW_LOGIN_ADDRESSES addresses;
+//   a good login clears only its own address, and a request without a password is refused but not counted.
 
 // ---- Settings: the program fills in the login when it saves or copies this script. ----
-$pellwick_version = '1.0.0.37';
+$pellwick_version = '1.0.0.38';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
 // ---- End of settings. ----
@@ -1232,6 +1239,124 @@ function pw_server_limits($folder, $tempFolder)
         . "\r\n";
 }
 
+define('PW_LOGIN_FAILURES', 10);
+define('PW_LOGIN_WINDOW', 600);
+define('PW_LOGIN_ADDRESSES', 1000);
+
+// The file of failed logins, open and locked, or false where the agent has no parts folder of its own.
+// Only a failure creates the folder and the file: where there is none, no failure has been kept.
+function pw_open_login_file($create)
+{
+    $choice = pw_part_folder_choice(dirname(__FILE__), '', $create);
+    if (!is_array($choice)) {
+        return false;
+    }
+    $file = $choice[0] . '.pellwick-logins';
+    if (!$create && !file_exists($file)) {
+        return false;
+    }
+    $handle = @fopen($file, 'c+');
+    if ($handle === false) {
+        return false;
+    }
+    if (!flock($handle, LOCK_EX)) {
+        fclose($handle);
+        return false;
+    }
+    return $handle;
+}
+
+// One line per address: address "|" locked until "|" the times of its recent failures, "," between them.
+// Only what still counts is kept: failures within the window and locks that have not ended.
+function pw_read_logins($handle, $now)
+{
+    $logins = array();
+    rewind($handle);
+    while (($line = fgets($handle)) !== false) {
+        $fields = explode('|', rtrim($line, "\r\n"));
+        if (count($fields) !== 3) {
+            continue;
+        }
+        $failures = array();
+        foreach ($fields[2] === '' ? array() : explode(',', $fields[2]) as $time) {
+            if ((int)$time > $now - PW_LOGIN_WINDOW) {
+                $failures[] = (int)$time;
+            }
+        }
+        $lockedUntil = (int)$fields[1] > $now ? (int)$fields[1] : 0;
+        if ($lockedUntil > 0 || count($failures) > 0) {
+            $logins[$fields[0]] = array($lockedUntil, $failures);
+        }
+    }
+    return $logins;
+}
+
+// The latest time an entry tells of: its lock's end or its last failure.
+function pw_login_latest($entry)
+{
+    return count($entry[1]) > 0 ? max($entry[0], $entry[1][count($entry[1]) - 1]) : $entry[0];
+}
+
+function pw_latest_login_first($a, $b)
+{
+    return pw_login_latest($b) - pw_login_latest($a);
+}
+
+// The addresses with the latest news are kept when there are more than the file holds.
+function pw_write_logins($handle, $logins)
+{
+    uasort($logins, 'pw_latest_login_first');
+    $text = '';
+    foreach (array_slice($logins, 0, PW_LOGIN_ADDRESSES, true) as $address => $entry) {
+        $text .= $address . '|' . $entry[0] . '|' . implode(',', $entry[1]) . "\n";
+    }
+    rewind($handle);
+    ftruncate($handle, 0);
+    fwrite($handle, $text);
+    fflush($handle);
+}
+
+// Checks the login of this request against the limit of failures of its address; fails the request when
+// the address is locked out or the login is wrong. A request without a password (a browser, a probe) is
+// refused but is no guess, so it is not counted.
+function pw_check_login($loginOk)
+{
+    $refusal = 'error: login failed: wrong user name or password';
+    $address = isset($_SERVER['REMOTE_ADDR']) ? str_replace(array('|', "\r", "\n"), '', $_SERVER['REMOTE_ADDR'])
+        : '';
+    $guess = !$loginOk && pw_post_field('password') !== '';
+    $handle = $address === '' ? false : pw_open_login_file($guess);
+    if ($handle === false) {
+        if (!$loginOk) {
+            pw_fail($refusal);
+        }
+        return;
+    }
+    $now = time();
+    $logins = pw_read_logins($handle, $now);
+    $entry = isset($logins[$address]) ? $logins[$address] : array(0, array());
+    $changed = false;
+    if ($entry[0] === 0 && $guess) {
+        $entry[1][] = $now;
+        if (count($entry[1]) >= PW_LOGIN_FAILURES) {
+            $entry = array($now + PW_LOGIN_WINDOW, array());
+        }
+        $logins[$address] = $entry;
+        $changed = true;
+    } elseif ($entry[0] === 0 && $loginOk && isset($logins[$address])) {
+        unset($logins[$address]);
+        $changed = true;
+    }
+    if ($changed) {
+        pw_write_logins($handle, $logins);
+    }
+    flock($handle, LOCK_UN);
+    fclose($handle);
+    if (!$loginOk || $entry[0] !== 0) {
+        pw_fail($refusal);
+    }
+}
+
 // PHP drops every field of a request larger than post_max_size, which would read as a wrong login.
 function pw_request_too_large()
 {
@@ -1278,9 +1403,7 @@ if (pw_request_too_large()) {
 // Both compared in full whatever the first result, in constant time, so timing tells nothing.
 $usernameOk = hash_equals($pellwick_login_username, pw_post_field('username'));
 $passwordOk = hash_equals($pellwick_login_password, pw_post_field('password'));
-if (!$usernameOk || !$passwordOk) {
-    pw_fail('error: login failed: wrong user name or password');
-}
+pw_check_login($usernameOk && $passwordOk);
 
 switch ($mode) {
     case '':

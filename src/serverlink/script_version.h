@@ -8,7 +8,7 @@
 namespace pellwick {
 
 // The version of agent/pellwick.php, which the program carries and deploys.
-inline constexpr std::string_view kAgentScriptVersion = "1.0.0.37";
+inline constexpr std::string_view kAgentScriptVersion = "1.0.0.38";
 // Older agents lack parts of the protocol the program relies on.
 inline constexpr int kMinimumScriptBuild = 25;
 

@@ -514,10 +514,16 @@ TEST_P(AgentSafetyTest, DropPartRemovesNothingButThePartOfTheUploadItNames) {
     wrongLogin.login.password = "guess";
     EXPECT_FALSE(Check(Send(DropPartRequest(wrongLogin))));
     EXPECT_EQ(LastServerError(), "error: login failed: wrong user name or password");
-    EXPECT_EQ(files(), everything);
+    // The failed login is counted against its address, and nothing else changes.
+    std::vector<std::string> withFailure = everything;
+    withFailure.insert(
+        std::find_if(withFailure.begin(), withFailure.end(),
+                     [](const std::string& file) { return file.starts_with(".pellwick-parts/"); }),
+        ".pellwick-parts/.pellwick-logins");
+    EXPECT_EQ(files(), withFailure);
 
     ASSERT_TRUE(Check(Send(DropPartRequest(Upload(root_, "page.html", ""))))) << LastServerError();
-    EXPECT_EQ(FilesBelow(PartFolder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(FilesBelow(PartFolder()), (std::vector<std::string>{".pellwick-logins", "notes.txt"}));
     EXPECT_EQ(Read(live), "live page");
 }
 

@@ -59,10 +59,20 @@ std::string FindProgram(const std::string& pattern) {
 }
 
 // Sends the request and reads until the server closes; the reply's bytes, empty when nothing answered.
-std::string HttpExchange(int port, std::string_view request) {
+// From `fromAddress` (a loopback address such as "127.0.0.2") when given, so the server sees another client.
+std::string HttpExchange(int port, std::string_view request, const char* fromAddress = nullptr) {
     const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
     if (socketFd < 0) {
         return {};
+    }
+    if (fromAddress != nullptr) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, fromAddress, &source.sin_addr) != 1 ||
+            bind(socketFd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(socketFd);
+            return {};
+        }
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -377,6 +387,10 @@ std::string AgentServer::Get(std::string_view path) const {
 
 std::string AgentServer::Exchange(std::string_view request) const {
     return HttpExchange(port_, request);
+}
+
+std::string AgentServer::ExchangeFrom(const char* fromAddress, std::string_view request) const {
+    return HttpExchange(port_, request, fromAddress);
 }
 
 std::string AgentServer::Logs() const {

@@ -74,6 +74,8 @@ class AgentServer {
     std::string Get(std::string_view path) const;
     // The raw reply to raw request bytes.
     std::string Exchange(std::string_view request) const;
+    // The same from another loopback address of this machine ("127.0.0.2"); empty when it cannot be bound.
+    std::string ExchangeFrom(const char* fromAddress, std::string_view request) const;
     // The server's own log files, for failure messages.
     std::string Logs() const;
     // Ends the server processes: requests are refused until Restart.
