@@ -58,6 +58,10 @@
 //   are written first; empty when none can be had) and free_space (bytes free there; empty when PHP does
 //   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
 //
+// An agent that can expire: from the time in $pellwick_expires on, every request is answered "error: this
+// agent has expired", before the login is looked at; with $pellwick_delete_when_expired '1' the script also
+// deletes itself (from 1.0.0.36 on). A time that cannot be read counts as passed.
+//
 // Guessing the login:
 // - After PW_LOGIN_FAILURES failed logins from one address (REMOTE_ADDR, never a forwarded header, which the
 //   sender writes) within PW_LOGIN_WINDOW seconds, every request from it is refused for PW_LOGIN_WINDOW
@@ -69,6 +73,10 @@
 $pellwick_version = '1.0.0.38';
 $pellwick_login_username = '';
 $pellwick_login_password = '';
+// From this time on ("YYYY-MM-DD HH:MM:SS", UTC) every request is refused; empty: never.
+$pellwick_expires = '';
+// '1': once expired, the script deletes itself at the next request.
+$pellwick_delete_when_expired = '';
 // ---- End of settings. ----
 
 // The host's own time limit, read before the agent lifts it, for "get_server_limits".
@@ -1392,6 +1400,17 @@ $mode = pw_field('mode');
 
 echo "[script version]\r\n" . $pellwick_version . "\r\n";
 
+// Before the login: an agent left behind on a server stops answering at all (from 1.0.0.36 on).
+if ($pellwick_expires !== '') {
+    $expiresAt = strtotime($pellwick_expires . ' UTC');
+    if ($expiresAt === false || time() >= $expiresAt) {
+        if ($pellwick_delete_when_expired === '1') {
+            pw_forget_compiled(__FILE__);
+            @unlink(__FILE__);
+        }
+        pw_fail('error: this agent has expired');
+    }
+}
 if ($pellwick_login_password === '') {
     pw_fail('error: the login of this script is not configured: set its user name and password'
         . ' in the settings at the top of the script');

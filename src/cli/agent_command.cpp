@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "app/project_files.h"
 #include "cli/exit_codes.h"
 #include "cli/parse.h"
@@ -16,6 +18,9 @@ namespace {
 struct AgentOptions {
     std::string name;
     std::string outFile;
+    // 0: the agent never expires.
+    int expiresDays = 0;
+    bool deleteWhenExpired = false;
     bool json = false;
 };
 
@@ -38,8 +43,13 @@ int RunAgent(const Context& context, const AgentOptions& options, std::ostream& 
                                    "(pellwick-cli project set)",
                                    ErrorKind::Refusal});
     }
-    const std::optional<std::string> script =
+    std::optional<std::string> script =
         ConfigureAgentScript(EmbeddedAgentScript(), settings->ftpUsername, settings->ftpPassword);
+    if (script && options.expiresDays > 0) {
+        script =
+            SetAgentExpiry(*script, AgentExpiryTime(std::chrono::system_clock::now(), options.expiresDays),
+                           options.deleteWhenExpired);
+    }
     if (!script) {
         return Fail(context, Error{"The carried agent script has no settings block"});
     }
@@ -78,6 +88,16 @@ void AddAgentCommand(CLI::App& app, ChosenCommand& chosen) {
         "Without --out the script goes to standard output.");
     command->add_option("name", options->name, "the project's name")->required()->check(ProjectNameCheck());
     command->add_option("--out", options->outFile, "the file to write");
+    CLI::Option* expires =
+        command
+            ->add_option(
+                "--expires", options->expiresDays,
+                "the agent refuses every request from DAYS days on (\"error: this agent has expired\")")
+            ->check(CLI::PositiveNumber);
+    command
+        ->add_flag("--delete-when-expired", options->deleteWhenExpired,
+                   "once expired, the agent deletes itself at the next request")
+        ->needs(expires);
     command->add_flag("--json", options->json, "print the file name (and without --out the script) as JSON");
     WhenChosen<AgentOptions>(*command, chosen, options, RunAgent);
 }

@@ -47,6 +47,12 @@ bool SetSetting(std::string& script, std::string_view name, std::string_view val
     return true;
 }
 
+// A non-negative number with leading zeros to `width` digits.
+std::string Padded(long long value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    return std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits;
+}
+
 }  // namespace
 
 std::optional<std::string> ConfigureAgentScript(std::string_view script, std::string_view username,
@@ -57,6 +63,27 @@ std::optional<std::string> ConfigureAgentScript(std::string_view script, std::st
         return std::nullopt;
     }
     return configured;
+}
+
+std::optional<std::string> SetAgentExpiry(std::string_view script, std::string_view expiresUtc,
+                                          bool deleteWhenExpired) {
+    std::string configured(script);
+    if (!SetSetting(configured, "pellwick_expires", expiresUtc) ||
+        !SetSetting(configured, "pellwick_delete_when_expired", deleteWhenExpired ? "1" : "")) {
+        return std::nullopt;
+    }
+    return configured;
+}
+
+std::string AgentExpiryTime(std::chrono::system_clock::time_point now, int days) {
+    using namespace std::chrono;
+    const sys_seconds at = floor<seconds>(now) + days * 24h;
+    const sys_days day = floor<std::chrono::days>(at);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> time(at - day);
+    return Padded(static_cast<int>(date.year()), 4) + "-" + Padded(static_cast<unsigned>(date.month()), 2) +
+           "-" + Padded(static_cast<unsigned>(date.day()), 2) + " " + Padded(time.hours().count(), 2) + ":" +
+           Padded(time.minutes().count(), 2) + ":" + Padded(time.seconds().count(), 2);
 }
 
 std::string AgentScriptFileName(std::string_view securityCode) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/project_files.h"
 #include "cli/cli_main.h"
 #include "serverlink/agent_request.h"
+#include "serverlink/agent_script.h"
 #include "support/agent_server.h"
 #include "support/recording_ui.h"
 #include "support/test_context.h"
@@ -169,6 +171,26 @@ TEST_F(ProjectCommandTest, NewWithoutALoginGetsTheGeneratedOneOfItsOwn) {
         passwords.push_back(settings->ftpPassword);
     }
     EXPECT_NE(passwords[0], passwords[1]) << "each project gets its own";
+}
+
+TEST_F(ProjectCommandTest, AgentExpiresTheGivenDaysFromNow) {
+    ASSERT_EQ(Run(NewArgs("expiring", "http://127.0.0.1:1/pellwick_482915736.php")).code, 0);
+    const auto before = std::chrono::system_clock::now();
+    const CliRun agent = Run({"agent", "expiring", "--expires", "3", "--delete-when-expired"});
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_EQ(agent.code, 0) << agent.err;
+    const std::string setting = "\r\n$pellwick_expires = '";
+    const std::size_t start = agent.out.find(setting);
+    ASSERT_NE(start, std::string::npos) << agent.out.substr(0, 4000);
+    const std::string expires = agent.out.substr(start + setting.size(), 19);
+    EXPECT_GE(expires, AgentExpiryTime(before, 3));
+    EXPECT_LE(expires, AgentExpiryTime(after, 3));
+    EXPECT_NE(agent.out.find("\r\n$pellwick_delete_when_expired = '1';\r\n"), std::string::npos);
+
+    const CliRun never = Run({"agent", "expiring"});
+    EXPECT_NE(never.out.find("\r\n$pellwick_expires = '';\r\n"), std::string::npos);
+    EXPECT_NE(Run({"agent", "expiring", "--delete-when-expired"}).code, 0);
+    EXPECT_NE(Run({"agent", "expiring", "--expires", "0"}).code, 0);
 }
 
 TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServer) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "common/files.h"
 #include "common/zlib_codec.h"
 #include "serverlink/agent_script.h"
@@ -212,6 +214,23 @@ TEST(AgentScriptTest, FillsInTheLoginAsPhpLiterals) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *ConfigureAgentScript(EmbeddedAgentScript(), "u", "p"));
     EXPECT_EQ(AgentScriptFileName("482915736"), "pellwick_482915736.php");
+}
+
+TEST(AgentScriptTest, ExpiryIsAUtcTimeInTheSettingsBlock) {
+    using namespace std::chrono;
+    const sys_seconds now = sys_days{2028y / February / 27} + 23h + 59min + 58s;
+    EXPECT_EQ(AgentExpiryTime(now, 2), "2028-02-29 23:59:58");
+    EXPECT_EQ(AgentExpiryTime(now, 30), "2028-03-28 23:59:58");
+    const std::optional<std::string> script =
+        SetAgentExpiry(EmbeddedAgentScript(), "2028-02-29 23:59:58", true);
+    ASSERT_TRUE(script);
+    EXPECT_NE(script->find("\n$pellwick_expires = '2028-02-29 23:59:58';\n"), std::string::npos);
+    EXPECT_NE(script->find("\n$pellwick_delete_when_expired = '1';\n"), std::string::npos);
+    const std::optional<std::string> kept = SetAgentExpiry(*script, "2030-01-01 00:00:00", false);
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->find("\n$pellwick_delete_when_expired = '';\n"), std::string::npos);
+    // The script of an agent before expiry has no such settings.
+    EXPECT_FALSE(SetAgentExpiry("<?php\n$pellwick_login_password = '';\n", "2030-01-01 00:00:00", false));
 }
 
 }  // namespace
