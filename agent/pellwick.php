@@ -58,6 +58,10 @@
 //   are written first; empty when none can be had) and free_space (bytes free there; empty when PHP does
 //   not say). An agent before 1.0.0.34 answers "error: unknown mode get_server_limits".
 //
+// A root the agent never leaves: with $pellwick_site_root set, every path field of every mode (the upload's
+// file name together with its folder) must lie below it once resolved, links followed, else the request is
+// answered "error: outside the site root"; "verify_path" names it in "[site root]" (from 1.0.0.36 on).
+//
 // An agent that can expire: from the time in $pellwick_expires on, every request is answered "error: this
 // agent has expired", before the login is looked at; with $pellwick_delete_when_expired '1' the script also
 // deletes itself (from 1.0.0.36 on). A time that cannot be read counts as passed.
@@ -77,6 +81,8 @@ $pellwick_login_password = '';
 $pellwick_expires = '';
 // '1': once expired, the script deletes itself at the next request.
 $pellwick_delete_when_expired = '';
+// The site's root: no path of any request may lead out of it (links followed); empty: any path.
+$pellwick_site_root = '';
 // ---- End of settings. ----
 
 // The host's own time limit, read before the agent lifts it, for "get_server_limits".
@@ -179,9 +185,58 @@ function pw_check_path($path)
     return $path;
 }
 
+// A path field, refused when it leads out of the site root. The upload's file name is relative to its
+// folder and checked together with it (and pw_upload_final_file checks the file it writes).
 function pw_path_field($name)
 {
-    return pw_check_path(pw_field($name));
+    $path = pw_check_path(pw_field($name));
+    global $mode;
+    $withFolder = $name === 'filename' && ($mode === 'file_upload' || $mode === 'file_drop_part');
+    if ($withFolder) {
+        pw_in_site_root(pw_with_one_slash(pw_check_path(pw_field('savepath'))) . $path);
+        return $path;
+    }
+    return pw_in_site_root($path);
+}
+
+// The real path the path names, links followed, for a file or folder that may not exist yet: the longest
+// part that exists resolved, the rest added; false when that rest goes up with "..".
+function pw_resolved_path($path)
+{
+    $path = str_replace('\\', '/', $path);
+    $absolute = $path !== '' && ($path[0] === '/' || (strlen($path) > 1 && $path[1] === ':'));
+    $parts = explode('/', $absolute ? $path : pw_working_dir() . '/' . $path);
+    $rest = array();
+    while (($real = pw_real_path(implode('/', $parts) === '' ? '/' : implode('/', $parts))) === false) {
+        if (count($parts) <= 1) {
+            return false;
+        }
+        array_unshift($rest, array_pop($parts));
+    }
+    foreach ($rest as $part) {
+        if ($part === '..') {
+            return false;
+        }
+        if ($part !== '' && $part !== '.') {
+            $real .= '/' . $part;
+        }
+    }
+    return $real;
+}
+
+// The path when the site root holds it (or the settings name no root), else the request fails.
+function pw_in_site_root($path)
+{
+    global $pellwick_site_root;
+    if ($pellwick_site_root === '' || $path === '') {
+        return $path;
+    }
+    $root = pw_resolved_path($pellwick_site_root);
+    $resolved = pw_resolved_path($path);
+    if ($root === false || $resolved === false || !pw_inside($resolved, $root)) {
+        pw_fail('error: outside the site root');
+    }
+    return $path;
 }
 
 function pw_with_one_slash($path)
@@ -986,7 +1041,8 @@ function pw_store_whole_file($finalFile, $bytes, $expectedSize, $tempFolder)
 // Where an upload's bytes end up before the last step: the target, or the file for the FTP hand-over.
 function pw_upload_final_file($savePath, $fileName, $tempFolder, $ftpImpersonation)
 {
-    return $ftpImpersonation ? $tempFolder . 'temp_ftp_' . $fileName : pw_with_one_slash($savePath) . $fileName;
+    return pw_in_site_root($ftpImpersonation ? $tempFolder . 'temp_ftp_' . $fileName
+        : pw_with_one_slash($savePath) . $fileName);
 }
 
 function pw_file_upload($ftpImpersonation, $ftp)
@@ -1434,6 +1490,10 @@ switch ($mode) {
             pw_fail('error: path does not exist: ' . $folder);
         }
         echo "\r\n\r\n[message]\r\nlocation verified: " . $folder . "\r\n";
+        // The root no request leaves, for the connection check (from 1.0.0.36 on; none: empty).
+        if ($pellwick_site_root !== '') {
+            echo "[site root]\r\n" . $pellwick_site_root . "\r\n";
+        }
         // Where uploads into the folder write their parts, for the connection check (from 1.0.0.33 on).
         if (pw_field('parts_folder') === '1') {
             $choice = pw_part_folder_choice($folder, pw_resolve_folder(pw_path_field('path_to_tmp')));

@@ -62,6 +62,7 @@ Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& co
     PathVerification verification;
     verification.message = ReadSectionText(*lines, "message");
     verification.partsFolder = ReadSectionText(*lines, "parts folder");
+    verification.siteRoot = ReadSectionText(*lines, "site root");
     const std::size_t marker = verification.message.find(kLocationVerified);
     if (marker != std::string::npos && Trim(target.remoteRoot).empty()) {
         verification.detectedRemoteRoot =
@@ -101,10 +102,14 @@ std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits, std::
 }
 
 std::string RemoteRootFinding(const PathVerification& verification) {
-    if (verification.partsFolder.empty()) {
-        return verification.message;
+    std::string finding = verification.message;
+    if (!verification.partsFolder.empty()) {
+        finding += "\r\n\r\nParts folder: " + verification.partsFolder;
     }
-    return verification.message + "\r\n\r\nParts folder: " + verification.partsFolder;
+    if (!verification.siteRoot.empty()) {
+        finding += "\r\n\r\nSite root: " + verification.siteRoot;
+    }
+    return finding;
 }
 
 Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,

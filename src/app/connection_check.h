@@ -39,6 +39,9 @@ struct PathVerification {
     std::optional<std::string> detectedRemoteRoot;
     // Where uploads write their parts first, and why there; empty from an agent before 1.0.0.33.
     std::string partsFolder;
+    // The root no request may leave, as the agent's settings name it; empty when they name none (and from an
+    // agent before 1.0.0.36).
+    std::string siteRoot;
 };
 [[nodiscard]] Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
                                                         const ConnectionTarget& target);
@@ -51,7 +54,7 @@ struct PathVerification {
 // projectChunkSize (0: none) get.
 [[nodiscard]] std::string ServerLimitsFinding(const std::optional<ServerLimits>& limits,
                                               std::int64_t projectChunkSize);
-// The remote root's message, and the parts folder under it when the agent names one.
+// The remote root's message, and the parts folder and the site root under it when the agent names them.
 [[nodiscard]] std::string RemoteRootFinding(const PathVerification& verification);
 // The agent's "message" section about the temp folder.
 [[nodiscard]] Result<std::string> VerifyTempFolder(AgentClient& client, const Context& context,

@@ -1,4 +1,4 @@
-// Writes the agent as the settings dialog deploys it: the login set, CR LF line ends, no final line break.
+// Writes the agent with the project's login and site root: CR LF line ends, no final line break.
 #include "cli/agent_command.h"
 
 #include <nlohmann/json.hpp>
@@ -45,6 +45,9 @@ int RunAgent(const Context& context, const AgentOptions& options, std::ostream& 
     }
     std::optional<std::string> script =
         ConfigureAgentScript(EmbeddedAgentScript(), settings->ftpUsername, settings->ftpPassword);
+    if (script) {
+        script = SetAgentSiteRoot(*script, settings->remoteRootDirectory);
+    }
     if (script && options.expiresDays > 0) {
         script =
             SetAgentExpiry(*script, AgentExpiryTime(std::chrono::system_clock::now(), options.expiresDays),

@@ -76,6 +76,9 @@ int RunCheck(const Context& context, const CheckOptions& options, std::ostream& 
         const bool found = !root->partsFolder.starts_with(kNoPartsFolder);
         findings.push_back({"parts folder", found, root->partsFolder});
     }
+    if (root && !root->siteRoot.empty()) {
+        findings.push_back({"site root", true, root->siteRoot});
+    }
     const Result<std::optional<ServerLimits>> limits = app::VerifyServerLimits(client, context, target);
     Record(findings, "server limits", limits, [&settings](const std::optional<ServerLimits>& found) {
         return ReplaceAll(

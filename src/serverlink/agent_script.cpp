@@ -75,6 +75,14 @@ std::optional<std::string> SetAgentExpiry(std::string_view script, std::string_v
     return configured;
 }
 
+std::optional<std::string> SetAgentSiteRoot(std::string_view script, std::string_view root) {
+    std::string configured(script);
+    if (!SetSetting(configured, "pellwick_site_root", root)) {
+        return std::nullopt;
+    }
+    return configured;
+}
+
 std::string AgentExpiryTime(std::chrono::system_clock::time_point now, int days) {
     using namespace std::chrono;
     const sys_seconds at = floor<seconds>(now) + days * 24h;

@@ -203,6 +203,8 @@ TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServ
                    "edRemoteRootDirectory.Text=" + server.WebRoot()})
                   .code,
               0);
+    // The agent names the project's remote root as the root it never leaves: written again for the new one.
+    ASSERT_EQ(Run({"agent", "agentshop", "--out", server.WebRoot() + "pellwick_482915736.php"}).code, 0);
 
     const CliRun check = Run({"check", "agentshop", "--json"});
     EXPECT_EQ(check.code, 0) << check.out << check.err;
@@ -213,13 +215,18 @@ TEST_F(ProjectCommandTest, WrittenAgentTakesTheProjectsLoginAndCheckFindsTheServ
               std::string::npos);
     // Where uploads write their parts first: above the web root, which PHP may write here.
     std::string partsFolder;
+    std::string siteRoot;
     for (const nlohmann::json& one : found["checks"]) {
         if (one["check"] == "parts folder") {
             EXPECT_TRUE(one["ok"].get<bool>());
             partsFolder = one["text"].get<std::string>();
         }
+        if (one["check"] == "site root") {
+            siteRoot = one["text"].get<std::string>();
+        }
     }
     EXPECT_EQ(partsFolder, server.BaseFolder() + ".pellwick-parts/\r\noutside the web root") << check.out;
+    EXPECT_EQ(siteRoot, server.WebRoot()) << check.out;
 
     // Another login is refused by the written agent.
     ASSERT_EQ(Run({"project", "set", "agentshop", "edFtpUsername.Text=intruder"}).code, 0);
