@@ -60,16 +60,16 @@
 //
 // A root the agent never leaves: with $pellwick_site_root set, every path field of every mode (the upload's
 // file name together with its folder) must lie below it once resolved, links followed, else the request is
-// answered "error: outside the site root"; "verify_path" names it in "[site root]" (from 1.0.0.36 on).
+// answered "error: outside the site root"; "verify_path" names it in "[site root]" (from 1.0.0.38 on).
 //
 // An agent that can expire: from the time in $pellwick_expires on, every request is answered "error: this
 // agent has expired", before the login is looked at; with $pellwick_delete_when_expired '1' the script also
-// deletes itself (from 1.0.0.36 on). A time that cannot be read counts as passed.
+// deletes itself (from 1.0.0.38 on). A time that cannot be read counts as passed.
 //
 // Guessing the login:
 // - After PW_LOGIN_FAILURES failed logins from one address (REMOTE_ADDR, never a forwarded header, which the
 //   sender writes) within PW_LOGIN_WINDOW seconds, every request from it is refused for PW_LOGIN_WINDOW
-//   seconds with the text of a wrong login (from 1.0.0.36 on). The failures are kept in the file
+//   seconds with the text of a wrong login (from 1.0.0.38 on). The failures are kept in the file
 //   ".pellwick-logins" in the parts folder of the agent's own folder, at most PW_LOGIN_ADDRESSES addresses;
 //   a good login clears only its own address, and a request without a password is refused but not counted.
 
@@ -1456,7 +1456,7 @@ $mode = pw_field('mode');
 
 echo "[script version]\r\n" . $pellwick_version . "\r\n";
 
-// Before the login: an agent left behind on a server stops answering at all (from 1.0.0.36 on).
+// Before the login: an agent left behind on a server stops answering at all (from 1.0.0.38 on).
 if ($pellwick_expires !== '') {
     $expiresAt = strtotime($pellwick_expires . ' UTC');
     if ($expiresAt === false || time() >= $expiresAt) {
@@ -1490,7 +1490,7 @@ switch ($mode) {
             pw_fail('error: path does not exist: ' . $folder);
         }
         echo "\r\n\r\n[message]\r\nlocation verified: " . $folder . "\r\n";
-        // The root no request leaves, for the connection check (from 1.0.0.36 on; none: empty).
+        // The root no request leaves, for the connection check (from 1.0.0.38 on; none: empty).
         if ($pellwick_site_root !== '') {
             echo "[site root]\r\n" . $pellwick_site_root . "\r\n";
         }

@@ -40,7 +40,7 @@ struct PathVerification {
     // Where uploads write their parts first, and why there; empty from an agent before 1.0.0.33.
     std::string partsFolder;
     // The root no request may leave, as the agent's settings name it; empty when they name none (and from an
-    // agent before 1.0.0.36).
+    // agent before 1.0.0.38).
     std::string siteRoot;
 };
 [[nodiscard]] Result<PathVerification> VerifyRemoteRoot(AgentClient& client, const Context& context,
