@@ -65,6 +65,7 @@ class X11ForegroundWindow : public ::testing::Test {
 
     void SetAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& names) {
         std::vector<xcb_atom_t> atoms;
+        atoms.reserve(names.size());
         for (const std::string& name : names) {
             atoms.push_back(Atom(name));
         }

@@ -116,6 +116,7 @@ TEST(NoticeWindow, FadesOutClosesAndFreesItsPlace) {
 TEST(NoticeWindow, ElevenNoticesStackAndTheEleventhSharesPlaceOne) {
     NoticePlaces places;
     std::vector<QPointer<NoticeWindow>> notices;
+    notices.reserve(11);
     for (int i = 0; i < 11; ++i) {
         notices.emplace_back(NoticeWindow::Show(QString("notice %1").arg(i), {1h, 10ms, 3}, places));
     }

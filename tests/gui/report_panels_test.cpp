@@ -75,6 +75,7 @@ class ReportPanelsTest : public AgentWindowTest {
     std::vector<std::string> ReportPaths() {
         std::vector<std::string> paths;
         QTreeWidget& list = *Files().BulkReport()->list;
+        paths.reserve(static_cast<std::size_t>(list.topLevelItemCount()));
         for (int i = 0; i < list.topLevelItemCount(); ++i) {
             paths.push_back(list.topLevelItem(i)->text(0).toStdString());
         }
@@ -103,7 +104,7 @@ TEST_F(ReportPanelsTest, DownloadPanelShowsTheProgressAndCancelStopsTheDownload)
     EXPECT_TRUE(panel.labelChunk->isVisible());
     EXPECT_EQ(panel.labelProgress->text(), "Downloaded 768.00KB of 2.50MB");
     EXPECT_EQ(panel.progressBar->value(),
-              static_cast<int>(panel.progressBar->maximum() * 3 * kDownloadChunkSize / size));
+              static_cast<int>(std::int64_t{panel.progressBar->maximum()} * 3 * kDownloadChunkSize / size));
 
     Click(panel.bCancel);
     const bool ended = QTest::qWaitFor([&] { return !Files().Task().Running(); }, 10000);
@@ -174,6 +175,7 @@ TEST_F(ReportPanelsTest, BulkDownloadWithRefreshOpenFolderAndCancel) {
     Click(panel.bDownload);
     ASSERT_TRUE(WaitUntilIdle());
     std::vector<std::string> expected;
+    expected.reserve(10);
     for (int i = 0; i < 10; ++i) {
         expected.push_back(BulkName(i));
     }

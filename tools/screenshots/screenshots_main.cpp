@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -147,6 +148,116 @@ void AnswerYesToBoxes(QObject* owner) {
     timer->start(50);
 }
 
+// The pictures in the order the demo allows: the project manager and the settings, then the comparison once
+// it has run, the wizards, the queue and last the status window of an upload that is then cancelled. The
+// program's exit code counts the pictures that could not be saved.
+class PictureTour {
+  public:
+    PictureTour(pellwick::gui::MainWindow& window, QString folder)
+        : window_(window), folder_(std::move(folder)) {}
+
+    void SettingsPictures() {
+        using pellwick::gui::MainWindow;
+        using pellwick::gui::SettingsDialog;
+        window_.ShowPage(MainWindow::Page::ProjectManager);
+        Take(window_, "project-manager");
+        SettingsDialog& dialog = window_.Binding()->Dialog();
+        window_.Binding()->OpenSettingsDialog(SettingsDialog::kConnectionPage, false);
+        const char* names[] = {"settings-connection", "settings-monitor-paths", "settings-time-offset",
+                               "settings-ftp-impersonation"};
+        for (int page = 0; page < 4; ++page) {
+            dialog.ShowPage(page);
+            Take(dialog, names[page]);
+        }
+        dialog.reject();
+        window_.Options()->Popup();
+        Take(window_, "options");
+        window_.Options()->ShowPage(1);
+        Take(window_, "options-upload");
+        window_.Options()->hide();
+        WhenCompared(200);
+    }
+
+  private:
+    void Take(QWidget& widget, const QString& name) { failures_ += Save(widget, folder_, name) ? 0 : 1; }
+
+    // The comparison of the demo runs when the project opens; the pictures wait for its end (20 s at most).
+    void WhenCompared(int triesLeft) {
+        if (window_.Binding()->RefreshRun().Running() && triesLeft > 0) {
+            QTimer::singleShot(100, &window_, [this, triesLeft] { WhenCompared(triesLeft - 1); });
+            return;
+        }
+        ComparisonPictures();
+    }
+
+    void ComparisonPictures() {
+        using pellwick::gui::ComparisonPage;
+        ComparisonPage& page = *window_.Comparison();
+        window_.ShowPage(pellwick::gui::MainWindow::Page::LocalRemoteFiles);
+        page.cbShowServer->click();
+        page.List()->selectRow(2);
+        page.List()->setFocus();
+        Settle();
+        Take(window_, "comparison-folder");
+        page.cbFlatView->click();
+        page.ToggleDebugColumns();
+        page.List()->selectRow(4);
+        Settle();
+        Take(window_, "comparison-flat-debug");
+        window_.Binding()->Files().ShowFilesList();
+        Settle();
+        Take(window_, "report-files-list");
+        window_.Binding()->Files().FilesList()->hide();
+        window_.Binding()->Files().OpenBulkReport(true);
+        Settle();
+        Take(window_, "report-bulk-download");
+        window_.Binding()->Files().BulkReport()->hide();
+        failures_ += WizardPictures(window_, folder_);
+        QueuePictures();
+    }
+
+    // The queue page, then the status window while the big file goes up in chunks.
+    void QueuePictures() {
+        pellwick::gui::SessionBinding& binding = *window_.Binding();
+        binding.Files().FilesList()->hide();
+        WriteBigFile(binding.Session().Context().localRootDir + "downloads/brochure.pdf",
+                     std::size_t{24} * 1024 * 1024);
+        window_.ShowPage(pellwick::gui::MainWindow::Page::UploadQueue);
+        binding.Queue().LookForModifiedFiles();
+        pellwick::gui::QueuePage& page = *window_.Queue();
+        page.SelectRow(binding.Queue().Queue().GetFileQueueIdx("downloads/brochure.pdf"));
+        Settle();
+        Take(window_, "upload-queue");
+        binding.Uploads().shiftHeld = [] { return true; };
+        AnswerYesToBoxes(&window_);
+        page.bUploadQueue1->click();
+        WhenChunked(1000);
+    }
+
+    // The status window once the upload is past its first chunk; then the upload is cancelled and the
+    // program ends.
+    void WhenChunked(int triesLeft) {
+        pellwick::gui::UploadStatusWindow* status = window_.Binding()->Uploads().StatusWindow();
+        const bool chunked = status != nullptr && status->Panel2->isVisible() &&
+                             !status->Label2->text().startsWith("chunk 1 ");
+        if (!chunked && triesLeft > 0) {
+            QTimer::singleShot(20, &window_, [this, triesLeft] { WhenChunked(triesLeft - 1); });
+            return;
+        }
+        if (status != nullptr) {
+            Take(*status, "upload-status");
+        } else {
+            ++failures_;
+        }
+        window_.Binding()->Uploads().Cancel();
+        QApplication::exit(failures_ == 0 ? 0 : 1);
+    }
+
+    pellwick::gui::MainWindow& window_;
+    QString folder_;
+    int failures_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,90 +281,7 @@ int main(int argc, char** argv) {
     // After the first showing, which places the window from the positions file.
     window.resize(1100, 640);
 
-    int failures = 0;
-    // The queue page, then the status window while the big file goes up in chunks; the upload is cancelled.
-    std::function<void(int)> whenChunked = [&](int triesLeft) {
-        pellwick::gui::UploadStatusWindow* status = window.Binding()->Uploads().StatusWindow();
-        const bool chunked = status != nullptr && status->Panel2->isVisible() &&
-                             !status->Label2->text().startsWith("chunk 1 ");
-        if (!chunked && triesLeft > 0) {
-            QTimer::singleShot(20, &window, [&, triesLeft] { whenChunked(triesLeft - 1); });
-            return;
-        }
-        failures += status != nullptr && Save(*status, folder, "upload-status") ? 0 : 1;
-        window.Binding()->Uploads().Cancel();
-        QApplication::exit(failures == 0 ? 0 : 1);
-    };
-    const auto queuePictures = [&] {
-        pellwick::gui::SessionBinding& binding = *window.Binding();
-        binding.Files().FilesList()->hide();
-        WriteBigFile(binding.Session().Context().localRootDir + "downloads/brochure.pdf", 24 * 1024 * 1024);
-        window.ShowPage(pellwick::gui::MainWindow::Page::UploadQueue);
-        binding.Queue().LookForModifiedFiles();
-        pellwick::gui::QueuePage& page = *window.Queue();
-        const int row = binding.Queue().Queue().GetFileQueueIdx("downloads/brochure.pdf");
-        page.SelectRow(row);
-        Settle();
-        failures += Save(window, folder, "upload-queue") ? 0 : 1;
-        binding.Uploads().shiftHeld = [] { return true; };
-        AnswerYesToBoxes(&window);
-        page.bUploadQueue1->click();
-        whenChunked(1000);
-    };
-    const auto comparisonPictures = [&] {
-        using pellwick::gui::ComparisonPage;
-        ComparisonPage& page = *window.Comparison();
-        window.ShowPage(pellwick::gui::MainWindow::Page::LocalRemoteFiles);
-        page.cbShowServer->click();
-        page.List()->selectRow(2);
-        page.List()->setFocus();
-        Settle();
-        failures += Save(window, folder, "comparison-folder") ? 0 : 1;
-        page.cbFlatView->click();
-        page.ToggleDebugColumns();
-        page.List()->selectRow(4);
-        Settle();
-        failures += Save(window, folder, "comparison-flat-debug") ? 0 : 1;
-        window.Binding()->Files().ShowFilesList();
-        Settle();
-        failures += Save(window, folder, "report-files-list") ? 0 : 1;
-        window.Binding()->Files().FilesList()->hide();
-        window.Binding()->Files().OpenBulkReport(true);
-        Settle();
-        failures += Save(window, folder, "report-bulk-download") ? 0 : 1;
-        window.Binding()->Files().BulkReport()->hide();
-        failures += WizardPictures(window, folder);
-        queuePictures();
-    };
-    // The comparison of the demo runs when the project opens; the pictures wait for its end (20 s at most).
-    std::function<void(int)> whenCompared = [&](int triesLeft) {
-        const bool running = window.Binding()->RefreshRun().Running();
-        if (running && triesLeft > 0) {
-            QTimer::singleShot(100, &window, [&, triesLeft] { whenCompared(triesLeft - 1); });
-            return;
-        }
-        comparisonPictures();
-    };
-    QTimer::singleShot(1500, &window, [&] {
-        using pellwick::gui::MainWindow;
-        using pellwick::gui::SettingsDialog;
-        window.ShowPage(MainWindow::Page::ProjectManager);
-        failures += Save(window, folder, "project-manager") ? 0 : 1;
-        SettingsDialog& dialog = window.Binding()->Dialog();
-        window.Binding()->OpenSettingsDialog(SettingsDialog::kConnectionPage, false);
-        const char* names[] = {"settings-connection", "settings-monitor-paths", "settings-time-offset",
-                               "settings-ftp-impersonation"};
-        for (int page = 0; page < 4; ++page) {
-            dialog.ShowPage(page);
-            failures += Save(dialog, folder, names[page]) ? 0 : 1;
-        }
-        dialog.reject();
-        window.Options()->Popup();
-        failures += Save(window, folder, "options") ? 0 : 1;
-        window.Options()->ShowPage(1);
-        failures += Save(window, folder, "options-upload") ? 0 : 1;
-        window.Options()->hide();
-        whenCompared(200);
-    });
+    PictureTour tour(window, folder);
+    QTimer::singleShot(1500, &window, [&tour] { tour.SettingsPictures(); });
     return QApplication::exec();
 }
